@@ -1,0 +1,14 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextClipId{1};
+}
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples)
+    : name_(std::move(name)), samples_(std::move(samples)), id_(nextClipId++) {}
+
+}  // namespace engine

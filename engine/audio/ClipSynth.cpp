@@ -1,0 +1,145 @@
+#include "engine/audio/ClipSynth.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
+
+// A fixed seed per clip keeps every run sounding (and hashing) the same.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  float next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+std::vector<float> render(float seconds, const std::function<float(float t, float u)>& sample) {
+  const auto count = static_cast<std::size_t>(seconds * kRate);
+  std::vector<float> out(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    out[i] = sample(t, t / seconds);
+  }
+  return out;
+}
+
+// One-pole low-pass; cutoff in Hz may change per sample.
+class LowPass {
+ public:
+  float operator()(float x, float cutoff) {
+    const float a = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
+    y_ += a * (x - y_);
+    return y_;
+  }
+
+ private:
+  float y_ = 0.0f;
+};
+
+std::vector<float> punchWhoosh() {
+  Noise noise(11);
+  LowPass lp;
+  return render(0.28f, [&](float, float u) {
+    const float env = std::sin(3.14159f * u) * (1.0f - u);
+    return lp(noise.next(), 300.0f + 2500.0f * u) * env * 2.2f;
+  });
+}
+
+std::vector<float> hitThud() {
+  Noise noise(23);
+  LowPass lp;
+  float phase = 0.0f;
+  return render(0.22f, [&](float t, float) {
+    const float freq = 45.0f + 90.0f * std::exp(-t * 30.0f);
+    phase += kTwoPi * freq / kRate;
+    const float body = std::sin(phase) * std::exp(-t * 18.0f);
+    const float click = lp(noise.next(), 1200.0f) * std::exp(-t * 80.0f);
+    return 0.85f * body + 0.5f * click;
+  });
+}
+
+std::vector<float> enemyHit() {
+  Noise noise(37);
+  LowPass lp;
+  float phase = 0.0f;
+  return render(0.18f, [&](float t, float) {
+    const float freq = 220.0f * std::exp(-t * 6.0f) + 90.0f;
+    phase += kTwoPi * freq / kRate;
+    const float smack = lp(noise.next(), 3000.0f) * std::exp(-t * 45.0f);
+    return 0.6f * std::sin(phase) * std::exp(-t * 14.0f) + 0.7f * smack;
+  });
+}
+
+std::vector<float> eat() {
+  float phase = 0.0f;
+  return render(0.35f, [&](float t, float u) {
+    // Two quick gulps: a falling tone, chopped.
+    const float freq = 380.0f - 220.0f * u;
+    phase += kTwoPi * freq / kRate;
+    const float gate = std::fmod(t, 0.17f) < 0.12f ? 1.0f : 0.0f;
+    return 0.55f * std::sin(phase + 0.6f * std::sin(phase * 0.5f)) * gate * (1.0f - u);
+  });
+}
+
+std::vector<float> panicCry() {
+  float phase = 0.0f;
+  return render(0.9f, [&](float t, float u) {
+    const float vibrato = 1.0f + 0.06f * std::sin(kTwoPi * 7.0f * t);
+    const float freq = (620.0f + 180.0f * std::sin(kTwoPi * 1.3f * t)) * vibrato;
+    phase += kTwoPi * freq / kRate;
+    const float voice = std::sin(phase) + 0.35f * std::sin(2.0f * phase) + 0.15f * std::sin(3.0f * phase);
+    const float env = std::min(1.0f, t * 20.0f) * (1.0f - u * 0.6f);
+    return 0.35f * voice * env;
+  });
+}
+
+std::vector<float> beamHum() {
+  float phase = 0.0f;
+  // A whole number of hum cycles, so the loop point does not click.
+  return render(1.0f, [&](float t, float) {
+    phase = kTwoPi * 110.0f * t;
+    const float wobble = 0.5f + 0.5f * std::sin(kTwoPi * 4.0f * t);
+    return 0.3f * std::sin(phase) + 0.12f * std::sin(2.0f * phase) * wobble + 0.06f * std::sin(5.0f * phase);
+  });
+}
+
+}  // namespace
+
+const std::vector<std::string>& synthesizedClipNames() {
+  static const std::vector<std::string> names{"punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum"};
+  return names;
+}
+
+std::shared_ptr<AudioClip> synthesizeClip(std::string_view name) {
+  std::vector<float> samples;
+  if (name == "punch whoosh") {
+    samples = punchWhoosh();
+  } else if (name == "hit thud") {
+    samples = hitThud();
+  } else if (name == "enemy hit") {
+    samples = enemyHit();
+  } else if (name == "eat") {
+    samples = eat();
+  } else if (name == "panic cry") {
+    samples = panicCry();
+  } else if (name == "beam hum") {
+    samples = beamHum();
+  } else {
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(std::string(name), std::move(samples));
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// The game's sounds, synthesised at start-up so that no sound files are shipped or downloaded.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+
+// Names: "punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum".
+const std::vector<std::string>& synthesizedClipNames();
+// The clip of that name, made anew each call (deterministic); null for an unknown name.
+std::shared_ptr<AudioClip> synthesizeClip(std::string_view name);
+
+}  // namespace engine

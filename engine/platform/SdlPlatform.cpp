@@ -1,0 +1,265 @@
+// Window and offscreen runs: an SDL window with a GL context. Offscreen runs use SDL's offscreen
+// video driver (EGL + Mesa), which renders without any display and is safe to run many times
+// in parallel.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+namespace {
+
+Key toKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftControl;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_F1: return Key::F1;
+    case SDLK_F12: return Key::F12;
+    default: return Key::Unknown;
+  }
+}
+
+int toButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+// The offscreen driver asks for a runtime folder; a private one keeps runs from sharing it.
+void ensureRuntimeDir() {
+  const char* existing = std::getenv("XDG_RUNTIME_DIR");
+  if (existing && *existing) return;
+  std::error_code ec;
+  const auto dir = std::filesystem::temp_directory_path(ec) / ("longarm-runtime-" + std::to_string(::getuid()));
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  SDL_setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
+struct ContextRequest {
+  int profile;
+  int major;
+  int minor;
+  const char* label;
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  SdlPlatform(RunMode mode, double frameRate) : mode_(mode), frameRate_(frameRate) {}
+  ~SdlPlatform() override {
+    audio_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  std::string open(const PlatformOptions& options) {
+    if (mode_ == RunMode::Offscreen) {
+      const char* driver = std::getenv("SDL_VIDEODRIVER");
+      if (!driver || std::string(driver) != "offscreen") SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      ensureRuntimeDir();
+    }
+    // Touches arrive as touches; mouse events synthesised from them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::string message = std::string("cannot start video: ") + SDL_GetError();
+      if (mode_ == RunMode::Window) {
+        message += ". No display is available; run with --headless (no window), or render offscreen "
+                   "(SDL_VIDEODRIVER=offscreen, e.g. --screenshot FILE), or start under xvfb-run.";
+      }
+      return message;
+    }
+    const ContextRequest requests[] = {
+        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
+    };
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= mode_ == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
+    std::string lastError;
+    for (const auto& request : requests) {
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+      SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+      window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                 options.height, flags);
+      if (!window_) {
+        lastError = SDL_GetError();
+        continue;
+      }
+      context_ = SDL_GL_CreateContext(window_);
+      if (context_) {
+        contextLabel_ = request.label;
+        break;
+      }
+      lastError = std::string(request.label) + ": " + SDL_GetError();
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (!context_) return "cannot create a GL context (" + lastError + ")";
+    SDL_GL_MakeCurrent(window_, context_);
+    if (mode_ == RunMode::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    log::info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (options.audio) {
+      std::string error;
+      audio_ = openMixerAudio(mode_ != RunMode::Window, &error);
+      if (!audio_) log::warning("audio: unavailable (" + error + ")");
+    }
+    return {};
+  }
+
+  RunMode mode() const override { return mode_; }
+  bool hasGraphics() const override { return context_ != nullptr; }
+
+  glm::ivec2 drawableSize() const override {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+  }
+
+  void pollEvents(std::vector<PlatformEvent>& out) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+    takeInjected(out);
+  }
+
+  void present() override { SDL_GL_SwapWindow(window_); }
+  AudioDevice* audio() override { return audio_.get(); }
+
+  std::unique_ptr<Clock> makeClock() const override {
+    if (mode_ == RunMode::Window) return std::make_unique<RealClock>();
+    return std::make_unique<VirtualClock>(frameRate_);
+  }
+
+ private:
+  // Window coordinates (points, top-left origin) to drawable pixels (bottom-left origin).
+  glm::vec2 toPixels(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::ivec2 d = drawableSize();
+    const float sx = ww > 0 ? static_cast<float>(d.x) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(d.y) / wh : 1.0f;
+    return {x * sx, static_cast<float>(d.y) - y * sy};
+  }
+  glm::vec2 touchToPixels(float nx, float ny) const {
+    const glm::ivec2 d = drawableSize();
+    return {nx * d.x, (1.0f - ny) * d.y};
+  }
+
+  void translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+    PlatformEvent ev;
+    switch (e.type) {
+      case SDL_QUIT:
+        ev.type = PlatformEvent::Type::Quit;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || toButton(e.button.button) < 0) return;
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
+        ev.button = toButton(e.button.button);
+        ev.position = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        ev.type = PlatformEvent::Type::PointerMove;
+        ev.position = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        // Only the first finger is the pointer; further fingers are ignored until it lifts.
+        if (primaryFinger_) return;
+        primaryFinger_ = e.tfinger.fingerId + 1;
+        ev.type = PlatformEvent::Type::PointerDown;
+        ev.touch = true;
+        ev.position = touchToPixels(e.tfinger.x, e.tfinger.y);
+        break;
+      case SDL_FINGERMOTION:
+        if (primaryFinger_ != e.tfinger.fingerId + 1) return;
+        ev.type = PlatformEvent::Type::PointerMove;
+        ev.touch = true;
+        ev.position = touchToPixels(e.tfinger.x, e.tfinger.y);
+        break;
+      case SDL_FINGERUP:
+        if (primaryFinger_ != e.tfinger.fingerId + 1) return;
+        primaryFinger_ = 0;
+        ev.type = PlatformEvent::Type::PointerUp;
+        ev.touch = true;
+        ev.position = touchToPixels(e.tfinger.x, e.tfinger.y);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) return;
+        ev.type = e.type == SDL_KEYDOWN ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
+        ev.key = toKey(e.key.keysym.sym);
+        if (ev.key == Key::Unknown) return;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          ev.type = PlatformEvent::Type::Resized;
+          ev.size = drawableSize();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ev.type = PlatformEvent::Type::Focus;
+          ev.on = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        } else {
+          return;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        ev.type = PlatformEvent::Type::Pause;
+        ev.on = e.type == SDL_APP_WILLENTERBACKGROUND;
+        break;
+      default:
+        return;
+    }
+    out.push_back(ev);
+  }
+
+  RunMode mode_;
+  double frameRate_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::string contextLabel_;
+  std::unique_ptr<AudioDevice> audio_;
+  SDL_FingerID primaryFinger_ = 0;  // finger id + 1; 0 = none
+};
+
+}  // namespace
+
+PlatformResult createSdlPlatform(const PlatformOptions& options) {
+  auto platform = std::make_unique<SdlPlatform>(options.mode, options.frameRate);
+  if (std::string error = platform->open(options); !error.empty()) return {nullptr, error};
+  return {std::move(platform), {}};
+}
+
+}  // namespace engine

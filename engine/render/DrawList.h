@@ -1,0 +1,70 @@
+#pragma once
+// What one frame shows, as plain data: the renderer draws it and knows nothing of objects,
+// components or the game. Built fresh each frame by the render system.
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+struct Image;
+
+enum class BlendMode { Opaque, Alpha, Additive };
+
+struct MeshDraw {
+  std::shared_ptr<const Mesh> mesh;
+  glm::mat4 model{1.0f};
+  // Skinned meshes: vertices of bone i follow DrawList::bones[firstBone + i]; -1 uses model.
+  int firstBone = -1;
+  int boneCount = 0;
+  glm::vec4 color{1.0f};
+  glm::vec3 emission{0.0f};
+  float dissolve = 0.0f;  // 0 intact .. 1 gone
+  glm::vec3 dissolveEdgeColor{1.0f, 0.45f, 0.1f};
+  float dissolveEdgeWidth = 0.08f;
+  float thinWeight = 0.0f;  // blend shape 0 weight: 0 rest, negative thinner
+  bool lit = true;
+  BlendMode blend = BlendMode::Opaque;
+};
+
+// Screen-space element; rectangles in pixels, origin bottom-left.
+struct UiDraw {
+  enum class Shape { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Picture };
+  Shape shape = Shape::Rect;
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+  glm::vec4 color{1.0f};
+  float cornerRadius = 0.0f;               // RoundedRect, in pixels
+  std::shared_ptr<const Image> picture;    // Picture: tinted by color (text is white on clear)
+  std::uint64_t pictureId = 0;             // stable while the picture is unchanged
+};
+
+struct DrawList {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  bool hasCamera = false;
+  glm::vec4 skyColor{0.35f, 0.6f, 0.95f, 1.0f};
+  glm::vec4 horizonColor{0.8f, 0.9f, 1.0f, 1.0f};
+  glm::vec3 lightDirection{-0.3f, -1.0f, 0.45f};  // the way the light travels
+  glm::vec3 lightColor{0.85f, 0.82f, 0.78f};
+  glm::vec3 ambientSky{0.45f, 0.48f, 0.55f};
+  glm::vec3 ambientGround{0.22f, 0.2f, 0.2f};
+  std::vector<glm::mat4> bones;
+  std::vector<MeshDraw> meshes;
+  std::vector<UiDraw> ui;  // drawn in order, last on top
+
+  void clear() {
+    bones.clear();
+    meshes.clear();
+    ui.clear();
+    hasCamera = false;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (the shaders compile as both).
+// Needs the platform's GL context current on the calling thread; main thread only.
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+struct DrawList;
+
+class GlRenderer {
+ public:
+  // Null with error set when the shaders do not build on this context.
+  static std::unique_ptr<GlRenderer> create(std::string* error);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void render(const DrawList& list, glm::ivec2 viewport);
+  // The pixels of the frame just rendered (before it is presented).
+  Image readPixels(glm::ivec2 size) const;
+  // "OpenGL 3.3 ..." or "OpenGL ES 3.0 ..." as the driver reports it.
+  const std::string& description() const;
+
+ private:
+  struct Impl;
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

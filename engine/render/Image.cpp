@@ -1,0 +1,55 @@
+#include "engine/render/Image.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_OVERRIDE
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+
+glm::u8vec4 Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+bool Image::writePng(const std::string& path, std::string* error) const {
+  if (empty()) {
+    if (error) *error = "nothing to write: the image is empty";
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &bytes, width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "PNG encoding failed";
+    return false;
+  }
+  // Written to a side file and renamed, so a reader never sees half a picture.
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      if (error) *error = "cannot open " + partial + ": " + std::strerror(errno);
+      return false;
+    }
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+      if (error) *error = "cannot write " + partial;
+      return false;
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (error) *error = "cannot rename to " + path + ": " + std::strerror(errno);
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

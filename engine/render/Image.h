@@ -1,0 +1,22 @@
+#pragma once
+// An RGBA8 picture, rows from top to bottom: screenshots, rendered text, test checks.
+#include <cstdint>
+#include <glm/vec4.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  // x from the left, y from the top; components 0..255.
+  glm::u8vec4 pixel(int x, int y) const;
+  // Writes a PNG file; false with error set when the file cannot be written.
+  bool writePng(const std::string& path, std::string* error = nullptr) const;
+};
+
+}  // namespace engine

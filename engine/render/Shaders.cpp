@@ -1,0 +1,187 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+const char* const meshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_bone;
+layout(location = 3) in float a_thin;
+uniform mat4 u_viewProjection;
+uniform mat4 u_bones[24];
+uniform float u_thinWeight;
+out vec3 v_worldPosition;
+out vec3 v_normal;
+out vec3 v_localPosition;
+void main() {
+  vec3 p = a_position + a_normal * a_thin * (u_thinWeight / 100.0);
+  mat4 m = u_bones[int(a_bone + 0.5)];
+  vec4 world = m * vec4(p, 1.0);
+  v_worldPosition = world.xyz;
+  v_normal = mat3(m) * a_normal;
+  v_localPosition = a_position;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+// The dissolve pattern lives in the mesh's own coordinates so that it sticks to a falling body.
+const char* const meshFragment = R"(
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec3 v_localPosition;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform float u_dissolve;
+uniform vec3 u_edgeColor;
+uniform float u_edgeWidth;
+uniform int u_lit;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPosition;
+out vec4 o_color;
+
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float valueNoise(vec3 p) {
+  vec3 i = floor(p);
+  vec3 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
+             f.z);
+}
+
+void main() {
+  vec3 emissive = u_emission;
+  if (u_dissolve > 0.0) {
+    float n = 0.65 * valueNoise(v_localPosition * 6.0) + 0.35 * valueNoise(v_localPosition * 17.0);
+    n = clamp(n, 0.0, 0.999);
+    if (n < u_dissolve) discard;
+    if (n < u_dissolve + u_edgeWidth) emissive += u_edgeColor * 2.0;
+  }
+  vec3 rgb = u_color.rgb;
+  if (u_lit != 0) {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -normalize(u_lightDirection)), 0.0);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+    rgb = u_color.rgb * (ambient + u_lightColor * diffuse) + vec3(rim);
+  }
+  o_color = vec4(clamp(rgb + emissive, 0.0, 1.0), clamp(u_color.a, 0.0, 1.0));
+}
+)";
+
+const char* const skyVertex = R"(
+out float v_height;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_height = corner.y;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.9999, 1.0);
+}
+)";
+
+// The top of the screen shows the sky colour itself; it fades toward the horizon colour below.
+const char* const skyFragment = R"(
+in float v_height;
+uniform vec4 u_skyColor;
+uniform vec4 u_horizonColor;
+out vec4 o_color;
+void main() {
+  float t = smoothstep(0.0, 0.75, v_height);
+  o_color = vec4(clamp(mix(u_horizonColor.rgb, u_skyColor.rgb, t), 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const uiVertex = R"(
+uniform vec2 u_screen;
+uniform vec2 u_min;
+uniform vec2 u_max;
+out vec2 v_local;
+out vec2 v_uv;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vec2 pixel = mix(u_min, u_max, corner);
+  v_local = pixel - (u_min + u_max) * 0.5;
+  v_uv = vec2(corner.x, 1.0 - corner.y);
+  gl_Position = vec4(pixel / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are signed distances in pixels, so every size stays crisp and anti-aliased.
+const char* const uiFragment = R"(
+in vec2 v_local;
+in vec2 v_uv;
+uniform vec2 u_min;
+uniform vec2 u_max;
+uniform vec4 u_color;
+uniform int u_shape;
+uniform float u_radius;
+uniform sampler2D u_picture;
+out vec4 o_color;
+
+float box(vec2 p, vec2 h, float r) {
+  vec2 q = abs(p) - h + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+  vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+  vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                   vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+float star(vec2 p, float r, float rf) {
+  const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+  const vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+void main() {
+  vec2 h = (u_max - u_min) * 0.5;
+  float s = min(h.x, h.y);
+  vec2 p = v_local;
+  float d;
+  if (u_shape == 6) {
+    vec4 texel = texture(u_picture, v_uv);
+    o_color = texel * u_color;
+    return;
+  } else if (u_shape == 1) {
+    d = box(p, h, min(u_radius, s));
+  } else if (u_shape == 2) {
+    d = length(p) - s;
+  } else if (u_shape == 3) {
+    d = star(vec2(p.x, p.y + 0.08 * s), s * 0.95, 0.45);
+  } else if (u_shape == 4) {
+    d = triangle(p, vec2(-0.6 * s, -0.75 * s), vec2(0.8 * s, 0.0), vec2(-0.6 * s, 0.75 * s));
+  } else if (u_shape == 5) {
+    float body = box(p - vec2(0.0, -0.35 * s), vec2(0.75 * s, 0.6 * s), 0.15 * s);
+    vec2 q = p - vec2(0.0, 0.25 * s);
+    float shackle = q.y > 0.0 ? abs(length(q) - 0.45 * s) - 0.12 * s : abs(abs(q.x) - 0.45 * s) - 0.12 * s;
+    d = min(body, shackle);
+  } else {
+    d = box(p, h, 0.0);
+  }
+  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  o_color = vec4(u_color.rgb, u_color.a * coverage);
+}
+)";
+
+}  // namespace engine::shaders
