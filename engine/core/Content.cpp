@@ -1,0 +1,256 @@
+#include "engine/core/Content.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FieldJson.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PendingFields {
+  Component* component;
+  const nlohmann::json* fields;
+  std::string objectPath;
+};
+
+// One file being built: its objects by id and the field values still to apply.
+struct FileBuild {
+  std::string file;
+  std::map<std::string, Object*> ids;
+  std::vector<PendingFields> pending;
+  std::vector<Object*> roots;
+};
+
+Vec3 readVec3(const nlohmann::json& j, const char* key, Vec3 fallback, const std::string& where) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+    throw ContentError(fmt::format("{}: '{}' must be an array of 3 numbers", where, key));
+  return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+}
+
+std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, FileBuild& fb, const std::string& parentPath) {
+  if (!j.is_object()) throw ContentError(fmt::format("{}: an object entry must be a JSON object", fb.file));
+  const std::string name = j.value("name", std::string("Object"));
+  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  const std::string where = fmt::format("{}: object '{}'", fb.file, path);
+  static const char* const known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                                      "survivesSceneLoads", "components", "children"};
+  for (auto& [k, v] : j.items()) {
+    bool ok = false;
+    for (const char* kk : known) ok = ok || k == kk;
+    if (!ok) throw ContentError(fmt::format("{}: unknown key '{}'", where, k));
+  }
+  auto obj = std::make_unique<Object>(engine, name);
+  if (auto it = j.find("tag"); it != j.end()) {
+    if (!it->is_string()) throw ContentError(where + ": 'tag' must be a text");
+    obj->setTag(it->get<std::string>());
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+      throw ContentError(where + ": 'layer' must be a whole number 0..31");
+    obj->setLayer(it->get<int>());
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    if (!it->is_boolean()) throw ContentError(where + ": 'active' must be true or false");
+    obj->setActiveFlagForContent(it->get<bool>());
+  }
+  if (j.value("survivesSceneLoads", false)) obj->setSurvivesSceneLoads(true);
+  obj->transform().setLocalPosition(readVec3(j, "position", Vec3(0), where));
+  obj->transform().setLocalRotation(math::euler(readVec3(j, "rotation", Vec3(0), where)));
+  obj->transform().setLocalScale(readVec3(j, "scale", Vec3(1), where));
+  if (auto it = j.find("id"); it != j.end()) {
+    if (!it->is_string()) throw ContentError(where + ": 'id' must be a text");
+    if (!fb.ids.emplace(it->get<std::string>(), obj.get()).second)
+      throw ContentError(fmt::format("{}: id '{}' is used twice", where, it->get<std::string>()));
+  }
+  if (auto it = j.find("components"); it != j.end()) {
+    if (!it->is_array()) throw ContentError(where + ": 'components' must be a list");
+    for (const auto& cj : *it) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        throw ContentError(where + ": each component needs a \"type\"");
+      const std::string type = cj["type"].get<std::string>();
+      const ComponentType* t = ComponentRegistry::instance().find(type);
+      if (!t) throw ContentError(fmt::format("{}: unknown component type '{}'", where, type));
+      for (auto& [k, v] : cj.items())
+        if (k != "type" && k != "enabled" && k != "fields")
+          throw ContentError(fmt::format("{}: component '{}': unknown key '{}'", where, type, k));
+      Component& c = obj->addComponent(*t);
+      if (cj.contains("enabled")) {
+        if (!cj["enabled"].is_boolean()) throw ContentError(fmt::format("{}: component '{}': 'enabled' must be true or false", where, type));
+        c.setEnabled(cj["enabled"].get<bool>());
+      }
+      if (auto fit = cj.find("fields"); fit != cj.end()) fb.pending.push_back({&c, &*fit, path});
+    }
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    if (!it->is_array()) throw ContentError(where + ": 'children' must be a list");
+    for (const auto& cj : *it) {
+      auto child = buildObject(engine, cj, fb, path);
+      obj->adoptChildForContent(std::move(child));
+    }
+  }
+  return obj;
+}
+
+void applyFields(Engine& engine, FileBuild& fb) {
+  FieldReadContext ctx;
+  ctx.assets = &engine.assets();
+  ctx.resolveRef = [&](const nlohmann::json& v, const RefKind& kind) -> Trackable* {
+    Object* target = nullptr;
+    if (v.is_object() && v.contains("ref") && v["ref"].is_string()) {
+      const std::string ref = v["ref"].get<std::string>();
+      const auto slash = ref.find('/');
+      auto it = fb.ids.find(ref.substr(0, slash));
+      if (it == fb.ids.end()) throw FieldError(fmt::format("no object with id '{}' in this file", ref.substr(0, slash)));
+      target = slash == std::string::npos ? it->second : it->second->findChild(ref.substr(slash + 1));
+      if (!target) throw FieldError(fmt::format("no object at '{}'", ref));
+    } else if (v.is_object() && v.contains("template") && v["template"].is_string()) {
+      const std::string name = v["template"].get<std::string>();
+      target = engine.templates().find(name);
+      if (!target) throw FieldError(fmt::format("no template named '{}'", name));
+      if (v.contains("path")) {
+        target = target->findChild(v.value("path", std::string()));
+        if (!target) throw FieldError(fmt::format("template '{}' has no object at '{}'", name, v.value("path", std::string())));
+      }
+    } else {
+      throw FieldError(fmt::format("a reference is {{\"ref\": id}}, {{\"template\": name}} or null, not {}", v.dump()));
+    }
+    Trackable* t = kind.fromObject(*target);
+    if (!t) throw FieldError(fmt::format("object '{}' has no {}", target->name(), kind.typeName));
+    return t;
+  };
+  for (auto& p : fb.pending) {
+    try {
+      readFields(*p.fields, [&](Fields& f) { p.component->fields(f); }, ctx);
+    } catch (const FieldError& e) {
+      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath, p.component->type().name, e.what()));
+    }
+  }
+}
+
+std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string>& errors) {
+  std::ifstream in(p);
+  if (!in) {
+    errors.push_back(fmt::format("{}: cannot be read", p.string()));
+    return std::nullopt;
+  }
+  try {
+    return nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    errors.push_back(fmt::format("{}: not valid JSON: {}", p.string(), e.what()));
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+ContentReport ContentLoader::loadTemplates(const std::vector<std::pair<std::string, nlohmann::json>>& namedDocs) {
+  ContentReport report;
+  std::vector<std::pair<std::string, FileBuild>> builds;
+  // Pass 1: every tree, so references between templates resolve whatever the file order.
+  for (auto& [name, doc] : namedDocs) {
+    FileBuild fb;
+    fb.file = name;
+    try {
+      if (!doc.is_object() || !doc.contains("object")) throw ContentError(name + ": a template file holds {\"object\": {...}}");
+      auto root = buildObject(engine_, doc["object"], fb, "");
+      fb.roots.push_back(&engine_.templates().add(name, std::move(root)));
+      builds.emplace_back(name, std::move(fb));
+    } catch (const ContentError& e) {
+      report.errors.push_back(e.what());
+    }
+  }
+  // Pass 2: field values.
+  for (auto& [name, fb] : builds) {
+    try {
+      applyFields(engine_, fb);
+      ++report.templatesLoaded;
+    } catch (const ContentError& e) {
+      report.errors.push_back(e.what());
+      engine_.templates().remove(name);
+    }
+  }
+  for (auto& e : report.errors) log::error(e);
+  return report;
+}
+
+bool ContentLoader::buildScene(const nlohmann::json& doc, const std::string& file, std::string* error) {
+  FileBuild fb;
+  fb.file = file;
+  std::vector<std::unique_ptr<Object>> roots;
+  try {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      throw ContentError(file + ": a scene file holds {\"objects\": [...]}");
+    for (const auto& oj : doc["objects"]) roots.push_back(buildObject(engine_, oj, fb, ""));
+    applyFields(engine_, fb);
+  } catch (const ContentError& e) {
+    log::error(e.what());
+    if (error) *error = e.what();
+    return false;
+  }
+  for (auto& r : roots) engine_.world().adopt(std::move(r));
+  return true;
+}
+
+ContentReport ContentLoader::loadFolder(const std::string& dir) {
+  ContentReport report;
+  const fs::path root(dir);
+  std::vector<std::pair<std::string, nlohmann::json>> docs;
+  const fs::path tdir = root / "templates";
+  if (fs::is_directory(tdir)) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(tdir))
+      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+      std::string name = fs::relative(f, tdir).replace_extension().generic_string();
+      if (auto doc = readDoc(f, report.errors)) docs.emplace_back(name, std::move(*doc));
+    }
+  }
+  for (auto& e : report.errors) log::error(e);
+  ContentReport t = loadTemplates(docs);
+  report.templatesLoaded = t.templatesLoaded;
+  report.errors.insert(report.errors.end(), t.errors.begin(), t.errors.end());
+
+  const fs::path sdir = root / "scenes";
+  if (fs::is_directory(sdir)) {
+    for (auto& e : fs::directory_iterator(sdir))
+      if (e.is_regular_file() && e.path().extension() == ".json") {
+        engine_.scenes().registerSceneFile(e.path().stem().string(), e.path().string());
+        ++report.scenesFound;
+      }
+  }
+  const fs::path build = root / "build.json";
+  if (fs::exists(build)) {
+    std::vector<std::string> errs;
+    if (auto doc = readDoc(build, errs); doc && doc->contains("scenes") && (*doc)["scenes"].is_array()) {
+      std::vector<std::string> order;
+      for (auto& s : (*doc)["scenes"])
+        if (s.is_string()) order.push_back(s.get<std::string>());
+      engine_.scenes().setBuildOrder(order);
+    } else {
+      errs.push_back(build.string() + ": expected {\"scenes\": [names]}");
+    }
+    for (auto& e : errs) log::error(e);
+    report.errors.insert(report.errors.end(), errs.begin(), errs.end());
+  }
+  return report;
+}
+
+}  // namespace engine
