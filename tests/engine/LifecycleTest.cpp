@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "Recorder.h"
+
+using namespace enginetest;
+using engine::Object;
+using testing::ElementsAre;
+
+class Lifecycle : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::setConsoleEnabled(false);
+    Recorder::events = &ev;
+  }
+  void TearDown() override { Recorder::events = nullptr; }
+  Events ev;
+  engine::Engine eng;
+};
+
+TEST_F(Lifecycle, CopiedHierarchyWakesAtOnceAndStartsBeforeFirstUpdate) {
+  Object& tpl = eng.templates().create("t");
+  tpl.addComponent<Recorder>().label = "root";
+  Object& c = tpl.adoptChildForContent(std::make_unique<Object>(eng, "child"));
+  c.addComponent<Recorder>().label = "child";
+  EXPECT_TRUE(ev.list.empty()) << "template components never run";
+
+  eng.templates().instantiate(tpl);
+  EXPECT_THAT(ev.list, ElementsAre("root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"));
+  ev.list.clear();
+  eng.frame();
+  EXPECT_THAT(ev.list, ElementsAre("root.Start", "child.Start", "root.Update", "child.Update", "root.LateUpdate",
+                                   "child.LateUpdate"));
+}
+
+class Spawner : public engine::Component {
+ public:
+  engine::Ref<Object> tpl;
+  bool spawned = false;
+  void Update() override {
+    if (!spawned) engine().templates().instantiate(*tpl);
+    spawned = true;
+  }
+};
+ENGINE_COMPONENT(Spawner)
+
+TEST_F(Lifecycle, ObjectCopiedDuringUpdateStartsNextFrame) {
+  Object& tpl = eng.templates().create("t");
+  tpl.addComponent<Recorder>().label = "new";
+  eng.world().createObject("s").addComponent<Spawner>().tpl = &tpl;
+  eng.frame();
+  EXPECT_THAT(ev.list, ElementsAre("new.Awake", "new.OnEnable"));
+  ev.list.clear();
+  eng.frame();
+  EXPECT_THAT(ev.list, ElementsAre("new.Start", "new.Update", "new.LateUpdate"));
+}
+
+TEST_F(Lifecycle, DeactivationAndDisabling) {
+  Object& o = eng.world().createObject("o");
+  Recorder& r = o.addComponent<Recorder>();
+  eng.frame();
+  ev.list.clear();
+  r.setEnabled(false);
+  r.setEnabled(true);
+  o.setActive(false);
+  eng.frame();  // no Update while inactive
+  o.setActive(true);
+  EXPECT_THAT(ev.list, ElementsAre("r.OnDisable", "r.OnEnable", "r.OnDisable", "r.OnEnable"));
+
+  Object& inactive = eng.world().createObject("i");
+  inactive.setActive(false);
+  Recorder& late = inactive.addComponent<Recorder>();
+  late.label = "late";
+  ev.list.clear();
+  inactive.setActive(true);
+  EXPECT_THAT(ev.list, ElementsAre("late.Awake", "late.OnEnable"));
+}
+
+TEST_F(Lifecycle, DestructionIsDeferredAndReferencesReadAsNone) {
+  Object& o = eng.world().createObject("o");
+  Object& kid = eng.world().createObject("kid", &o);
+  o.addComponent<Recorder>();
+  engine::Ref<Object> ro(&o), rk(&kid);
+  engine::Ref<Recorder> rc(o.getComponent<Recorder>());
+  eng.frame();
+  ev.list.clear();
+  engine::destroy(o);
+  EXPECT_TRUE(ro && rk && rc) << "still there until the end of the frame";
+  eng.frame();
+  EXPECT_FALSE(ro);
+  EXPECT_FALSE(rk);
+  EXPECT_FALSE(rc);
+  EXPECT_THAT(ev.list, ElementsAre("r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"));
+  EXPECT_TRUE(eng.world().roots().empty());
+}
+
+TEST_F(Lifecycle, OnlyOverriddenMomentsAreRegistered) {
+  const auto& t = engine::componentType<UpdateOnly>();
+  EXPECT_TRUE(t.overrides(engine::kUpdate));
+  EXPECT_FALSE(t.overrides(engine::kLateUpdate));
+  EXPECT_FALSE(t.overrides(engine::kAwake));
+  EXPECT_EQ(t.name, "UpdateOnly");
+}
+
+TEST_F(Lifecycle, TemplateChangedBeforeCopyingGivesChangedCopiesAndRemapsInsideRefs) {
+  Object& tpl = eng.templates().create("t");
+  Recorder& r = tpl.addComponent<Recorder>();
+  auto kid = std::make_unique<Object>(eng, "kid");
+  Object& kidRef = tpl.adoptChildForContent(std::move(kid));
+  Object& outside = eng.world().createObject("outside");
+  r.buddy = &kidRef;
+  r.count = 1;
+  Object& a = eng.templates().instantiate(tpl);
+  r.count = 7;
+  r.buddy = &outside;
+  Object& b = eng.templates().instantiate(tpl);
+  EXPECT_EQ(a.getComponent<Recorder>()->count, 1);
+  EXPECT_EQ(a.getComponent<Recorder>()->buddy.get(), a.child(0)) << "inside reference points into the copy";
+  EXPECT_EQ(b.getComponent<Recorder>()->count, 7);
+  EXPECT_EQ(b.getComponent<Recorder>()->buddy.get(), &outside) << "outside reference is kept";
+}
+
+TEST_F(Lifecycle, OperationsByNameAndScheduledCalls) {
+  Object& o = eng.world().createObject("o");
+  Recorder& r = o.addComponent<Recorder>();
+  EXPECT_TRUE(eng.callOperation("Recorder.SetCount", std::string("7")));
+  EXPECT_EQ(r.count, 7);
+  engine::LogCapture cap;
+  EXPECT_FALSE(eng.callOperation("Recorder.SetCount", std::string("seven")));
+  EXPECT_EQ(r.count, 7);
+  EXPECT_TRUE(cap.containsSubstring("\"seven\" is not a whole number"));
+
+  eng.frame();
+  ev.list.clear();
+  r.invoke("Ping", 0.1f);
+  r.invoke("Nope", 0.0f);
+  EXPECT_TRUE(cap.containsSubstring("no operation \"Nope\""));
+  r.setEnabled(false);
+  o.setActive(false);  // scheduled calls survive both
+  eng.runFrames(5);
+  EXPECT_TRUE(ev.list.empty() || ev.list == std::vector<std::string>{"r.OnDisable"});
+  eng.runFrames(2);
+  EXPECT_EQ(std::count(ev.list.begin(), ev.list.end(), "r.Ping"), 1);
+  r.invoke("Ping", 0.1f);
+  engine::destroy(o);
+  eng.runFrames(20);
+  EXPECT_EQ(std::count(ev.list.begin(), ev.list.end(), "r.Ping"), 1) << "a call ends with its object";
+}

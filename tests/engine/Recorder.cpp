@@ -1,0 +1,6 @@
+#include "Recorder.h"
+
+namespace enginetest {
+ENGINE_COMPONENT(Recorder)
+ENGINE_COMPONENT(UpdateOnly)
+}  // namespace enginetest
