@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -12,7 +11,7 @@ namespace {
 class HeadlessPlatform final : public Platform {
  public:
   HeadlessPlatform(const PlatformOptions& options, std::unique_ptr<AudioDevice> audio)
-      : size_(options.width, options.height), frameRate_(options.frameRate), audio_(std::move(audio)) {}
+      : size_(options.width, options.height), audio_(std::move(audio)) {}
 
   RunMode mode() const override { return RunMode::Headless; }
   bool hasGraphics() const override { return false; }
@@ -20,11 +19,9 @@ class HeadlessPlatform final : public Platform {
   void pollEvents(std::vector<PlatformEvent>& out) override { takeInjected(out); }
   void present() override {}
   AudioDevice* audio() override { return audio_.get(); }
-  std::unique_ptr<Clock> makeClock() const override { return std::make_unique<VirtualClock>(frameRate_); }
 
  private:
   glm::ivec2 size_;
-  double frameRate_;
   std::unique_ptr<AudioDevice> audio_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the engine and the machine it runs on: window and GL context, input events,
-// the audio device and the clock. Three implementations sit behind it (window, headless,
+// the audio device. Time comes from the engine's clock: real time for windows, a virtual clock for
+// headless and offscreen runs (see App.h). Three implementations sit behind it (window, headless,
 // offscreen); nothing above the engine sees SDL or GL.
 //
 // Pixel coordinates are those of the drawable, origin at the bottom-left corner, y up.
@@ -12,7 +13,6 @@
 namespace engine {
 
 class AudioDevice;
-class Clock;
 
 enum class RunMode { Window, Headless, Offscreen };
 const char* toString(RunMode mode);
@@ -38,8 +38,6 @@ struct PlatformOptions {
   int height = 720;
   std::string title = "Long Arm";
   bool vsync = true;
-  // Headless and offscreen runs advance a virtual clock by 1 / frameRate per frame.
-  double frameRate = 60.0;
   // Opens an audio device (a dummy driver in headless and offscreen runs, or when none opens).
   bool audio = true;
 };
@@ -57,8 +55,6 @@ class Platform {
   virtual void present() = 0;
   // Null when audio was not asked for.
   virtual AudioDevice* audio() = 0;
-  // Real time for windows, a virtual clock for headless and offscreen runs; owned by the caller.
-  virtual std::unique_ptr<Clock> makeClock() const = 0;
   // Queues an event as if the machine had produced it (scenario runner, tests).
   void inject(const PlatformEvent& event) { injected_.push_back(event); }
 

@@ -11,7 +11,6 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -68,7 +67,7 @@ struct ContextRequest {
 
 class SdlPlatform final : public Platform {
  public:
-  SdlPlatform(RunMode mode, double frameRate) : mode_(mode), frameRate_(frameRate) {}
+  explicit SdlPlatform(RunMode mode) : mode_(mode) {}
   ~SdlPlatform() override {
     audio_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
@@ -157,11 +156,6 @@ class SdlPlatform final : public Platform {
   void present() override { SDL_GL_SwapWindow(window_); }
   AudioDevice* audio() override { return audio_.get(); }
 
-  std::unique_ptr<Clock> makeClock() const override {
-    if (mode_ == RunMode::Window) return std::make_unique<RealClock>();
-    return std::make_unique<VirtualClock>(frameRate_);
-  }
-
  private:
   // Window coordinates (points, top-left origin) to drawable pixels (bottom-left origin).
   glm::vec2 toPixels(float x, float y) const {
@@ -246,7 +240,6 @@ class SdlPlatform final : public Platform {
   }
 
   RunMode mode_;
-  double frameRate_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::string contextLabel_;
@@ -257,7 +250,7 @@ class SdlPlatform final : public Platform {
 }  // namespace
 
 PlatformResult createSdlPlatform(const PlatformOptions& options) {
-  auto platform = std::make_unique<SdlPlatform>(options.mode, options.frameRate);
+  auto platform = std::make_unique<SdlPlatform>(options.mode);
   if (std::string error = platform->open(options); !error.empty()) return {nullptr, error};
   return {std::move(platform), {}};
 }

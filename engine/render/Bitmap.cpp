@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_OVERRIDE
@@ -10,13 +10,13 @@
 
 namespace engine {
 
-glm::u8vec4 Image::pixel(int x, int y) const {
+glm::u8vec4 Bitmap::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-bool Image::writePng(const std::string& path, std::string* error) const {
+bool Bitmap::writePng(const std::string& path, std::string* error) const {
   if (empty()) {
     if (error) *error = "nothing to write: the image is empty";
     return false;

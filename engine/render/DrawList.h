@@ -12,7 +12,7 @@
 namespace engine {
 
 class Mesh;
-struct Image;
+struct Bitmap;
 
 enum class BlendMode { Opaque, Alpha, Additive };
 
@@ -30,6 +30,7 @@ struct MeshDraw {
   float thinWeight = 0.0f;  // blend shape 0 weight: 0 rest, negative thinner
   bool lit = true;
   BlendMode blend = BlendMode::Opaque;
+  bool overlay = false;  // drawn last, over everything (markers that must never hide)
 };
 
 // Screen-space element; rectangles in pixels, origin bottom-left.
@@ -40,7 +41,7 @@ struct UiDraw {
   glm::vec2 max{0.0f};
   glm::vec4 color{1.0f};
   float cornerRadius = 0.0f;               // RoundedRect, in pixels
-  std::shared_ptr<const Image> picture;    // Picture: tinted by color (text is white on clear)
+  std::shared_ptr<const Bitmap> picture;    // Picture: tinted by color (text is white on clear)
   std::uint64_t pictureId = 0;             // stable while the picture is unchanged
 };
 

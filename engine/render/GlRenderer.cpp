@@ -252,8 +252,11 @@ struct GlRenderer::Impl {
       glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
 
       std::vector<const MeshDraw*> blended;
+      std::vector<const MeshDraw*> overlays;
       for (const MeshDraw& item : list.meshes) {
-        if (item.blend == BlendMode::Opaque) {
+        if (item.overlay) {
+          overlays.push_back(&item);
+        } else if (item.blend == BlendMode::Opaque) {
           drawMesh(list, item);
         } else {
           blended.push_back(&item);
@@ -279,6 +282,12 @@ struct GlRenderer::Impl {
           drawMesh(list, *item);
         }
         glDepthMask(GL_TRUE);
+      }
+      if (!overlays.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const MeshDraw* item : overlays) drawMesh(list, *item);
       }
     }
 
@@ -323,8 +332,8 @@ void GlRenderer::render(const DrawList& list, glm::ivec2 viewport) { impl_->rend
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 
-Image GlRenderer::readPixels(glm::ivec2 size) const {
-  Image image;
+Bitmap GlRenderer::readPixels(glm::ivec2 size) const {
+  Bitmap image;
   image.width = size.x;
   image.height = size.y;
   image.rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ class GlRenderer {
 
   void render(const DrawList& list, glm::ivec2 viewport);
   // The pixels of the frame just rendered (before it is presented).
-  Image readPixels(glm::ivec2 size) const;
+  Bitmap readPixels(glm::ivec2 size) const;
   // "OpenGL 3.3 ..." or "OpenGL ES 3.0 ..." as the driver reports it.
   const std::string& description() const;
 

@@ -23,6 +23,8 @@ constexpr std::array<const char*, 6> kPrimitiveNames{"Box", "Sphere", "Capsule",
 
 }  // namespace
 
+std::span<const char* const> enumNames(PrimitiveType) { return kPrimitiveNames; }
+
 const char* toString(PrimitiveType type) { return kPrimitiveNames[static_cast<int>(type)]; }
 
 bool primitiveFromString(const char* name, PrimitiveType& out) {

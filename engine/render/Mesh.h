@@ -5,15 +5,18 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
 
 // Box 1 x 1 x 1; Sphere diameter 1; Capsule and Cylinder radius 0.5, height 2 along y;
 // Plane 10 x 10 facing +y; Quad 1 x 1 facing -z.
-enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveType : int { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 const char* toString(PrimitiveType type);
 bool primitiveFromString(const char* name, PrimitiveType& out);
+// Names for content files ("Box", "Sphere", ...).
+std::span<const char* const> enumNames(PrimitiveType);
 
 struct MeshVertex {
   glm::vec3 position;

@@ -1,0 +1,19 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::collect(DrawContext& context) {
+  MeshDraw item = itemFromMaterial();
+  if (item.dissolve >= 1.0f) return;
+  item.mesh = custom_ ? custom_ : Mesh::primitive(mesh);
+  item.model = transform().localToWorldMatrix();
+  context.list.meshes.push_back(std::move(item));
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Turns UTF-8 text into pictures (white glyphs on clear, tinted when drawn) with SDL2_ttf and a
+// CJK-capable font, so that labels such as "关卡:1" render. Main thread only.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/render/Bitmap.h"
+
+namespace engine {
+
+class TextRasterizer {
+ public:
+  // The font used for every UI text: it holds the Chinese glyphs the level label needs.
+  static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  static constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  explicit TextRasterizer(std::string fontPath = kDefaultFont);
+  ~TextRasterizer();
+  TextRasterizer(const TextRasterizer&) = delete;
+  TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+  // Null with error set when no font opens or the text cannot be drawn. Empty text gives an empty
+  // picture. wrapWidth > 0 breaks lines at that many pixels.
+  std::shared_ptr<Bitmap> render(const std::string& utf8, int pixelSize, int wrapWidth, std::string* error);
+  // Height of one line at that size, in pixels (0 when no font opens).
+  int lineHeight(int pixelSize);
+
+ private:
+  struct Font;
+  Font* font(int pixelSize, std::string* error);
+
+  std::string fontPath_;
+  bool ready_ = false;
+  std::map<int, std::unique_ptr<Font>> fonts_;
+};
+
+}  // namespace engine
