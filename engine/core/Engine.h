@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Scheduler.h"

@@ -1,7 +1,10 @@
 #include "engine/core/Settings.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -34,10 +37,21 @@ void mergeInto(nlohmann::json& into, const nlohmann::json& patch) {
 }
 }  // namespace
 
-Settings Settings::load(const std::string& defaultsFile, const std::string& overrideFile) {
+Settings Settings::load(const std::string& defaults, const std::string& overrideFile) {
   Settings s;
-  if (!defaultsFile.empty())
-    if (auto j = readJson(defaultsFile); j && j->is_object()) s.values_ = *j;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!defaults.empty() && fs::is_directory(defaults, ec)) {
+    // One file per area (physics.json, ads.json, ...), merged in name order.
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(defaults, ec))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files)
+      if (auto j = readJson(f.string())) s.merge(*j);
+  } else if (!defaults.empty()) {
+    if (auto j = readJson(defaults); j && j->is_object()) s.values_ = *j;
+  }
   if (!overrideFile.empty())
     if (auto j = readJson(overrideFile)) s.merge(*j);
   return s;

@@ -1,7 +1,7 @@
 #pragma once
 // Deployment settings (application key, ad-unit identifiers, package name, sandbox behaviour, physics
-// layers...). The shipped defaults are content/settings.json; a user file given with --settings or
-// LONGARM_SETTINGS is laid over them key by key.
+// layers...). The shipped defaults are the files of content/settings/ (one per area, merged in name
+// order); a user file given with --settings or LONGARM_SETTINGS is laid over them key by key.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,7 +15,8 @@ class Settings {
   explicit Settings(nlohmann::json values) : values_(std::move(values)) {}
   // Loads the defaults, then the override file when given. Errors are logged and leave the values
   // loaded so far in place.
-  static Settings load(const std::string& defaultsFile, const std::string& overrideFile = {});
+  // `defaults` is a file or a folder of .json files.
+  static Settings load(const std::string& defaults, const std::string& overrideFile = {});
 
   const nlohmann::json& json() const { return values_; }
   // A value by dotted path, "ads.appKey"; null when missing.

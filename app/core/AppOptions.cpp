@@ -1,0 +1,91 @@
+#include "app/core/AppOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "engine/core/Store.h"
+
+#ifndef LONGARM_CONTENT_DIR
+#define LONGARM_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+std::string AppOptions::resolvedContentDir() const {
+  if (!contentDir.empty()) return contentDir;
+  if (const char* env = std::getenv("LONGARM_CONTENT_DIR"); env && *env) return env;
+  return LONGARM_CONTENT_DIR;
+}
+
+std::string AppOptions::resolvedStoreFile() const {
+  std::string dir = storeDir;
+  if (dir.empty())
+    if (const char* env = std::getenv("LONGARM_STORE_DIR"); env && *env) dir = env;
+  if (dir.empty()) dir = engine::Store::defaultFolder();
+  return dir + "/store.db";
+}
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  if (const char* env = std::getenv("LONGARM_SETTINGS"); env && *env) o.settingsFile = env;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = fmt::format("{} needs a value", a);
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.mode = RunMode::Headless;
+    else if (a == "--offscreen") o.mode = RunMode::Offscreen;
+    else if (a == "--window") o.mode = RunMode::Window;
+    else if (a == "--content") { if (!value(o.contentDir)) return std::nullopt; }
+    else if (a == "--store") { if (!value(o.storeDir)) return std::nullopt; }
+    else if (a == "--settings") { if (!value(o.settingsFile)) return std::nullopt; }
+    else if (a == "--scene") { if (!value(o.startScene)) return std::nullopt; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
+    else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" || a == "--height") {
+      if (!value(v)) return std::nullopt;
+      bool ok = true;
+      if (a == "--frames") ok = parseNumber(v, o.frames) && o.frames >= 0;
+      else if (a == "--seconds") ok = parseNumber(v, o.seconds) && o.seconds >= 0;
+      else if (a == "--seed") ok = parseNumber(v, o.seed);
+      else if (a == "--fps") ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
+      else if (a == "--width") ok = parseNumber(v, o.width) && o.width > 0;
+      else ok = parseNumber(v, o.height) && o.height > 0;
+      if (!ok) {
+        error = fmt::format("{} does not take \"{}\"", a, v);
+        return std::nullopt;
+      }
+    } else {
+      error = fmt::format("unknown option \"{}\"", a);
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string usage(const std::string& program) {
+  return fmt::format(
+      "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
+      "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
+      "          [--width W] [--height H]\n"
+      "  --window     a desktop window (the default); mouse or touch is the finger\n"
+      "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
+      "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n",
+      program);
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// Command-line options shared by the game, the scenario runner and the bot.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class RunMode { Window, Headless, Offscreen };
+
+struct AppOptions {
+  RunMode mode = RunMode::Window;
+  double frameRate = 60.0;
+  std::uint64_t seed = 1;
+  std::string contentDir;     // default: the source tree's content folder
+  std::string storeDir;       // default: the user's data folder (XDG)
+  std::string settingsFile;   // laid over the shipped defaults
+  std::string startScene;     // default: build index 0
+  int frames = -1;            // headless: how many frames to run (-1: until quit or `seconds`)
+  double seconds = -1.0;      // headless: how long to run
+  std::string screenshot;     // offscreen: write the last frame here
+  int width = 0, height = 0;  // 0: from the settings
+
+  std::string resolvedContentDir() const;
+  std::string resolvedStoreFile() const;  // <storeDir>/store.db
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`. Reads LONGARM_STORE_DIR and
+// LONGARM_SETTINGS as fallbacks for --store and --settings.
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage(const std::string& program);
+
+}  // namespace app
