@@ -9,6 +9,8 @@ std::atomic<std::uint64_t> nextClipId{1};
 }
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples)
-    : name_(std::move(name)), samples_(std::move(samples)), id_(nextClipId++) {}
+    : samples_(std::move(samples)), id_(nextClipId++) {
+  this->name = std::move(name);
+}
 
 }  // namespace engine

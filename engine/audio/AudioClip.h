@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Asset.h"
+
 namespace engine {
 
-class AudioClip {
+class AudioClip : public Asset {
  public:
+  static constexpr const char* kAssetType = "audio";
   static constexpr int kSampleRate = 44100;
 
   AudioClip(std::string name, std::vector<float> samples);
-  const std::string& name() const { return name_; }
   const std::vector<float>& samples() const { return samples_; }
   float length() const { return static_cast<float>(samples_.size()) / kSampleRate; }
   // Unique per clip for the life of the process; devices cache converted data under it.
   std::uint64_t id() const { return id_; }
 
  private:
-  std::string name_;
   std::vector<float> samples_;
   std::uint64_t id_;
 };

@@ -1,0 +1,71 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(AudioSource)
+
+void AudioSource::record(const AudioClip& played, bool looping) const {
+  Trace& trace = engine().trace();
+  if (!trace.enabled()) return;
+  trace.record("sound", {{"clip", played.name}, {"object", object().name()}, {"loop", looping}, {"volume", volume}});
+}
+
+void AudioSource::play() {
+  stop();
+  AudioClip* c = clip.get();
+  if (!c) return;
+  if (AudioDevice* device = AudioSystem::deviceOf(engine())) voice_ = device->play(*c, volume, loop);
+  startedAt_ = engine().time().realtimeSinceStartupPrecise();
+  playingLength_ = c->length();
+  playingLoop_ = loop;
+  record(*c, loop);
+}
+
+void AudioSource::stop() {
+  if (AudioDevice* device = AudioSystem::deviceOf(engine()); device && voice_ != AudioDevice::kNoVoice) {
+    device->stop(voice_);
+  }
+  voice_ = AudioDevice::kNoVoice;
+  startedAt_ = -1.0;
+}
+
+void AudioSource::playOneShot(const AssetRef<AudioClip>& other, float volumeScale) {
+  AudioClip* c = other.get();
+  if (!c) return;
+  if (AudioDevice* device = AudioSystem::deviceOf(engine())) device->play(*c, volume * volumeScale, false);
+  record(*c, false);
+}
+
+bool AudioSource::isPlaying() const {
+  if (startedAt_ < 0.0) return false;
+  if (AudioDevice* device = AudioSystem::deviceOf(engine());
+      device && voice_ != AudioDevice::kNoVoice) {
+    return device->playing(voice_);
+  }
+  if (playingLoop_) return true;
+  const double now = engine().time().realtimeSinceStartupPrecise();
+  return now - startedAt_ < playingLength_;
+}
+
+void AudioSource::setVolume(float v) {
+  volume = std::clamp(v, 0.0f, 1.0f);
+  if (AudioDevice* device = AudioSystem::deviceOf(engine()); device && voice_ != AudioDevice::kNoVoice) {
+    device->setVolume(voice_, volume);
+  }
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) play();
+}
+
+void AudioSource::OnDisable() { stop(); }
+void AudioSource::OnDestroy() { stop(); }
+
+}  // namespace engine

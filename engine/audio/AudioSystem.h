@@ -1,0 +1,27 @@
+#pragma once
+// Connects audio sources to the platform's audio device and pauses sound while the game is
+// paused. Without a device (or without this system) sources still keep time and report what
+// they play to the trace, so headless runs behave the same.
+#include "engine/core/System.h"
+
+namespace engine {
+
+class AudioDevice;
+class Engine;
+
+class AudioSystem : public System {
+ public:
+  AudioSystem(Engine& engine, AudioDevice* device) : engine_(engine), device_(device) {}
+  AudioDevice* device() const { return device_; }
+  // The installed system's device, or null.
+  static AudioDevice* deviceOf(Engine& engine);
+
+  void endOfFrame() override;
+
+ private:
+  Engine& engine_;
+  AudioDevice* device_;
+  bool paused_ = false;
+};
+
+}  // namespace engine

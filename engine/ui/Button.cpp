@@ -1,0 +1,34 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(Button)
+
+bool Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  // Copies: a call may change this button's bindings or destroy objects.
+  const std::vector<ButtonCall> calls = onClick;
+  const auto listeners = listeners_;
+  for (const ButtonCall& call : calls) {
+    Object* target = call.target ? call.target.get() : &object();
+    if (call.operation.empty()) continue;
+    OpArg arg;
+    if (!call.argument.empty()) arg = call.argument;
+    if (call.component.empty()) {
+      target->sendOperation(call.operation, arg);
+    } else if (Component* c = target->getComponent(call.component)) {
+      if (!c->callOperation(call.operation, arg)) {
+        log::warning("button " + object().name() + ": " + call.component + " has no operation \"" + call.operation + "\"");
+      }
+    } else {
+      log::warning("button " + object().name() + ": " + target->name() + " has no component " + call.component);
+    }
+  }
+  for (const auto& listener : listeners) listener();
+  return true;
+}
+
+}  // namespace engine
