@@ -1,0 +1,37 @@
+#pragma once
+// What the AdMob sandbox and the advert objects it hands out share: the context, the behaviour
+// settings and the SDK options in force. Internal to the AdMob sandbox.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/ads/AdOutcome.h"
+#include "services/admob/AdmobTypes.h"
+#include "services/core/SandboxContext.h"
+
+namespace services {
+
+struct AdmobRuntime {
+    explicit AdmobRuntime(SandboxContext& c);
+
+    SandboxContext* context;
+    std::optional<double> latencySeconds;
+    FullScreenSettings interstitial;
+    FullScreenSettings rewarded;
+    FullScreenSettings appOpen;
+    OutcomeQueue<AdOutcome> banner;
+    Reward reward;
+    std::string currencyCode = "USD";
+    bool pauseOnFullScreenAds = false;
+    std::uint64_t responses = 0;
+
+    double latencyOf(const AdOutcome& outcome) const;
+    ResponseInfo newResponse(const std::string& format);
+    AdValue valueOf(const AdOutcome& outcome) const;
+};
+
+nlohmann::json toJson(const AdError& error);
+nlohmann::json toJson(const AdValue& value);
+
+} // namespace services

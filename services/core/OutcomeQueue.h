@@ -1,0 +1,37 @@
+#pragma once
+// What a sandbox answers next: queued outcomes are used one per request, in order; once the queue
+// is empty every request gets the default.
+
+#include <deque>
+#include <utility>
+
+namespace services {
+
+template <typename Outcome>
+class OutcomeQueue {
+public:
+    OutcomeQueue() = default;
+    explicit OutcomeQueue(Outcome fallback) : default_(std::move(fallback)) {}
+
+    void setDefault(Outcome outcome) { default_ = std::move(outcome); }
+    const Outcome& defaultOutcome() const { return default_; }
+
+    void push(Outcome outcome) { next_.push_back(std::move(outcome)); }
+    void clearQueued() { next_.clear(); }
+    std::size_t queued() const { return next_.size(); }
+
+    Outcome take()
+    {
+        if (next_.empty())
+            return default_;
+        Outcome outcome = std::move(next_.front());
+        next_.pop_front();
+        return outcome;
+    }
+
+private:
+    Outcome default_{};
+    std::deque<Outcome> next_;
+};
+
+} // namespace services

@@ -1,0 +1,60 @@
+#include "services/core/SandboxContext.h"
+
+#if defined(SERVICES_WITH_ENGINE_LOG)
+#include "engine/core/Log.h"
+#endif
+
+namespace services {
+
+SandboxContext::SandboxContext()
+    : log([this] { return queue.now(); }), presentation(log), wallEpoch(std::chrono::system_clock::now())
+{
+}
+
+std::chrono::system_clock::time_point SandboxContext::wallNow() const
+{
+    return wallEpoch + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(queue.now()));
+}
+
+void SandboxContext::configure(const ConfigReader& section)
+{
+    section.readLatency("latencySeconds", latencySeconds);
+    double width = presentation.screenWidthPoints();
+    section.read("screenWidthPoints", width);
+    if (width > 0.0)
+        presentation.setScreenWidthPoints(static_cast<float>(width));
+    else
+        section.error("screenWidthPoints", "must be more than 0");
+    if (section.has("wallClockStart")) {
+        double seconds = 0.0;
+        section.read("wallClockStart", seconds);
+        wallEpoch = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+    }
+}
+
+void SandboxContext::pump(double realNow)
+{
+    queue.pump(realNow);
+    presentation.advance(queue.now());
+}
+
+void SandboxContext::call(const std::string& service, const std::string& name, nlohmann::json args)
+{
+    log.record(CallKind::Call, service, name, std::move(args));
+}
+
+void SandboxContext::callback(const std::string& service, const std::string& name, nlohmann::json args)
+{
+    log.record(CallKind::Callback, service, name, std::move(args));
+}
+
+void SandboxContext::warning(const std::string& service, const std::string& message)
+{
+    log.record(CallKind::Warning, service, "warning", {{"message", message}});
+#if defined(SERVICES_WITH_ENGINE_LOG)
+    engine::log::warning("[" + service + "] " + message);
+#endif
+}
+
+} // namespace services

@@ -1,0 +1,13 @@
+#pragma once
+// The haptics facility: a short "pop" vibration pulse where the device can vibrate, nothing elsewhere.
+
+namespace services {
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void initialize() = 0;
+    virtual void pop() = 0;
+};
+
+} // namespace services
