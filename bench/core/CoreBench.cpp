@@ -64,6 +64,19 @@ static void BM_FrameDispatch10k(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatch10k);
 
+// The same engine components called through a plain loop: isolates the dispatch from memory layout.
+static void BM_PlainVirtualLoopOverEngineComponents(benchmark::State& state) {
+  engine::log::setConsoleEnabled(false);
+  engine::Engine eng;
+  std::vector<engine::Component*> comps;
+  for (int i = 0; i < 10000; ++i) comps.push_back(&eng.world().createObject("t").addComponent<Ticker>());
+  eng.frame();
+  for (auto _ : state)
+    for (engine::Component* c : comps) c->Update();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_PlainVirtualLoopOverEngineComponents);
+
 static void BM_CopyTemplate100Objects300Components(benchmark::State& state) {
   engine::log::setConsoleEnabled(false);
   engine::Engine eng;

@@ -84,6 +84,7 @@ class Component : public Trackable {
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
+  bool running_ = false;  // enabled and awake on an object active in the hierarchy: the frame calls it
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;

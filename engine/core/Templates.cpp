@@ -35,7 +35,7 @@ class GatherVisitor : public FieldVisitor {
 
 class AssignVisitor : public FieldVisitor {
  public:
-  AssignVisitor(const std::vector<Gathered>& in, const std::map<const void*, void*>* remap) : in_(in), remap_(remap) {}
+  AssignVisitor(const std::vector<Gathered>& in, const RemapTable* remap) : in_(in), remap_(remap) {}
   void value(const char*, FieldPtr dst) override {
     const FieldPtr& src = in_[pos_++].ptr;
     std::visit(
@@ -70,7 +70,7 @@ class AssignVisitor : public FieldVisitor {
 
  private:
   const std::vector<Gathered>& in_;
-  const std::map<const void*, void*>* remap_;
+  const RemapTable* remap_;
   std::size_t pos_ = 0;
 };
 
@@ -107,9 +107,10 @@ std::vector<std::string> Templates::names() const {
 
 void Templates::remove(const std::string& name) { templates_.erase(name); }
 
-void Templates::copyFields(Component& from, Component& to, const std::map<const void*, void*>* remap) {
+void Templates::copyFields(Component& from, Component& to, const RemapTable* remap) {
   assert(&from.type() == &to.type() && "copyFields: components of different types");
-  GatherVisitor g;
+  thread_local GatherVisitor g;
+  g.out.clear();
   Fields gf(g);
   from.fields(gf);
   AssignVisitor a(g.out, remap);
@@ -117,7 +118,7 @@ void Templates::copyFields(Component& from, Component& to, const std::map<const 
   to.fields(af);
 }
 
-std::unique_ptr<Object> Templates::cloneTree(const Object& src, std::map<const void*, void*>& remap,
+std::unique_ptr<Object> Templates::cloneTree(const Object& src, RemapTable& remap,
                                              std::vector<std::pair<Component*, Component*>>& pairs) {
   auto copy = std::make_unique<Object>(engine_, src.name_);
   copy->tag_ = src.tag_;
@@ -158,8 +159,10 @@ Object& Templates::instantiate(const Object& source, const Vec3& position, const
 }
 
 Object& Templates::instantiateAt(const Object& source, Object* parent, const Vec3* position, const Quat* rotation) {
-  std::map<const void*, void*> remap;
+  RemapTable remap;
+  remap.reserve(512);
   std::vector<std::pair<Component*, Component*>> pairs;
+  pairs.reserve(256);
   std::unique_ptr<Object> root = cloneTree(source, remap, pairs);
   for (auto& [from, to] : pairs) copyFields(*from, *to, &remap);
   Object& ref = *root;

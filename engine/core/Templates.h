@@ -3,6 +3,7 @@
 // the template's current state (changing a template changes later copies), remaps references that
 // point inside the copied hierarchy, and runs creation and enable for its active objects at once.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace engine {
 class Engine;
 class Object;
 class Component;
+
+// Template object or component -> its copy, while one copy is made.
+using RemapTable = std::unordered_map<const void*, void*>;
 
 class Templates {
  public:
@@ -35,11 +39,11 @@ class Templates {
 
   // Copies the declared fields of one component onto another of the same type; references into
   // the copied hierarchy are remapped through `remap`, others are kept.
-  static void copyFields(Component& from, Component& to, const std::map<const void*, void*>* remap);
+  static void copyFields(Component& from, Component& to, const RemapTable* remap);
 
  private:
   Object& instantiateAt(const Object& source, Object* parent, const Vec3* position, const Quat* rotation);
-  std::unique_ptr<Object> cloneTree(const Object& src, std::map<const void*, void*>& remap,
+  std::unique_ptr<Object> cloneTree(const Object& src, RemapTable& remap,
                                     std::vector<std::pair<Component*, Component*>>& pairs);
   Engine& engine_;
   std::map<std::string, std::unique_ptr<Object>> templates_;

@@ -102,6 +102,7 @@ void World::activateComponent(Component& c) {
     if (!c.object_->activeInHierarchy_) return;
   }
   if (c.enabled_) {
+    c.running_ = true;
     if (c.type_->overrides(kOnEnable)) c.OnEnable();
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
@@ -111,6 +112,7 @@ void World::activateComponent(Component& c) {
 }
 
 void World::deactivateComponent(Component& c) {
+  c.running_ = false;
   if (c.awoken_ && c.enabled_ && c.type_->overrides(kOnDisable)) c.OnDisable();
   c.stopAllRoutines();
 }
@@ -123,6 +125,7 @@ void World::componentAdded(Component& c) {
 void World::componentEnabledChanged(Component& c) {
   Object& o = *c.object_;
   if (o.isTemplate_ || !o.inScene_ || !o.activeInHierarchy_ || !c.awoken_ || c.destroying_) return;
+  c.running_ = c.enabled_;
   if (c.enabled_) {
     if (c.type_->overrides(kOnEnable)) c.OnEnable();
     if (!c.started_ && !c.startQueued_) {
@@ -155,16 +158,14 @@ void World::runStarts() {
   pendingStart_.swap(waiting);
 }
 
-namespace {
 template <void (Component::*Fn)()>
-void runList(const std::vector<Component*>& list) {
+void World::runList(const std::vector<Component*>& list) {
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c->enabled() && c->object().activeInHierarchy()) (c->*Fn)();
+    if (c->running_) (c->*Fn)();
   }
 }
-}  // namespace
 
 void World::runUpdates() { runList<&Component::Update>(updates_); }
 void World::runLateUpdates() { runList<&Component::LateUpdate>(lateUpdates_); }
@@ -188,6 +189,7 @@ void World::markDestroying(Object& o) {
 }
 
 void World::destroyNow(Object& o) {
+  o.walk([](Object& x) { for (auto& c : x.components_) c->running_ = false; }, true);
   // Callbacks first, with every object of the subtree still in place.
   o.walk([&](Object& x) {
     for (std::size_t i = 0; i < x.components_.size(); ++i) {
@@ -209,6 +211,7 @@ void World::destroyNow(Object& o) {
 
 void World::destroyComponentNow(Component& c) {
   Object& o = *c.object_;
+  c.running_ = false;
   if (o.activeInHierarchy_ && c.awoken_ && c.enabled_ && c.type_->overrides(kOnDisable)) c.OnDisable();
   c.stopAllRoutines();
   if (c.awoken_ && c.type_->overrides(kOnDestroy)) c.OnDestroy();

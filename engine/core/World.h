@@ -53,6 +53,8 @@ class World {
   void destroyAll();
 
  private:
+  template <void (Component::*Fn)()>
+  static void runList(const std::vector<Component*>& list);
   void setHierarchyActive(Object& o, bool parentActive);
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
