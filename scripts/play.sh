@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the game. Arguments go to the game (see `--help`).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh"
+exec "${LONGARM_BUILD_DIR:-$here/build}/app/longarm" "$@"
