@@ -736,6 +736,15 @@ void PhysicsWorld::setGravity(glm::vec3 gravity)
         }
 }
 
+void PhysicsWorld::setFixedDeltaTime(float dt)
+{
+    assert(dt > 0.0f && "a physics step lasts a positive time");
+    impl_->settings.fixedDeltaTime = dt;
+    for (auto& b : impl_->bodies.entries)
+        if (b.alive)
+            impl_->applyDamping(b); // drag is defined per second, its factor per step
+}
+
 void PhysicsWorld::setQueriesHitTriggers(bool hit) { impl_->settings.queriesHitTriggers = hit; }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide)

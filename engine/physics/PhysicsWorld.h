@@ -67,6 +67,7 @@ public:
 
     const PhysicsSettings& settings() const;
     void setGravity(glm::vec3 gravity);
+    void setFixedDeltaTime(float dt);
     void setQueriesHitTriggers(bool hit);
     void setLayerCollision(int a, int b, bool collide);
     void setLayerMatrix(const LayerMatrix& layers);

@@ -1,0 +1,439 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+Collider* colliderOf(const PhysicsWorld& world, ColliderId id)
+{
+    return reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(world.user(id)));
+}
+
+// The enabled rigid body at or above the object, which the object's colliders belong to.
+Rigidbody* bodyAbove(const Object& object)
+{
+    for (const Object* o = &object; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->enabled() && !o->isDestroying())
+                return body;
+    return nullptr;
+}
+
+int depthOf(const Object& object)
+{
+    int depth = 0;
+    for (const Object* o = object.parent(); o; o = o->parent())
+        ++depth;
+    return depth;
+}
+
+// Calls `deliver` on every component of the receiving side that listens for the moment.
+template <typename Deliver>
+void deliverTo(Collider& receiver, Moment moment, Deliver deliver)
+{
+    Object* targets[2] = {&receiver.object(), nullptr};
+    if (Rigidbody* body = receiver.attachedRigidbody(); body && &body->object() != targets[0])
+        targets[1] = &body->object();
+    for (Object* target : targets) {
+        if (!target || !target->activeInHierarchy() || target->isDestroying())
+            continue;
+        // Callbacks may add components: index, do not iterate.
+        for (std::size_t i = 0; i < target->components().size(); ++i) {
+            Component& c = *target->components()[i];
+            if (c.type().overrides(moment))
+                deliver(c);
+        }
+    }
+}
+
+Object& ownerObject(Collider& collider)
+{
+    Rigidbody* body = collider.attachedRigidbody();
+    return body ? body->object() : collider.object();
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine)
+    : engine_(engine), world_(physicsSettingsFrom(engine.settings(), engine.time().fixedDeltaTime()))
+{
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    // Components that outlive the system must not call back into it.
+    for (Rigidbody* b : bodies_)
+        b->system_ = nullptr, b->id_ = {};
+    for (Collider* c : colliders_)
+        c->system_ = nullptr, c->id_ = {};
+    for (CharacterJoint* j : joints_)
+        j->system_ = nullptr, j->id_ = {};
+}
+
+PhysicsSystem& PhysicsSystem::of(Engine& engine)
+{
+    if (PhysicsSystem* existing = engine.system<PhysicsSystem>())
+        return *existing;
+    return engine.addSystem<PhysicsSystem>(engine);
+}
+
+template <typename T>
+void PhysicsSystem::enlist(std::vector<T*>& list, T& item)
+{
+    if (item.slot_ < list.size() && list[item.slot_] == &item)
+        return;
+    item.slot_ = list.size();
+    list.push_back(&item);
+}
+
+template <typename T>
+void PhysicsSystem::delist(std::vector<T*>& list, T& item)
+{
+    if (item.slot_ >= list.size() || list[item.slot_] != &item)
+        return;
+    list[item.slot_] = list.back();
+    list[item.slot_]->slot_ = item.slot_;
+    list.pop_back();
+}
+
+// --- bodies ---
+
+void PhysicsSystem::addBody(Rigidbody& body)
+{
+    body.system_ = this;
+    if (body.id_)
+        return;
+    const Transform& t = body.transform();
+    BodyDef def = body.def_;
+    def.position = t.position();
+    def.rotation = t.rotation();
+    def.layer = body.object().layer();
+    body.id_ = world_.createBody(def);
+    body.def_.velocity = glm::vec3(0.0f);
+    body.def_.angularVelocity = glm::vec3(0.0f);
+    body.syncedVersion_ = t.version();
+    body.syncedLayer_ = def.layer;
+    body.writtenPose_ = world_.pose(body.id_);
+    enlist(bodies_, body);
+    orderDirty_ = true;
+
+    // Colliders below that are now part of this body move over to it.
+    for (Collider* c : body.object().getComponentsInChildren<Collider>())
+        if (c->isActiveAndEnabled() && bodyAbove(c->object()) == &body)
+            addCollider(*c);
+    for (CharacterJoint* j : joints_)
+        if (&j->object() == &body.object() || j->connectedBody() == &body)
+            buildJoint(*j);
+}
+
+void PhysicsSystem::removeBody(Rigidbody& body)
+{
+    if (!body.id_)
+        return;
+    std::vector<Collider*> carried = body.colliders_;
+    body.def_.velocity = world_.velocity(body.id_);
+    body.def_.angularVelocity = world_.angularVelocity(body.id_);
+    world_.destroyBody(body.id_); // its colliders and joints go with it
+    body.id_ = {};
+    body.colliders_.clear();
+    delist(bodies_, body);
+    for (Collider* c : carried) {
+        c->id_ = {};
+        c->body_ = nullptr;
+    }
+    for (CharacterJoint* j : joints_)
+        if (j->id_ && !world_.isValid(j->id_))
+            j->id_ = {};
+    // Colliders that stay on fall back to the next body up, or become scenery.
+    for (Collider* c : carried)
+        if (c->isActiveAndEnabled())
+            placeCollider(*c);
+}
+
+// --- colliders ---
+
+ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbody* body) const
+{
+    ColliderDef def = collider.shape();
+    def.center = collider.center_;
+    def.isTrigger = collider.isTrigger_;
+    def.enabled = true;
+    const Transform& t = collider.transform();
+    def.scale = t.lossyScale();
+    def.layer = collider.object().layer();
+    def.user = reinterpret_cast<std::uintptr_t>(&collider);
+    if (!body) {
+        def.position = t.position();
+        def.rotation = t.rotation();
+        return def;
+    }
+    // The pose in the body's frame, composed from the local transforms below the body's object so
+    // that an unchanged hierarchy gives bit-identical values (no needless rebuilds).
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    const Object* bodyObject = &body->object();
+    for (const Object* o = &collider.object(); o && o != bodyObject; o = o->parent()) {
+        const Transform& local = o->transform();
+        position = local.localPosition() + local.localRotation() * (local.localScale() * position);
+        rotation = local.localRotation() * rotation;
+    }
+    def.position = bodyObject->transform().lossyScale() * position;
+    def.rotation = rotation;
+    return def;
+}
+
+void PhysicsSystem::addCollider(Collider& collider)
+{
+    collider.system_ = this;
+    enlist(colliders_, collider);
+    placeCollider(collider);
+}
+
+void PhysicsSystem::unplaceCollider(Collider& collider)
+{
+    if (collider.id_)
+        world_.destroyCollider(collider.id_);
+    collider.id_ = {};
+    if (Rigidbody* body = collider.body_)
+        std::erase(body->colliders_, &collider);
+    collider.body_ = nullptr;
+}
+
+void PhysicsSystem::placeCollider(Collider& collider)
+{
+    unplaceCollider(collider);
+    const Transform& t = collider.transform();
+    collider.syncedVersion_ = t.version();
+    collider.syncedLayer_ = collider.object().layer();
+    Rigidbody* body = bodyAbove(collider.object());
+    if (body && !body->id_)
+        return; // the body is still waking up; it takes the collider in when it does
+    collider.id_ = world_.createCollider(definitionOf(collider, body), body ? body->id_ : BodyId{});
+    if (body && world_.bodyOf(collider.id_)) {
+        collider.body_ = body;
+        body->colliders_.push_back(&collider);
+    }
+}
+
+void PhysicsSystem::removeCollider(Collider& collider)
+{
+    unplaceCollider(collider);
+    delist(colliders_, collider);
+}
+
+void PhysicsSystem::refreshCollider(Collider& collider)
+{
+    if (collider.id_)
+        world_.updateCollider(collider.id_, definitionOf(collider, collider.body_));
+}
+
+// --- joints ---
+
+void PhysicsSystem::buildJoint(CharacterJoint& joint)
+{
+    if (joint.id_ && world_.isValid(joint.id_))
+        world_.destroyJoint(joint.id_);
+    joint.id_ = {};
+    Rigidbody* own = joint.object().getComponent<Rigidbody>();
+    if (!own || !own->id_)
+        return; // built when the body arrives
+    JointDef def = joint.limits_;
+    def.body = own->id_;
+    def.anchor = joint.anchor_ * joint.transform().lossyScale();
+    Rigidbody* other = joint.connectedBody();
+    def.connectedBody = other && other != own ? other->id_ : BodyId{};
+    joint.id_ = world_.createJoint(def);
+}
+
+void PhysicsSystem::addJoint(CharacterJoint& joint)
+{
+    joint.system_ = this;
+    enlist(joints_, joint);
+    buildJoint(joint);
+}
+
+void PhysicsSystem::removeJoint(CharacterJoint& joint)
+{
+    if (joint.id_ && world_.isValid(joint.id_))
+        world_.destroyJoint(joint.id_);
+    joint.id_ = {};
+    delist(joints_, joint);
+}
+
+void PhysicsSystem::refreshJoint(CharacterJoint& joint)
+{
+    if (joint.slot_ < joints_.size() && joints_[joint.slot_] == &joint)
+        buildJoint(joint);
+}
+
+void PhysicsSystem::reconnectJoint(CharacterJoint& joint)
+{
+    if (!joint.id_ || !world_.isValid(joint.id_)) {
+        refreshJoint(joint);
+        return;
+    }
+    Rigidbody* other = joint.connectedBody();
+    world_.connect(joint.id_, other && other->id_ != world_.definition(joint.id_).body ? other->id_ : BodyId{});
+}
+
+// --- stepping ---
+
+void PhysicsSystem::takeInTransforms()
+{
+    for (Rigidbody* body : bodies_) {
+        const Object& o = body->object();
+        if (o.layer() != body->syncedLayer_) {
+            world_.setLayer(body->id_, o.layer());
+            body->syncedLayer_ = o.layer();
+        }
+        const Transform& t = o.transform();
+        unsigned version = t.version();
+        if (version == body->syncedVersion_)
+            continue;
+        body->syncedVersion_ = version;
+        world_.setPose(body->id_, t.position(), t.rotation());
+        // Read back, so the body's own rounding is not mistaken for a move after the step.
+        body->writtenPose_ = world_.pose(body->id_);
+        orderDirty_ = true; // it may have been reparented
+    }
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        unsigned version = c.transform().version();
+        int layer = c.object().layer();
+        if (version == c.syncedVersion_ && layer == c.syncedLayer_)
+            continue;
+        c.syncedVersion_ = version;
+        c.syncedLayer_ = layer;
+        Rigidbody* body = bodyAbove(c.object());
+        if (body != c.body_ || !c.id_)
+            placeCollider(c);
+        else
+            world_.updateCollider(c.id_, definitionOf(c, body));
+    }
+}
+
+void PhysicsSystem::sortBodiesParentsFirst()
+{
+    // Writing a parent moves its children, so parents are written first.
+    std::vector<std::pair<int, Rigidbody*>> byDepth;
+    byDepth.reserve(bodies_.size());
+    for (Rigidbody* b : bodies_)
+        byDepth.emplace_back(depthOf(b->object()), b);
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 0; i < byDepth.size(); ++i) {
+        bodies_[i] = byDepth[i].second;
+        bodies_[i]->slot_ = i;
+    }
+    orderDirty_ = false;
+}
+
+void PhysicsSystem::writeTransforms()
+{
+    if (orderDirty_)
+        sortBodiesParentsFirst();
+    written_.clear();
+    for (Rigidbody* body : bodies_) {
+        Pose pose = world_.pose(body->id_);
+        if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation)
+            continue;
+        body->transform().setPositionAndRotation(pose.position, pose.rotation);
+        body->writtenPose_ = pose;
+        written_.push_back(body);
+    }
+    if (written_.empty())
+        return;
+    // What was written is known; only later changes count as moves from outside. Kinematic bodies
+    // are left out: one under a moved dynamic parent must follow it.
+    for (Rigidbody* body : bodies_) {
+        if (body->def_.isKinematic && std::find(written_.begin(), written_.end(), body) == written_.end())
+            continue;
+        body->syncedVersion_ = body->transform().version();
+        for (Collider* c : body->colliders_)
+            c->syncedVersion_ = c->transform().version();
+    }
+}
+
+void PhysicsSystem::deliverEvents()
+{
+    struct Pending {
+        Ref<Collider> a, b;
+        bool trigger;
+        ContactBegin contact;
+    };
+    // Resolved before any callback runs: callbacks may disable or add colliders.
+    std::vector<Pending> pending;
+    for (const ContactBegin& c : world_.contactsBegun())
+        pending.push_back({colliderOf(world_, c.a), colliderOf(world_, c.b), false, c});
+    for (const TriggerBegin& t : world_.triggersBegun())
+        pending.push_back({colliderOf(world_, t.a), colliderOf(world_, t.b), true, {}});
+
+    for (const Pending& p : pending) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b)
+            continue;
+        if (p.trigger) {
+            deliverTo(*a, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*b); });
+            if (Collider* stillA = p.a.get(); stillA && p.b.get())
+                deliverTo(*b, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*stillA); });
+            continue;
+        }
+        auto recordFor = [&](Collider& other, float sign) {
+            Collision collision;
+            collision.object = &ownerObject(other);
+            collision.transform = &collision.object->transform();
+            collision.collider = &other;
+            collision.rigidbody = other.attachedRigidbody();
+            collision.relativeVelocity = sign * p.contact.relativeVelocity;
+            collision.contacts.push_back({p.contact.point, sign * p.contact.normal});
+            return collision;
+        };
+        const Collision forA = recordFor(*b, 1.0f);
+        deliverTo(*a, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forA); });
+        Collider* stillA = p.a.get();
+        Collider* stillB = p.b.get();
+        if (!stillA || !stillB)
+            continue;
+        const Collision forB = recordFor(*stillA, -1.0f);
+        deliverTo(*stillB, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forB); });
+    }
+}
+
+void PhysicsSystem::physicsStep(float dt)
+{
+    if (dt != world_.settings().fixedDeltaTime)
+        world_.setFixedDeltaTime(dt);
+    takeInTransforms();
+    world_.step();
+    writeTransforms();
+    deliverEvents();
+}
+
+bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                            std::uint32_t layerMask, TriggerQuery triggers)
+{
+    takeInTransforms();
+    std::optional<RayHit> found = world_.raycast(origin, direction, maxDistance, layerMask, triggers);
+    if (!found)
+        return false;
+    Collider* collider = colliderOf(world_, found->collider);
+    hit.point = found->point;
+    hit.normal = found->normal;
+    hit.distance = found->distance;
+    hit.collider = collider;
+    hit.rigidbody = collider->attachedRigidbody();
+    hit.object = &ownerObject(*collider);
+    hit.transform = &hit.object->transform();
+    return true;
+}
+
+} // namespace engine

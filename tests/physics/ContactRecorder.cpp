@@ -1,0 +1,7 @@
+#include "SceneFixture.h"
+
+#include "engine/core/ComponentType.h"
+
+namespace physics_test {
+ENGINE_COMPONENT(ContactRecorder)
+}
