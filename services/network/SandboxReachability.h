@@ -2,7 +2,7 @@
 // The sandbox of network reachability: a state that changes over real time along a timeline, or
 // at once from code (the scenario runner's network changes).
 //
-// Settings section "network" (every key optional): default ("notReachable" | "carrier" | "localArea",
+// Settings section "reachability" (every key optional): default ("notReachable" | "carrier" | "localArea",
 // default "localArea"); timeline [{"at": real seconds, "state": name}, ...].
 
 #include <utility>
