@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Content.h"
+#include "engine/core/FieldJson.h"
+
+using engine::Object;
+using nlohmann::json;
+
+namespace {
+
+struct Entry {
+  std::string key;
+  int value = 0;
+  float weight = 1.0f;
+  void fields(engine::Fields& f) {
+    f("key", key);
+    f("value", value);
+    f("weight", weight);
+  }
+};
+
+enum class Kind { INT, FLOAT, STRING };
+constexpr const char* kKindNames[] = {"INT", "FLOAT", "STRING"};
+std::span<const char* const> enumNames(Kind) { return kKindNames; }
+
+struct Table {
+  std::vector<Entry> entries;
+  Kind kind = Kind::INT;
+  engine::Vec3 at{0};
+  void fields(engine::Fields& f) {
+    f("entries", entries);
+    f("kind", kind);
+    f("at", at);
+  }
+};
+
+struct ContentFixture : testing::Test {
+  ContentFixture() { engine::log::setConsoleEnabled(false); }
+  engine::Engine eng;
+  engine::ContentLoader loader{eng};
+};
+
+}  // namespace
+
+TEST_F(ContentFixture, TemplatesResolveReferencesAcrossFilesInAnyOrder) {
+  const json a = json::parse(R"({"object": {"name": "A", "components": [
+      {"type": "Recorder", "fields": {"label": "a", "buddy": {"template": "b"}}}]}})");
+  const json b = json::parse(R"({"object": {"id": "root", "name": "B", "layer": 3, "rotation": [0, 90, 0],
+      "children": [{"id": "k", "name": "Kid", "active": false}],
+      "components": [{"type": "Recorder", "fields": {"label": "b", "buddy": {"ref": "root/Kid"}, "count": 4}}]}})");
+  auto report = loader.loadTemplates({{"a", a}, {"b", b}});
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  Object* ta = eng.templates().find("a");
+  Object* tb = eng.templates().find("b");
+  ASSERT_TRUE(ta && tb);
+  EXPECT_EQ(ta->getComponent<enginetest::Recorder>()->buddy.get(), tb);
+  EXPECT_EQ(tb->getComponent<enginetest::Recorder>()->buddy.get(), tb->child(0));
+  EXPECT_EQ(tb->layer(), 3);
+  EXPECT_FALSE(tb->child(0)->activeSelf());
+  EXPECT_NEAR((tb->transform().rotation() * engine::Vec3(0, 0, 1)).x, 1.0f, 1e-5f);
+
+  Object& copy = eng.templates().instantiate(*tb);
+  EXPECT_EQ(copy.getComponent<enginetest::Recorder>()->buddy.get(), copy.child(0));
+  EXPECT_EQ(copy.getComponent<enginetest::Recorder>()->count, 4);
+}
+
+TEST_F(ContentFixture, MalformedFilesNameTheFileTheObjectAndTheField) {
+  struct Case {
+    const char* doc;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"object": {"name": "L", "children": [{"name": "E", "components": [{"type": "Recorder", "fields": {"count": "many"}}]}]}})",
+       "bad: object 'L/E': component 'Recorder': field 'count': expected a whole number, got \"many\""},
+      {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"cuont": 1}}]}})",
+       "bad: object 'L': component 'Recorder': field 'cuont': no such field"},
+      {R"({"object": {"name": "L", "components": [{"type": "Nobody"}]}})", "bad: object 'L': unknown component type 'Nobody'"},
+      {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"buddy": {"ref": "ghost"}}}]}})",
+       "bad: object 'L': component 'Recorder': field 'buddy': no object with id 'ghost' in this file"},
+      {R"({"object": {"name": "L", "layer": 40}})", "bad: object 'L': 'layer' must be a whole number 0..31"},
+  };
+  for (const Case& c : cases) {
+    auto report = loader.loadTemplates({{"bad", json::parse(c.doc)}});
+    ASSERT_EQ(report.errors.size(), 1u) << c.doc;
+    EXPECT_EQ(report.errors[0], c.expected);
+    EXPECT_EQ(eng.templates().find("bad"), nullptr) << "a broken file is left out";
+  }
+}
+
+TEST_F(ContentFixture, SceneFilesBuildAndWakeTheirObjects) {
+  enginetest::Events ev;
+  enginetest::Recorder::events = &ev;
+  eng.scenes().registerScene("One", [](engine::Engine& e) {
+    engine::ContentLoader(e).buildScene(json::parse(R"({"objects": [{"name": "X", "components": [{"type": "Recorder"}]}]})"), "One");
+  });
+  Object& keep = eng.world().createObject("keep");
+  keep.setSurvivesSceneLoads(true);
+  Object& drop = eng.world().createObject("drop");
+  engine::Ref<Object> rd(&drop);
+  ASSERT_TRUE(eng.scenes().load("One"));
+  EXPECT_FALSE(eng.scenes().load("Nope"));
+  eng.frame();
+  EXPECT_EQ(eng.scenes().activeScene(), "One");
+  EXPECT_FALSE(rd);
+  EXPECT_NE(eng.world().find("keep"), nullptr);
+  EXPECT_NE(eng.world().find("X"), nullptr);
+  EXPECT_EQ(ev.list, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  enginetest::Recorder::events = nullptr;
+}
+
+TEST(Records, JsonRoundTripInDeclaredOrderWithEnumNames) {
+  Table t;
+  t.entries = {{"a", 1, 0.5f}, {"b", 2, 2.0f}};
+  t.kind = Kind::STRING;
+  t.at = {1, 2, 3};
+  const auto j = engine::toJson(t);
+  EXPECT_EQ(j.dump(), R"({"entries":[{"key":"a","value":1,"weight":0.5},{"key":"b","value":2,"weight":2.0}],"kind":"STRING","at":[1.0,2.0,3.0]})");
+  Table back;
+  ASSERT_TRUE(engine::fromJson(back, json::parse(j.dump())));
+  EXPECT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[1].key, "b");
+  EXPECT_EQ(back.kind, Kind::STRING);
+  std::string error;
+  EXPECT_FALSE(engine::fromJson(back, json::parse(R"({"kind": "DOUBLE"})"), &error));
+  EXPECT_EQ(error, "field 'kind': \"DOUBLE\" is not one of its names");
+}
