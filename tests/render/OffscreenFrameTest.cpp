@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using engine::Bitmap;
+using engine::Object;
+using rendertest::countPixels;
+
+namespace {
+
+bool near(glm::u8vec4 p, glm::ivec3 expected, int tolerance) {
+  return std::abs(p.r - expected.r) <= tolerance && std::abs(p.g - expected.g) <= tolerance &&
+         std::abs(p.b - expected.b) <= tolerance;
+}
+
+}  // namespace
+
+class OffscreenFrame : public rendertest::OffscreenEngine {
+ protected:
+  void SetUp() override {
+    OffscreenEngine::SetUp();
+    if (IsSkipped()) return;
+    Object& cam = eng.world().createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -6});
+    cam.addComponent<engine::Camera>();
+    auto sky = std::make_shared<engine::Material>();
+    sky->setColor("_SkyColor", {0.2f, 0.4f, 0.9f, 1.0f});
+    eng.world().createObject("Lighting").addComponent<engine::RenderSettings>().skybox = engine::AssetRef<engine::Material>(sky);
+  }
+
+  engine::MeshRenderer& box(glm::vec3 position, glm::vec3 euler, engine::Color color) {
+    Object& o = eng.world().createObject("Box");
+    o.transform().setPosition(position);
+    o.transform().setEulerAngles(euler);
+    o.transform().setLocalScale({2, 2, 2});
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = engine::PrimitiveType::Box;
+    r.material().setColor("_Color", color);
+    return r;
+  }
+
+  // A stickman standing at x, 1.8 units tall, feet at y = -1.
+  engine::SkinnedMeshRenderer& stickman(float x) {
+    Object& root = eng.world().createObject("Enemy");
+    root.transform().setPosition({x, 0, 0});
+    const glm::vec3 at[] = {{0, 0, 0},      {0, 0.35f, 0},     {0, 0.6f, 0},       {-0.2f, 0.55f, 0},
+                            {-0.45f, 0.3f, 0}, {0.2f, 0.55f, 0}, {0.45f, 0.3f, 0},  {-0.12f, -0.05f, 0},
+                            {-0.14f, -0.5f, 0}, {0.12f, -0.05f, 0}, {0.14f, -0.5f, 0}};
+    int i = 0;
+    for (const char* name : engine::SkinnedMeshRenderer::boneNames()) {
+      Object& bone = eng.world().createObject(name, &root);
+      bone.transform().setLocalPosition(at[i++]);
+    }
+    Object& body = eng.world().createObject("Stickman_base", &root);
+    auto& r = body.addComponent<engine::SkinnedMeshRenderer>();
+    r.material().setColor("_Color", {0.95f, 0.95f, 0.95f, 1});
+    r.material().setFloat("_DissolveAmount", 0.0f);
+    return r;
+  }
+};
+
+TEST_F(OffscreenFrame, SkyColourAtTheTopAndALitRedBoxAtTheCentre) {
+  box({0, 0, 0}, {25, 35, 0}, {1, 0, 0, 1});
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "red_box");
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 240);
+  EXPECT_TRUE(near(frame.pixel(160, 2), {51, 102, 230}, 3)) << "top pixel is the sky colour";
+  EXPECT_TRUE(near(frame.pixel(5, 5), {51, 102, 230}, 3));
+  const glm::u8vec4 centre = frame.pixel(160, 120);
+  EXPECT_GT(centre.r, 90);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  // Lit, not flat: the box's faces show different shades of red.
+  int darkest = 255, brightest = 0;
+  for (int y = 60; y < 180; ++y)
+    for (int x = 100; x < 220; ++x) {
+      const auto p = frame.pixel(x, y);
+      if (p.r > 60 && p.g < 40 && p.b < 40) {
+        darkest = std::min<int>(darkest, p.r);
+        brightest = std::max<int>(brightest, p.r);
+      }
+    }
+  EXPECT_GT(brightest - darkest, 30);
+}
+
+TEST_F(OffscreenFrame, LevelLabelRendersChineseGlyphs) {
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  Object& label = eng.world().createObject("levelNo", &canvas);
+  auto& rect = label.addComponent<engine::RectTransform>();
+  rect.sizeDelta = {300, 80};
+  auto& text = label.addComponent<engine::Text>();
+  text.text = "关卡:1";
+  text.fontSize = 48;
+  text.color = {1, 1, 1, 1};
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "level_label");
+  auto white = [](glm::u8vec4 p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+  EXPECT_GT(countPixels(frame, white, 10, 80, 310, 160), 150) << "glyph pixels inside the label";
+  EXPECT_EQ(countPixels(frame, white, 0, 0, 320, 60), 0) << "nothing outside it";
+}
+
+TEST_F(OffscreenFrame, SkinnedBodyFollowsItsBonesThinsAndDissolves) {
+  auto& body = stickman(0.0f);
+  auto grey = [](glm::u8vec4 p) { return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 20 && p.r > 70; };
+  int shot = 0;
+  auto countBody = [&](int x0, int x1) {
+    const Bitmap frame = render->renderNow();
+    rendertest::keepShot(frame, "stickman_" + std::to_string(shot++));
+    return countPixels(frame, grey, x0, 0, x1, 240);
+  };
+  const int rest = countBody(0, 320);
+  ASSERT_GT(rest, 600) << "the body shows";
+  EXPECT_GT(countBody(100, 220), rest * 9 / 10) << "standing at the centre";
+
+  // Move every bone 1.5 to the right: the body goes with them.
+  for (const auto& bone : body.bones) bone->transform().setPosition(bone->transform().position() + glm::vec3(1.5f, 0, 0));
+  EXPECT_LT(countBody(0, 160), rest / 10);
+  EXPECT_GT(countBody(160, 320), rest * 9 / 10);
+
+  body.setBlendShapeWeight(0, -80.0f);
+  const int thin = countBody(0, 320);
+  EXPECT_LT(thin, rest * 7 / 10) << "weight -80 is plainly thinner";
+  EXPECT_GT(thin, rest / 5);
+
+  body.setBlendShapeWeight(0, 0.0f);
+  body.material().setFloat("_DissolveAmount", 0.5f);
+  const int half = countBody(0, 320);
+  EXPECT_LT(half, rest * 9 / 10);
+  EXPECT_GT(half, rest / 10);
+  body.material().setFloat("_DissolveAmount", 1.0f);
+  EXPECT_EQ(countBody(0, 320), 0) << "dissolve 1 removes the body";
+}
