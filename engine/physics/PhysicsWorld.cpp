@@ -349,6 +349,9 @@ struct PhysicsWorld::Impl {
         rb.setInterpolationWorldTransform(centerOfMassTransform(b, beforePosition, beforeRotation));
         if (b.def.isKinematic) {
             rb.setMassProps(0, btVector3(0, 0, 0));
+            // A zero mass marks the body static, and the world never simulates a body that was
+            // static when it was added, even after it turns dynamic: it stays merely kinematic.
+            rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
         } else {
             btVector3 inertia(1, 1, 1);
             float mass = std::max(b.def.mass, 1e-7f);
@@ -776,7 +779,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def)
     e->sequence = impl_->nextSequence++;
     e->def = def;
     e->compound = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(def.isKinematic ? 0.0f : def.mass, nullptr, e->compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(def.mass, 1e-7f), nullptr, e->compound.get());
     info.m_linearSleepingThreshold = impl_->settings.sleepLinearSpeed;
     info.m_angularSleepingThreshold = impl_->settings.sleepAngularSpeed;
     e->body = std::make_unique<btRigidBody>(info);

@@ -141,3 +141,13 @@ TEST_F(WorldTest, PlanarBodyStaysInItsPlaneAndMeetsOnlyPlanarColliders)
     // Ray casts see neither the planar body nor the planar ledge under it.
     EXPECT_FALSE(world.raycast({0, -1, 0}, {0, -1, 0}, 3.0f).has_value());
 }
+
+TEST_F(WorldTest, BodyCreatedKinematicFallsOnceSwitchedToDynamicAlsoAfterALayerChange)
+{
+    BodyId body = addBox({0, 10, 0}, glm::vec3(1.0f), /*kinematic=*/true);
+    world.setLayer(body, 3); // re-enters the broadphase while kinematic
+    steps(10);
+    world.setKinematic(body, false);
+    steps(10);
+    EXPECT_LT(world.pose(body).position.y, 9.9f);
+}
