@@ -42,6 +42,13 @@ struct AdOutcome {
     std::optional<double> revenue = 0.004; // USD per impression; none: the impression carries no value
     std::string precision = "Estimated";
 
+    static AdOutcome of(AdResult result, RewardTiming reward = RewardTiming::BeforeClose)
+    {
+        AdOutcome outcome;
+        outcome.result = result;
+        outcome.reward = reward;
+        return outcome;
+    }
     nlohmann::json toJson() const;
 };
 

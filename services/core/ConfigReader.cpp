@@ -2,16 +2,8 @@
 
 namespace services {
 
-namespace {
-const nlohmann::json& emptyObject()
-{
-    static const nlohmann::json empty = nlohmann::json::object();
-    return empty;
-}
-} // namespace
-
 ConfigReader::ConfigReader(const nlohmann::json& section, std::string path, ConfigErrors& errors)
-    : section_(section.is_object() ? section : emptyObject()), path_(std::move(path)), errors_(&errors)
+    : section_(section.is_object() ? section : nlohmann::json::object()), path_(std::move(path)), errors_(&errors)
 {
     if (!section.is_null() && !section.is_object())
         errors.push_back(path_ + ": expected an object, ignored");
@@ -21,7 +13,7 @@ bool ConfigReader::has(const std::string& key) const { return section_.contains(
 
 ConfigReader ConfigReader::child(const std::string& key) const
 {
-    return ConfigReader(section_.contains(key) ? section_.at(key) : emptyObject(), pathOf(key), *errors_);
+    return ConfigReader(section_.contains(key) ? section_.at(key) : nlohmann::json::object(), pathOf(key), *errors_);
 }
 
 std::string ConfigReader::pathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }

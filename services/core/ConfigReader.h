@@ -2,6 +2,7 @@
 // Reads one settings section into values that already hold their documented defaults. A key that is
 // absent keeps the default; a key of the wrong type or value keeps the default too and adds a clear
 // message (with the key's full path) to `errors`, so bad settings never lose the rest.
+// `errors` must outlive the reader.
 
 #include <functional>
 #include <optional>
@@ -87,7 +88,7 @@ private:
         return outcome;
     }
 
-    const nlohmann::json& section_;
+    nlohmann::json section_; // a copy: readers may outlive the JSON they were made from
     std::string path_;
     ConfigErrors* errors_;
 };

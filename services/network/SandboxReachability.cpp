@@ -75,11 +75,12 @@ void SandboxReachability::setTimeline(std::vector<std::pair<double, NetworkReach
 
 NetworkReachability SandboxReachability::reachability() const
 {
-    // The latest of: the last explicit set, the last timeline step that is due.
+    // The latest of: the last explicit set, the last timeline step that is due; a set made at the
+    // time of a step comes after it.
     NetworkReachability state = current_;
     double since = setAt_;
     for (const auto& [at, step] : timeline_) {
-        if (at <= context_->now() && at >= since) {
+        if (at <= context_->now() && at > since) {
             state = step;
             since = at;
         }

@@ -53,7 +53,7 @@ TEST_F(AdmobSandbox, LoadCompletesWithAdvertErrorOrNeither)
         {"ca-app-pub-123/456", AdResult::Fill, false, 1}, // malformed unit id
     };
     for (const Case& c : cases) {
-        ads.interstitialSettings().outcomes.push(AdOutcome{c.result});
+        ads.interstitialSettings().outcomes.push(AdOutcome::of(c.result));
         bool done = false;
         std::shared_ptr<services::InterstitialAd> advert;
         std::optional<services::AdError> error;

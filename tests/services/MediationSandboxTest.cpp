@@ -63,7 +63,7 @@ TEST_F(MediationSandbox, InterstitialLoadsTakeQueuedOutcomesThenTheDefault)
     error.message = "server down";
     AdOutcome slow;
     slow.latencySeconds = 2.0;
-    sdk.interstitialSettings().outcomes.push(AdOutcome{AdResult::NoFill});
+    sdk.interstitialSettings().outcomes.push(AdOutcome::of(AdResult::NoFill));
     sdk.interstitialSettings().outcomes.push(error);
     sdk.interstitialSettings().outcomes.push(slow);
 
@@ -169,7 +169,7 @@ TEST_F(MediationSandbox, BannerStripHasItsEdgeAndAdaptiveSizeAndGoesWithDestroy)
     sdk.destroyBanner();
     EXPECT_TRUE(context.presentation.banners().empty());
 
-    sdk.bannerOutcomes().push(AdOutcome{AdResult::NoFill});
+    sdk.bannerOutcomes().push(AdOutcome::of(AdResult::NoFill));
     sdk.loadBanner(services::MediationBannerSize::standard(), services::MediationBannerPosition::Bottom);
     sdk.destroyBanner(); // a load in flight dies with the banner
     pumpTo(context.now() + 1.0);
