@@ -1,11 +1,16 @@
 #pragma once
 // Runs the engine in one of the three ways: a window, headless (no window, no GL, a virtual
-// clock as fast as the CPU allows) or offscreen (GL without a display, into PNG files). Creates
-// the platform, the engine and the platform's systems (screen, input, UI, audio, rendering) in
-// that order and tears them down in reverse.
+// clock as fast as the CPU allows) or offscreen (GL without a display, into PNG files).
+//
+// Two ways in:
+// - attachPlatform() plugs a platform's systems (screen, input, UI, audio, rendering) into an
+//   engine that the caller made; call installAssetLoaders() (AssetLoaders.h) before content that
+//   names materials, clips or sprites is loaded.
+// - App does everything: platform, engine, systems, asset loaders, content, and the frame loop.
 //
 //   engine::AppOptions options;
-//   if (!engine::parseAppArguments(argc, argv, options, &error)) { ...print error... }
+//   options.platform.mode = engine::RunMode::Offscreen;
+//   options.screenshotPath = "shot.png";
 //   auto app = engine::App::create(options, &error);   // null: error says why, e.g. no display
 //   app->engine().scenes().load("Start");
 //   return app->run();
@@ -32,13 +37,19 @@ struct AppOptions {
   std::string screenshotPath;
 };
 
-// Reads --headless, --offscreen, --window, --screenshot FILE (implies --offscreen unless --window),
-// --frames N, --size WxH, --content DIR, --seed N, --fps N, --mute. Other arguments are left in
-// `rest` for the caller. False with error set on a bad value.
-bool parseAppArguments(int argc, char** argv, AppOptions& options, std::string* error,
-                       std::vector<std::string>* rest = nullptr);
-// One paragraph on the flags above, for --help.
-std::string appArgumentsHelp();
+// The platform's systems inside one engine, in the order they were added.
+struct PlatformSystems {
+  Input* input = nullptr;
+  UiSystem* ui = nullptr;
+  AudioSystem* audio = nullptr;
+  RenderSystem* render = nullptr;
+};
+
+// Adds Screen, Input (fed by the platform), UiSystem (claims presses on buttons), AudioSystem and
+// RenderSystem (inactive without graphics) to the engine. The platform must outlive the engine.
+PlatformSystems attachPlatform(Engine& engine, Platform& platform);
+// Undoes the links between the systems before an engine made by attachPlatform() is destroyed.
+void detachPlatform(PlatformSystems& systems);
 
 class App {
  public:
@@ -49,9 +60,9 @@ class App {
 
   Engine& engine() { return *engine_; }
   Platform& platform() { return *platform_; }
-  Input& input() { return *input_; }
-  UiSystem& ui() { return *ui_; }
-  RenderSystem& renderer() { return *render_; }
+  Input& input() { return *systems_.input; }
+  UiSystem& ui() { return *systems_.ui; }
+  RenderSystem& renderer() { return *systems_.render; }
   RunMode mode() const { return options_.platform.mode; }
 
   // Runs frames until the game quits or the frame budget is used; writes the screenshot if one was
@@ -69,10 +80,7 @@ class App {
   // Creation order: the platform outlives the engine whose systems use it.
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Engine> engine_;
-  Input* input_ = nullptr;
-  UiSystem* ui_ = nullptr;
-  AudioSystem* audio_ = nullptr;
-  RenderSystem* render_ = nullptr;
+  PlatformSystems systems_;
 };
 
 }  // namespace engine

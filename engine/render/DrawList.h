@@ -52,9 +52,9 @@ struct DrawList {
   bool hasCamera = false;
   glm::vec4 skyColor{0.35f, 0.6f, 0.95f, 1.0f};
   glm::vec4 horizonColor{0.8f, 0.9f, 1.0f, 1.0f};
-  glm::vec3 lightDirection{-0.3f, -1.0f, 0.45f};  // the way the light travels
-  glm::vec3 lightColor{0.85f, 0.82f, 0.78f};
-  glm::vec3 ambientSky{0.45f, 0.48f, 0.55f};
+  glm::vec3 lightDirection{-0.4f, -0.8f, 0.6f};  // the way the light travels
+  glm::vec3 lightColor{0.75f, 0.73f, 0.7f};
+  glm::vec3 ambientSky{0.4f, 0.42f, 0.48f};
   glm::vec3 ambientGround{0.22f, 0.2f, 0.2f};
   std::vector<glm::mat4> bones;
   std::vector<MeshDraw> meshes;

@@ -25,7 +25,7 @@ void FlameEffect::collect(DrawContext& context) {
     MeshDraw item;
     item.mesh = Mesh::primitive(PrimitiveType::Sphere);
     item.model = math::trs(base + offset * s, Quat(1, 0, 0, 0), glm::vec3(size, size * 1.6f, size) * s);
-    item.color = Color(glm::mix(glm::vec3(1.0f, 0.85f, 0.3f), glm::vec3(color), phase), 1.0f - phase);
+    item.color = Color(glm::mix(glm::vec3(1.0f, 0.7f, 0.2f), glm::vec3(color), std::sqrt(phase)), 0.55f * (1.0f - phase));
     item.lit = false;
     item.blend = BlendMode::Additive;
     context.list.meshes.push_back(item);

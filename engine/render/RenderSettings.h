@@ -13,9 +13,9 @@ class Engine;
 class RenderSettings : public Component {
  public:
   AssetRef<Material> skybox;
-  Vec3 lightDirection{-0.3f, -1.0f, 0.45f};  // the way the light travels
-  Color lightColor{0.85f, 0.82f, 0.78f, 1.0f};
-  Color ambientSkyColor{0.45f, 0.48f, 0.55f, 1.0f};
+  Vec3 lightDirection{-0.4f, -0.8f, 0.6f};  // the way the light travels
+  Color lightColor{0.75f, 0.73f, 0.7f, 1.0f};
+  Color ambientSkyColor{0.4f, 0.42f, 0.48f, 1.0f};
   Color ambientGroundColor{0.22f, 0.2f, 0.2f, 1.0f};
 
   // The active scene's RenderSettings, or null.

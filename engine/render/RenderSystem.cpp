@@ -76,6 +76,7 @@ void RenderSystem::render() {
     const Bitmap shot = renderer_->readPixels(viewport);
     if (shot.writePng(screenshotPath_, &error)) {
       log::info("screenshot written to " + screenshotPath_);
+      ++screenshotsWritten_;
     } else {
       log::error("screenshot failed: " + error);
     }

@@ -40,6 +40,7 @@ class RenderSystem : public System {
   Bitmap takeCapture();
   // The next rendered frame is written to a PNG file; the outcome is logged.
   void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+  int screenshotsWritten() const { return screenshotsWritten_; }
   // Renders the current scene now and returns the picture (tools and tests; no frame is run).
   Bitmap renderNow();
 
@@ -57,6 +58,7 @@ class RenderSystem : public System {
   bool captureRequested_ = false;
   Bitmap capture_;
   std::string screenshotPath_;
+  int screenshotsWritten_ = 0;
 };
 
 }  // namespace engine

@@ -80,8 +80,9 @@ void SkinnedMeshRenderer::buildMesh() {
       vertex.normal = glm::vec3(toBone * glm::vec4(vertex.normal, 0.0f));
     }
   };
-  auto limb = [&](int bone, glm::vec3 a, glm::vec3 b, float radius) {
-    emit(bone, [&](MeshBuilder& m) { m.capsule(a, b, radius, bone, 0.75f, 12); });
+  // Few sides per limb: a stickman is small on screen, and fifteen of them must stay cheap to draw.
+  auto limb = [&](int bone, glm::vec3 a, glm::vec3 b, float radius, int sides = 6) {
+    emit(bone, [&](MeshBuilder& m) { m.capsule(a, b, radius, bone, 0.75f, sides); });
   };
   auto extend = [&](int parent, int bone) {
     // A last limb segment continues its parent's direction for as long again.
@@ -89,8 +90,8 @@ void SkinnedMeshRenderer::buildMesh() {
   };
   const float height = glm::length(p[Head] - p[Hips]) * 2.2f + 1e-3f;
   const float torso = 0.075f * height, arm = 0.035f * height, leg = 0.042f * height;
-  limb(Hips, p[Hips], p[Spine], torso);
-  limb(Spine, p[Spine], p[Head], torso);
+  limb(Hips, p[Hips], p[Spine], torso, 10);
+  limb(Spine, p[Spine], p[Head], torso, 10);
   limb(Spine, p[Head], p[LeftArm], arm);
   limb(Spine, p[Head], p[RightArm], arm);
   limb(Hips, p[Hips], p[LeftUpLeg], leg);
@@ -105,7 +106,7 @@ void SkinnedMeshRenderer::buildMesh() {
   limb(RightLeg, p[RightLeg], extend(RightUpLeg, RightLeg), leg * 0.9f);
   const float headRadius = 0.1f * height;
   const glm::vec3 up = glm::normalize(p[Head] - p[Spine]);
-  emit(Head, [&](MeshBuilder& m) { m.sphere(p[Head] + up * headRadius * 0.9f, headRadius, Head, 0.35f, 18); });
+  emit(Head, [&](MeshBuilder& m) { m.sphere(p[Head] + up * headRadius * 0.9f, headRadius, Head, 0.35f, 14); });
   mesh_ = std::move(mesh);
   lastPose_ = bind;
 }
