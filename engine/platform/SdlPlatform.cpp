@@ -47,7 +47,7 @@ int toButton(Uint8 sdlButton) {
   }
 }
 
-// The offscreen driver asks for a runtime folder; a private one keeps runs from sharing it.
+// EGL and the offscreen driver ask for a runtime folder; a private one keeps runs from sharing it.
 void ensureRuntimeDir() {
   const char* existing = std::getenv("XDG_RUNTIME_DIR");
   if (existing && *existing) return;
@@ -72,25 +72,33 @@ class SdlPlatform final : public Platform {
     audio_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
   std::string open(const PlatformOptions& options) {
     if (mode_ == RunMode::Offscreen) {
       const char* driver = std::getenv("SDL_VIDEODRIVER");
       if (!driver || std::string(driver) != "offscreen") SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      ensureRuntimeDir();
     }
+    ensureRuntimeDir();
     // Touches arrive as touches; mouse events synthesised from them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    constexpr const char* kNoDisplayAdvice =
+        "No display is available; run with --headless (no window), or render offscreen "
+        "(--offscreen, e.g. with --screenshot FILE), or start under xvfb-run.";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::string message = std::string("cannot start video: ") + SDL_GetError();
-      if (mode_ == RunMode::Window) {
-        message += ". No display is available; run with --headless (no window), or render offscreen "
-                   "(SDL_VIDEODRIVER=offscreen, e.g. --screenshot FILE), or start under xvfb-run.";
-      }
+      if (mode_ == RunMode::Window) message += std::string(". ") + kNoDisplayAdvice;
       return message;
+    }
+    videoStarted_ = true;
+    // Without a display SDL quietly falls back to its offscreen driver: a window run would show nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (mode_ == RunMode::Window && (driver == "offscreen" || driver == "dummy") &&
+        !(requested && driver == requested)) {
+      return std::string("cannot open a window: no display (video driver \"") + driver + "\"). " + kNoDisplayAdvice;
     }
     const ContextRequest requests[] = {
         {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
@@ -245,6 +253,7 @@ class SdlPlatform final : public Platform {
   std::string contextLabel_;
   std::unique_ptr<AudioDevice> audio_;
   SDL_FingerID primaryFinger_ = 0;  // finger id + 1; 0 = none
+  bool videoStarted_ = false;
 };
 
 }  // namespace
