@@ -3,6 +3,7 @@
 // settings and the SDK options in force. Internal to the AdMob sandbox.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct AdmobRuntime {
     std::string currencyCode = "USD";
     bool pauseOnFullScreenAds = false;
     std::uint64_t responses = 0;
+    // Advert objects may outlive the SDK (components drop them late at shutdown); they hold a weak
+    // reference to this and go quiet once it has expired.
+    std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
 
     double latencyOf(const AdOutcome& outcome) const;
     ResponseInfo newResponse(const std::string& format);

@@ -12,7 +12,7 @@ constexpr int kAlreadyShown = 3;
 
 FullScreenAdCore::FullScreenAdCore(
     AdmobRuntime& runtime, FullScreenAdEvents& events, AdmobFormat format, std::string adUnitId, AdOutcome outcome)
-    : runtime_(&runtime), format_(format), adUnitId_(std::move(adUnitId)), outcome_(std::move(outcome)),
+    : runtime_(&runtime), sdkLifetime_(runtime.lifetime), format_(format), adUnitId_(std::move(adUnitId)), outcome_(std::move(outcome)),
       response_(runtime.newResponse(name())), state_(std::make_shared<State>())
 {
     state_->events = &events;
@@ -21,7 +21,7 @@ FullScreenAdCore::FullScreenAdCore(
 FullScreenAdCore::~FullScreenAdCore()
 {
     state_->events = nullptr;
-    if (state_->overlay)
+    if (state_->overlay && !sdkGone())
         runtime_->context->presentation.closeOverlay(*state_->overlay);
 }
 
@@ -37,6 +37,8 @@ const char* FullScreenAdCore::name() const
 
 bool FullScreenAdCore::canShow() const
 {
+    if (sdkGone())
+        return false;
     const bool can = !shown_ && !state_->destroyed;
     runtime_->context->call(kService, std::string(name()) + ".canShowAd", {{"adUnitId", adUnitId_}, {"result", can}});
     return can;
@@ -46,6 +48,8 @@ std::optional<ResponseInfo> FullScreenAdCore::responseInfo() const { return resp
 
 void FullScreenAdCore::destroy()
 {
+    if (sdkGone())
+        return;
     runtime_->context->call(kService, std::string(name()) + ".destroy", {{"adUnitId", adUnitId_}});
     state_->destroyed = true;
     if (state_->overlay) {
@@ -57,6 +61,8 @@ void FullScreenAdCore::destroy()
 
 void FullScreenAdCore::show(std::function<void(const Reward&)> earned)
 {
+    if (sdkGone())
+        return;
     SandboxContext& context = *runtime_->context;
     const std::string prefix = name();
     context.call(kService, prefix + ".show", {{"adUnitId", adUnitId_}});
@@ -135,7 +141,8 @@ void FullScreenAdCore::show(std::function<void(const Reward&)> earned)
 }
 
 SandboxBannerView::SandboxBannerView(AdmobRuntime& runtime, std::string adUnitId, AdSize size, AdPosition position)
-    : runtime_(&runtime), adUnitId_(std::move(adUnitId)), size_(size), position_(position), state_(std::make_shared<State>())
+    : runtime_(&runtime), sdkLifetime_(runtime.lifetime), adUnitId_(std::move(adUnitId)), size_(size), position_(position),
+      state_(std::make_shared<State>())
 {
     state_->events = &events;
 }
@@ -143,12 +150,14 @@ SandboxBannerView::SandboxBannerView(AdmobRuntime& runtime, std::string adUnitId
 SandboxBannerView::~SandboxBannerView()
 {
     state_->events = nullptr;
-    if (strip_)
+    if (strip_ && !sdkGone())
         runtime_->context->presentation.removeBanner(*strip_);
 }
 
 void SandboxBannerView::load(const AdRequest& /*request*/)
 {
+    if (sdkGone())
+        return;
     SandboxContext& context = *runtime_->context;
     context.call(kService, "banner.load", {{"adUnitId", adUnitId_}});
     if (state_->destroyed)
@@ -210,6 +219,8 @@ void SandboxBannerView::load(const AdRequest& /*request*/)
 
 void SandboxBannerView::show()
 {
+    if (sdkGone())
+        return;
     runtime_->context->call(kService, "banner.show", {{"adUnitId", adUnitId_}});
     hidden_ = false;
     if (strip_)
@@ -218,6 +229,8 @@ void SandboxBannerView::show()
 
 void SandboxBannerView::hide()
 {
+    if (sdkGone())
+        return;
     runtime_->context->call(kService, "banner.hide", {{"adUnitId", adUnitId_}});
     hidden_ = true;
     if (strip_)
@@ -226,6 +239,8 @@ void SandboxBannerView::hide()
 
 void SandboxBannerView::destroy()
 {
+    if (sdkGone())
+        return;
     runtime_->context->call(kService, "banner.destroy", {{"adUnitId", adUnitId_}});
     state_->destroyed = true;
     if (strip_) {

@@ -35,8 +35,10 @@ private:
     };
 
     const char* name() const;
+    bool sdkGone() const { return sdkLifetime_.expired(); }
 
     AdmobRuntime* runtime_;
+    std::weak_ptr<const bool> sdkLifetime_;
     AdmobFormat format_;
     std::string adUnitId_;
     AdOutcome outcome_;
@@ -98,7 +100,10 @@ private:
         std::uint64_t generation = 0;
     };
 
+    bool sdkGone() const { return sdkLifetime_.expired(); }
+
     AdmobRuntime* runtime_;
+    std::weak_ptr<const bool> sdkLifetime_;
     std::string adUnitId_;
     AdSize size_;
     AdPosition position_;

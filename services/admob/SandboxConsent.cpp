@@ -36,11 +36,16 @@ nlohmann::json errorJson(const std::optional<FormError>& error)
 
 class SandboxConsentForm final : public ConsentForm {
 public:
-    explicit SandboxConsentForm(SandboxConsent& owner) : owner_(&owner) {}
-    void show(std::function<void(const std::optional<FormError>& error)> closed) override { owner_->showForm(std::move(closed)); }
+    SandboxConsentForm(SandboxConsent& owner, std::weak_ptr<const bool> ownerLifetime) : owner_(&owner), ownerLifetime_(std::move(ownerLifetime)) {}
+    void show(std::function<void(const std::optional<FormError>& error)> closed) override
+    {
+        if (!ownerLifetime_.expired())
+            owner_->showForm(std::move(closed));
+    }
 
 private:
     SandboxConsent* owner_;
+    std::weak_ptr<const bool> ownerLifetime_;
 };
 
 } // namespace
@@ -104,7 +109,7 @@ void SandboxConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm> fo
             error = FormError{kInternalError, outcome.error.value_or("")};
         else if (outcome.kind == ConsentFormOutcome::Kind::Auto && status_ != ConsentStatus::Required)
             error = FormError{kInternalError, "No form is available."};
-        std::shared_ptr<ConsentForm> form = error ? nullptr : std::make_shared<SandboxConsentForm>(*this);
+        std::shared_ptr<ConsentForm> form = error ? nullptr : std::make_shared<SandboxConsentForm>(*this, lifetime_);
         context_->callback(kService, "loadFormCompleted", {{"form", form != nullptr}, {"error", errorJson(error)}});
         if (completed)
             completed(form, error);

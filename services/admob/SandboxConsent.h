@@ -59,6 +59,8 @@ private:
     OutcomeQueue<ConsentFormOutcome> formShow_;
     std::optional<double> autoCloseSeconds_ = 3.0;
     ConsentStatus status_ = ConsentStatus::Unknown;
+    // Forms handed out may outlive the SDK; they go quiet once this has gone.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 } // namespace services

@@ -1,6 +1,10 @@
 #include "services/gc/AllocatorGarbageCollector.h"
 
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// Part of the sanitizer runtime; g++ ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -21,7 +25,7 @@ void AllocatorGarbageCollector::setAutomaticCollection(bool enabled)
 void AllocatorGarbageCollector::collect()
 {
     record("collect");
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }
@@ -29,7 +33,7 @@ void AllocatorGarbageCollector::collect()
 void AllocatorGarbageCollector::collectGeneration0()
 {
     record("collectGeneration0");
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // Only the top of the heap: the cheap part, like a young-generation pass.
     malloc_trim(64 * 1024);
 #endif
@@ -38,7 +42,7 @@ void AllocatorGarbageCollector::collectGeneration0()
 bool AllocatorGarbageCollector::collectIncremental(std::uint64_t nanoseconds)
 {
     record("collectIncremental", {{"nanoseconds", nanoseconds}});
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     if (nanoseconds > 0)
         malloc_trim(64 * 1024);
 #endif
@@ -47,7 +51,10 @@ bool AllocatorGarbageCollector::collectIncremental(std::uint64_t nanoseconds)
 
 std::int64_t AllocatorGarbageCollector::usedHeapSizeBytes() const
 {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator replaces the C library's and keeps its own count.
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 #else

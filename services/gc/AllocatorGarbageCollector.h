@@ -1,6 +1,7 @@
 #pragma once
 // The garbage-collector control on top of the C allocator: the used heap is the allocator's own
-// count of bytes in use (mallinfo2 on glibc); a collection trims free memory back to the system.
+// count of bytes in use (mallinfo2 on glibc, the sanitizer's count in sanitizer builds); a
+// collection trims free memory back to the system.
 // This is a real implementation, not a sandbox: it behaves the same in every run mode.
 
 #include "services/core/SandboxContext.h"

@@ -135,6 +135,25 @@ TEST_F(AdmobSandbox, BannerViewShowsOnLoadHidesAndShowsAgainWithoutLoading)
     EXPECT_THAT(seen, ElementsAre("loaded", "paid"));
 }
 
+TEST_F(AdmobSandbox, AdvertThatOutlivesItsSdkGoesQuiet)
+{
+    std::shared_ptr<services::RewardedAd> ad;
+    {
+        services::SandboxMobileAds shortLived{context};
+        shortLived.loadRewarded(kUnit, {}, [&](std::shared_ptr<services::RewardedAd> loaded, std::optional<services::AdError>) { ad = loaded; });
+        settle();
+        ASSERT_TRUE(ad);
+        ad->show({});
+        settle();
+        ASSERT_NE(context.presentation.topOverlay(), nullptr);
+        context.presentation.pressClose();
+    }
+    EXPECT_FALSE(ad->canShowAd());
+    ad->show({});
+    ad->destroy();
+    ad.reset();
+}
+
 class ConsentSandbox : public SandboxTest {
 protected:
     // Runs update → load form → show form, as far as it goes; returns the steps' outcomes.
