@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-bool validLayer(int layer) { return layer >= 0 && layer < LayerMatrix::layerCount; }
+[[maybe_unused]] bool validLayer(int layer) { return layer >= 0 && layer < LayerMatrix::layerCount; }
 } // namespace
 
 bool LayerMatrix::collides(int a, int b) const

@@ -146,6 +146,7 @@ void PhysicsSystem::removeBody(Rigidbody& body)
     body.id_ = {};
     body.colliders_.clear();
     delist(bodies_, body);
+    orderDirty_ = true; // bodies below may have named it as their parent
     for (Collider* c : carried) {
         c->id_ = {};
         c->body_ = nullptr;
@@ -297,6 +298,7 @@ void PhysicsSystem::takeInTransforms()
         }
         const Transform& t = o.transform();
         unsigned version = t.version();
+        body->seenVersion_ = version;
         if (version == body->syncedVersion_)
             continue;
         body->syncedVersion_ = version;
@@ -307,7 +309,9 @@ void PhysicsSystem::takeInTransforms()
     }
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
-        unsigned version = c.transform().version();
+        // Most colliders sit on their body's own object: its reading is this collider's too.
+        bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
+        unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
         int layer = c.object().layer();
         if (version == c.syncedVersion_ && layer == c.syncedLayer_)
             continue;
@@ -333,6 +337,14 @@ void PhysicsSystem::sortBodiesParentsFirst()
         bodies_[i] = byDepth[i].second;
         bodies_[i]->slot_ = i;
     }
+    for (Rigidbody* b : bodies_) {
+        Object* parent = b->object().parent();
+        b->parentBody_ = nullptr;
+        if (parent)
+            for (Rigidbody* candidate : parent->getComponents<Rigidbody>())
+                if (candidate->id_)
+                    b->parentBody_ = candidate;
+    }
     orderDirty_ = false;
 }
 
@@ -345,7 +357,17 @@ void PhysicsSystem::writeTransforms()
         Pose pose = world_.pose(body->id_);
         if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation)
             continue;
-        body->transform().setPositionAndRotation(pose.position, pose.rotation);
+        Transform& t = body->transform();
+        if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
+            // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
+            // local values follow without walking the chain of matrices.
+            const Pose& p = parent->writtenPose_;
+            glm::quat inverse = glm::inverse(p.rotation);
+            t.setLocalPosition((inverse * (pose.position - p.position)) / parent->transform().lossyScale());
+            t.setLocalRotation(inverse * pose.rotation);
+        } else {
+            t.setPositionAndRotation(pose.position, pose.rotation);
+        }
         body->writtenPose_ = pose;
         written_.push_back(body);
     }
@@ -356,9 +378,10 @@ void PhysicsSystem::writeTransforms()
     for (Rigidbody* body : bodies_) {
         if (body->def_.isKinematic && std::find(written_.begin(), written_.end(), body) == written_.end())
             continue;
-        body->syncedVersion_ = body->transform().version();
+        unsigned version = body->transform().version();
+        body->syncedVersion_ = version;
         for (Collider* c : body->colliders_)
-            c->syncedVersion_ = c->transform().version();
+            c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
     }
 }
 

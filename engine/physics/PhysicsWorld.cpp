@@ -341,6 +341,7 @@ struct PhysicsWorld::Impl {
             b.compound->updateChildTransform(static_cast<int>(i), shift * colliderShapeTransform(d), false);
         }
         b.compound->recalculateLocalAabb();
+        useSimplestShape(b);
 
         btRigidBody& rb = *b.body;
         btTransform t = centerOfMassTransform(b, pose.position, pose.rotation);
@@ -356,13 +357,34 @@ struct PhysicsWorld::Impl {
             btVector3 inertia(1, 1, 1);
             float mass = std::max(b.def.mass, 1e-7f);
             if (!b.solids.empty())
-                b.compound->calculateLocalInertia(mass, inertia);
+                rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
             else
                 inertia *= mass / 6.0f;
             rb.setMassProps(mass, inertia);
         }
         rb.updateInertiaTensor();
         world.updateSingleAabb(&rb);
+    }
+
+    // A body of one collider sitting on its centre of mass uses that shape itself: the library's
+    // pair tests on a bare shape are much cheaper than through a compound (ragdoll limbs).
+    void useSimplestShape(BodyEntry& b)
+    {
+        btCollisionShape* wanted = b.compound.get();
+        if (b.solids.size() == 1) {
+            const btTransform& child = b.compound->getChildTransform(0);
+            btQuaternion turn = child.getRotation();
+            if (child.getOrigin().length2() < 1e-12f && std::abs(std::abs(turn.w()) - 1.0f) < 1e-7f)
+                wanted = colliders.entries[b.solids[0]].shape.get();
+        }
+        btRigidBody& rb = *b.body;
+        btCollisionShape* current = rb.getCollisionShape();
+        if (current == wanted)
+            return;
+        rb.setCollisionShape(wanted);
+        // Pair tests are chosen by shape type; a different type needs them chosen again.
+        if (current->getShapeType() != wanted->getShapeType() && rb.getBroadphaseHandle())
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &dispatcher);
     }
 
     void applyKinematic(BodyEntry& b)

@@ -78,8 +78,10 @@ private:
     PhysicsSystem* system_ = nullptr;
     // Kept by the system: what it last saw of the transform and layer, and what hangs on the body.
     unsigned syncedVersion_ = 0;
+    unsigned seenVersion_ = 0;       // this pass's reading, shared with colliders on the same object
     int syncedLayer_ = 0;
     Pose writtenPose_;
+    Rigidbody* parentBody_ = nullptr; // the body on the parent object, if any (kept with the order)
     std::vector<Collider*> colliders_;
     std::size_t slot_ = 0;
 };

@@ -42,7 +42,7 @@ TEST_F(SceneTest, TriggerEntryReachesBothSidesAndDisabledCollidersMakeNone)
 {
     engine::Object& zone = object("zone", {0, 0, 0});
     zone.addComponent<engine::BoxCollider>().setTrigger(true);
-    zone.addComponent<ContactRecorder>();
+    zone.addComponent<ContactRecorder>().setEnabled(false); // still hears, so it can wake itself
     engine::Object& ball = box("ball", {0, 2, 0});
     ball.addComponent<ContactRecorder>();
     engine::Object& ghost = box("ghost", {3, 2, 0});

@@ -1,6 +1,8 @@
 // Who moves what between scene objects and bodies.
 
 #include "SceneFixture.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 using namespace physics_test;
 
@@ -58,4 +60,23 @@ TEST_F(SceneTest, SwitchingToKinematicStopsABodyAndAForceStepChangesVelocity)
     body.addForce({0, 0, 200}); // one step's worth: dv = 200 / 4 * 0.02
     seconds(0.1);
     EXPECT_NEAR(body.velocity().z, 1.0f, 1e-4f);
+}
+
+TEST_F(SceneTest, PlanarPropRestsUntilPoppedThenFliesUpInItsPlane)
+{
+    engine::Object& emoji = object("emoji", {0, 1, 2});
+    auto& body = emoji.addComponent<engine::Rigidbody2D>();
+    auto& disc = emoji.addComponent<engine::CircleCollider2D>();
+    body.setKinematic(true);
+    disc.setEnabled(false);
+    seconds(0.5);
+    EXPECT_EQ(emoji.transform().position(), glm::vec3(0, 1, 2));
+
+    body.setKinematic(false);
+    disc.setEnabled(true);
+    body.addForce({0.5f, 5, 3}, engine::ForceMode::Impulse);
+    seconds(0.2);
+    EXPECT_GT(emoji.transform().position().y, 1.5f);
+    EXPECT_GT(emoji.transform().position().x, 0.0f);
+    EXPECT_EQ(emoji.transform().position().z, 2.0f); // never leaves its plane
 }

@@ -185,3 +185,26 @@ TEST_F(WorldTest, StretchedKinematicCapsuleTouchesWhatItsRestShapeDidNotReach)
     EXPECT_EQ(stretched->collider, armCollider);
     EXPECT_EQ(stretched->body, arm);
 }
+
+TEST_F(WorldTest, TriggerCarriedByAMovingBodyEntersWhatItPasses)
+{
+    ColliderId wall = world.createCollider(box({0.2f, 4, 4}, {3, 0, 0}));
+    engine::BodyDef def = bodyAt({0, 0, 0});
+    def.useGravity = false;
+    def.velocity = {5, 0, 0};
+    BodyId projectile = world.createBody(def);
+    world.createCollider(sphere(0.1f), projectile);
+    engine::ColliderDef sensor = sphere(0.3f, {0.5f, 0, 0});
+    sensor.isTrigger = true;
+    ColliderId ahead = world.createCollider(sensor, projectile);
+
+    std::vector<engine::TriggerBegin> entries;
+    for (int i = 0; i < 25 && entries.empty(); ++i) {
+        world.step();
+        entries = world.triggersBegun();
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].a, wall);
+    EXPECT_EQ(entries[0].b, ahead);
+    EXPECT_LT(world.pose(projectile).position.x, 2.9f); // the sensor, half a metre ahead, got there first
+}
