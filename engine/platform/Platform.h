@@ -38,6 +38,8 @@ struct PlatformOptions {
   int height = 720;
   std::string title = "Long Arm";
   bool vsync = true;
+  // Asks for OpenGL ES 3.0 first (as phones have it) instead of desktop GL 3.3 core.
+  bool preferGles = false;
   // Opens an audio device (a dummy driver in headless and offscreen runs, or when none opens).
   bool audio = true;
 };

@@ -100,10 +100,9 @@ class SdlPlatform final : public Platform {
         !(requested && driver == requested)) {
       return std::string("cannot open a window: no display (video driver \"") + driver + "\"). " + kNoDisplayAdvice;
     }
-    const ContextRequest requests[] = {
-        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
-        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
-    };
+    const ContextRequest desktop{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"};
+    const ContextRequest es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
+    const ContextRequest requests[] = {options.preferGles ? es : desktop, options.preferGles ? desktop : es};
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= mode_ == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
     std::string lastError;
