@@ -92,16 +92,16 @@ void FullScreenAdCore::show(std::function<void(const Reward&)> earned)
     const FullScreenSettings& settings = format_ == AdmobFormat::Rewarded ? runtime_->rewarded
         : format_ == AdmobFormat::AppOpen                                 ? runtime_->appOpen
                                                                           : runtime_->interstitial;
-    Presentation::OverlaySpec spec;
-    spec.kind = format_ == AdmobFormat::Rewarded ? OverlayKind::Rewarded
+    Presentation::OverlayDef def;
+    def.kind = format_ == AdmobFormat::Rewarded ? OverlayKind::Rewarded
         : format_ == AdmobFormat::AppOpen        ? OverlayKind::AppOpen
                                                  : OverlayKind::Interstitial;
-    spec.source = kService;
-    spec.label = adUnitId_;
-    spec.primaryLabel = format_ == AdmobFormat::AppOpen ? "Continue to app" : "Learn more";
-    spec.countdownSeconds = settings.countdownSeconds;
-    spec.autoCloseSeconds = settings.autoCloseSeconds;
-    spec.pausesGame = runtime_->pauseOnFullScreenAds;
+    def.source = kService;
+    def.label = adUnitId_;
+    def.primaryLabel = format_ == AdmobFormat::AppOpen ? "Continue to app" : "Learn more";
+    def.countdownSeconds = settings.countdownSeconds;
+    def.autoCloseSeconds = settings.autoCloseSeconds;
+    def.pausesGame = runtime_->pauseOnFullScreenAds;
 
     const AdValue value = runtime_->valueOf(outcome_);
     const bool paid = outcome_.revenue.has_value();
@@ -137,7 +137,7 @@ void FullScreenAdCore::show(std::function<void(const Reward&)> earned)
         context.callback(kService, prefix + ".fullScreenContentClosed");
         events()->fullScreenContentClosed.raise();
     };
-    showFullScreen(context, std::move(spec), outcome_, latency, format_ == AdmobFormat::Rewarded, std::move(callbacks));
+    showFullScreen(context, std::move(def), outcome_, latency, format_ == AdmobFormat::Rewarded, std::move(callbacks));
 }
 
 SandboxBannerView::SandboxBannerView(AdmobRuntime& runtime, std::string adUnitId, AdSize size, AdPosition position)

@@ -4,7 +4,7 @@
 
 namespace services {
 
-void showFullScreen(SandboxContext& context, Presentation::OverlaySpec spec, const AdOutcome& outcome, double latencySeconds,
+void showFullScreen(SandboxContext& context, Presentation::OverlayDef def, const AdOutcome& outcome, double latencySeconds,
     bool rewardedFormat, FullScreenCallbacks callbacks)
 {
     auto cb = std::make_shared<FullScreenCallbacks>(std::move(callbacks));
@@ -16,7 +16,7 @@ void showFullScreen(SandboxContext& context, Presentation::OverlaySpec spec, con
     };
     const RewardTiming timing = rewardedFormat ? outcome.reward : RewardTiming::Never;
 
-    context.queue.post(latencySeconds, [&context, spec = std::move(spec), cb, deliver, timing]() mutable {
+    context.queue.post(latencySeconds, [&context, def = std::move(def), cb, deliver, timing]() mutable {
         if (cb->alive && !cb->alive())
             return;
         Presentation::OverlayHooks hooks;
@@ -30,7 +30,7 @@ void showFullScreen(SandboxContext& context, Presentation::OverlaySpec spec, con
             if (timing == RewardTiming::AfterClose && countdownFinished)
                 deliver(&FullScreenCallbacks::rewarded);
         };
-        const OverlayId id = context.presentation.openOverlay(std::move(spec), std::move(hooks), context.now());
+        const OverlayId id = context.presentation.openOverlay(std::move(def), std::move(hooks), context.now());
         if (cb->overlayShown)
             cb->overlayShown(id);
         if (cb->opened)

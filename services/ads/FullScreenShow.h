@@ -26,7 +26,7 @@ struct FullScreenCallbacks {
 };
 
 // Returns nothing: the outcome of the show arrives through `callbacks`.
-void showFullScreen(SandboxContext& context, Presentation::OverlaySpec spec, const AdOutcome& outcome, double latencySeconds,
+void showFullScreen(SandboxContext& context, Presentation::OverlayDef def, const AdOutcome& outcome, double latencySeconds,
     bool rewardedFormat, FullScreenCallbacks callbacks);
 
 } // namespace services

@@ -20,12 +20,12 @@ const char* toString(ScreenEdge edge) { return edge == ScreenEdge::Top ? "top" :
 
 bool Presentation::gameShouldPause() const
 {
-    return std::any_of(overlayEntries_.begin(), overlayEntries_.end(), [](const OverlayEntry& e) { return e.spec.pausesGame; });
+    return std::any_of(overlayEntries_.begin(), overlayEntries_.end(), [](const OverlayEntry& e) { return e.def.pausesGame; });
 }
 
 bool Presentation::appHasFocus() const
 {
-    return std::none_of(overlayEntries_.begin(), overlayEntries_.end(), [](const OverlayEntry& e) { return e.spec.takesFocus; });
+    return std::none_of(overlayEntries_.begin(), overlayEntries_.end(), [](const OverlayEntry& e) { return e.def.takesFocus; });
 }
 
 nlohmann::json Presentation::toJson() const
@@ -61,7 +61,7 @@ bool Presentation::clickOverlay()
     const OverlayEntry entry = overlayEntries_[index];
     if (entry.hooks.clicked)
         entry.hooks.clicked();
-    if (entry.spec.clickCloses) {
+    if (entry.def.clickCloses) {
         // The click hook may have closed it already.
         for (std::size_t i = 0; i < overlays_.size(); ++i) {
             if (overlays_[i].id == overlay.id) {
@@ -123,23 +123,23 @@ void Presentation::removeBanner(BannerId id)
     }
 }
 
-OverlayId Presentation::openOverlay(OverlaySpec spec, OverlayHooks hooks, double now)
+OverlayId Presentation::openOverlay(OverlayDef def, OverlayHooks hooks, double now)
 {
     const bool pausedBefore = gameShouldPause();
     const bool focusBefore = appHasFocus();
     now_ = std::max(now_, now);
     Overlay overlay;
     overlay.id = ++lastId_;
-    overlay.kind = spec.kind;
-    overlay.source = spec.source;
-    overlay.label = spec.label;
-    overlay.primaryLabel = spec.primaryLabel;
+    overlay.kind = def.kind;
+    overlay.source = def.source;
+    overlay.label = def.label;
+    overlay.primaryLabel = def.primaryLabel;
     overlay.shownAt = now_;
-    overlay.countdownSeconds = std::max(0.0, spec.countdownSeconds);
+    overlay.countdownSeconds = std::max(0.0, def.countdownSeconds);
     overlay.countdownRemaining = overlay.countdownSeconds;
     overlay.countdownFinished = overlay.countdownSeconds <= 0.0;
     overlays_.push_back(overlay);
-    overlayEntries_.push_back({std::move(spec), std::move(hooks)});
+    overlayEntries_.push_back({std::move(def), std::move(hooks)});
     notifyChanges(pausedBefore, focusBefore);
     return overlay.id;
 }
@@ -147,19 +147,19 @@ OverlayId Presentation::openOverlay(OverlaySpec spec, OverlayHooks hooks, double
 OverlayId Presentation::openDialog(OverlayKind kind, std::string source, std::string title, std::string button,
     std::optional<double> autoCloseSeconds, std::function<void()> closed, double now)
 {
-    OverlaySpec spec;
-    spec.kind = kind;
-    spec.source = std::move(source);
-    spec.label = std::move(title);
-    spec.primaryLabel = std::move(button);
-    spec.autoCloseSeconds = autoCloseSeconds;
-    spec.clickCloses = true;
+    OverlayDef def;
+    def.kind = kind;
+    def.source = std::move(source);
+    def.label = std::move(title);
+    def.primaryLabel = std::move(button);
+    def.autoCloseSeconds = autoCloseSeconds;
+    def.clickCloses = true;
     OverlayHooks hooks;
     hooks.closed = [closed = std::move(closed)](bool) {
         if (closed)
             closed();
     };
-    return openOverlay(std::move(spec), std::move(hooks), now);
+    return openOverlay(std::move(def), std::move(hooks), now);
 }
 
 void Presentation::closeOverlay(OverlayId id)
@@ -197,7 +197,7 @@ void Presentation::advance(double realNow)
         if (it == overlays_.end())
             continue;
         index = static_cast<std::size_t>(it - overlays_.begin());
-        const std::optional<double> autoClose = overlayEntries_[index].spec.autoCloseSeconds;
+        const std::optional<double> autoClose = overlayEntries_[index].def.autoCloseSeconds;
         if (autoClose && elapsed >= *autoClose)
             close(index, "auto");
     }

@@ -54,7 +54,7 @@ struct Overlay {
 
 class Presentation {
 public:
-    struct OverlaySpec {
+    struct OverlayDef {
         OverlayKind kind = OverlayKind::Interstitial;
         std::string source;
         std::string label;
@@ -98,7 +98,7 @@ public:
     BannerId addBanner(BannerStrip strip, std::function<void()> clicked);
     void setBannerVisible(BannerId id, bool visible);
     void removeBanner(BannerId id);
-    OverlayId openOverlay(OverlaySpec spec, OverlayHooks hooks, double now);
+    OverlayId openOverlay(OverlayDef def, OverlayHooks hooks, double now);
     // A simple dialog (consent form, review prompt): its button or its close control ends it.
     OverlayId openDialog(OverlayKind kind, std::string source, std::string title, std::string button,
         std::optional<double> autoCloseSeconds, std::function<void()> closed, double now);
@@ -108,7 +108,7 @@ public:
 
 private:
     struct OverlayEntry {
-        OverlaySpec spec;
+        OverlayDef def;
         OverlayHooks hooks;
     };
 

@@ -299,13 +299,13 @@ void SandboxMediationSdk::showFullScreenAd(bool rewarded)
 
     state = State::Showing;
     const FullScreenSettings& settings = rewarded ? rewarded_ : interstitial_;
-    Presentation::OverlaySpec spec;
-    spec.kind = rewarded ? OverlayKind::Rewarded : OverlayKind::Interstitial;
-    spec.source = kService;
-    spec.label = rewarded ? placement_.placementName : "interstitial";
-    spec.countdownSeconds = settings.countdownSeconds;
-    spec.autoCloseSeconds = settings.autoCloseSeconds;
-    spec.pausesGame = pauseGame_;
+    Presentation::OverlayDef def;
+    def.kind = rewarded ? OverlayKind::Rewarded : OverlayKind::Interstitial;
+    def.source = kService;
+    def.label = rewarded ? placement_.placementName : "interstitial";
+    def.countdownSeconds = settings.countdownSeconds;
+    def.autoCloseSeconds = settings.autoCloseSeconds;
+    def.pausesGame = pauseGame_;
 
     FullScreenCallbacks callbacks;
     callbacks.opened = [this, rewarded, info] {
@@ -345,7 +345,7 @@ void SandboxMediationSdk::showFullScreenAd(bool rewarded)
             events.interstitialClosed.raise(info);
         }
     };
-    showFullScreen(*context_, std::move(spec), outcome, latencyOf(outcome), rewarded, std::move(callbacks));
+    showFullScreen(*context_, std::move(def), outcome, latencyOf(outcome), rewarded, std::move(callbacks));
 }
 
 } // namespace services
