@@ -19,6 +19,24 @@ double AdmobRuntime::latencyOf(const AdOutcome& outcome) const
     return latencySeconds ? *latencySeconds : context->latencySeconds;
 }
 
+AdOutcome AdmobRuntime::nextLoad(OutcomeQueue<AdOutcome>& outcomes, const std::string& adUnitId)
+{
+    AdOutcome outcome = outcomes.take();
+    if (!isWellFormedAdUnitId(adUnitId)) {
+        outcome.result = AdResult::LoadError;
+        outcome.code = 1; // invalid request
+        outcome.message = "Invalid request: malformed ad unit id \"" + adUnitId + "\"";
+    }
+    return outcome;
+}
+
+AdError AdmobRuntime::loadErrorOf(const AdOutcome& outcome)
+{
+    if (outcome.result == AdResult::NoFill)
+        return {outcome.code.value_or(3), "sandbox", outcome.message.empty() ? "No fill." : outcome.message};
+    return {outcome.code.value_or(0), "sandbox", outcome.message.empty() ? "Internal error." : outcome.message};
+}
+
 ResponseInfo AdmobRuntime::newResponse(const std::string& format)
 {
     ResponseInfo info;

@@ -31,6 +31,9 @@ struct AdmobRuntime {
     std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
 
     double latencyOf(const AdOutcome& outcome) const;
+    // The next outcome of `outcomes` for a load of `adUnitId`; a malformed id fails as the SDK's would.
+    static AdOutcome nextLoad(OutcomeQueue<AdOutcome>& outcomes, const std::string& adUnitId);
+    static AdError loadErrorOf(const AdOutcome& outcome);
     ResponseInfo newResponse(const std::string& format);
     AdValue valueOf(const AdOutcome& outcome) const;
 };

@@ -162,12 +162,7 @@ void SandboxBannerView::load(const AdRequest& /*request*/)
     context.call(kService, "banner.load", {{"adUnitId", adUnitId_}});
     if (state_->destroyed)
         return;
-    AdOutcome outcome = runtime_->banner.take();
-    if (!isWellFormedAdUnitId(adUnitId_)) {
-        outcome.result = AdResult::LoadError;
-        outcome.code = 1;
-        outcome.message = "Invalid request: malformed ad unit id \"" + adUnitId_ + "\"";
-    }
+    const AdOutcome outcome = AdmobRuntime::nextLoad(runtime_->banner, adUnitId_);
     const std::uint64_t generation = ++state_->generation;
     std::weak_ptr<State> weak = state_;
     context.queue.post(runtime_->latencyOf(outcome), [this, &context, outcome, generation, weak] {
@@ -175,9 +170,7 @@ void SandboxBannerView::load(const AdRequest& /*request*/)
         if (!s || s->destroyed || !s->events || s->generation != generation)
             return;
         if (outcome.result != AdResult::Fill && outcome.result != AdResult::ShowFailure) {
-            const AdError error = outcome.result == AdResult::NoFill
-                ? AdError{outcome.code.value_or(3), "sandbox", outcome.message.empty() ? "No fill." : outcome.message}
-                : AdError{outcome.code.value_or(kInternalError), "sandbox", outcome.message.empty() ? "Internal error." : outcome.message};
+            const AdError error = AdmobRuntime::loadErrorOf(outcome);
             context.callback(kService, "banner.loadFailed", toJson(error));
             s->events->loadFailed.raise(error);
             return;

@@ -8,9 +8,6 @@ namespace services {
 namespace {
 
 constexpr const char* kService = "admob";
-constexpr int kInternalError = 0;
-constexpr int kInvalidRequest = 1;
-constexpr int kNoFill = 3;
 
 std::optional<AdmobInitOutcome> parseInitOutcome(const nlohmann::json& json, std::string& error)
 {
@@ -20,13 +17,6 @@ std::optional<AdmobInitOutcome> parseInitOutcome(const nlohmann::json& json, std
         return AdmobInitOutcome::NoStatus;
     error = "expected \"ready\" or \"noStatus\"";
     return std::nullopt;
-}
-
-AdError loadErrorOf(const AdOutcome& outcome)
-{
-    if (outcome.result == AdResult::NoFill)
-        return {outcome.code.value_or(kNoFill), "sandbox", outcome.message.empty() ? "No fill." : outcome.message};
-    return {outcome.code.value_or(kInternalError), "sandbox", outcome.message.empty() ? "Internal error." : outcome.message};
 }
 
 } // namespace
@@ -110,12 +100,7 @@ void SandboxMobileAds::load(const char* format, FullScreenSettings& settings, co
     SandboxContext& context = *runtime_.context;
     const std::string name = format;
     context.call(kService, name + ".load", {{"adUnitId", adUnitId}});
-    AdOutcome outcome = settings.outcomes.take();
-    if (!isWellFormedAdUnitId(adUnitId)) {
-        outcome.result = AdResult::LoadError;
-        outcome.code = kInvalidRequest;
-        outcome.message = "Invalid request: malformed ad unit id \"" + adUnitId + "\"";
-    }
+    const AdOutcome outcome = AdmobRuntime::nextLoad(settings.outcomes, adUnitId);
     context.queue.post(runtime_.latencyOf(outcome), [this, &context, name, adUnitId, outcome, completed = std::move(completed)] {
         if (outcome.result == AdResult::Fill || outcome.result == AdResult::ShowFailure) {
             auto ad = std::make_shared<SandboxAd>(runtime_, adUnitId, outcome);
@@ -130,7 +115,7 @@ void SandboxMobileAds::load(const char* format, FullScreenSettings& settings, co
                 completed(nullptr, std::nullopt);
             return;
         }
-        const AdError error = loadErrorOf(outcome);
+        const AdError error = AdmobRuntime::loadErrorOf(outcome);
         context.callback(kService, name + ".loadFailed", {{"adUnitId", adUnitId}, {"error", toJson(error)}});
         if (completed)
             completed(nullptr, error);

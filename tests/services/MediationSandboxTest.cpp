@@ -45,6 +45,13 @@ TEST_F(MediationSandbox, InitCompletesOneLatencyLaterOnlyInsidePump)
     EXPECT_FALSE(ready);
     pumpTo(0.5);
     EXPECT_TRUE(ready);
+
+    // The call log holds the call and the callback, each with its time.
+    std::vector<std::string> log;
+    for (const services::CallRecord& r : context.log.records())
+        log.push_back(std::string(toString(r.kind)) + " " + r.name + " @" + std::to_string(r.time).substr(0, 3));
+    EXPECT_THAT(log, ElementsAre("call init @0.0", "callback initializationCompleted @0.5"));
+    EXPECT_EQ(context.log.records().front().args, (nlohmann::json{{"appKey", "sandbox01"}}));
 }
 
 TEST_F(MediationSandbox, MalformedAppKeyNeverInitialisesAndWarns)
