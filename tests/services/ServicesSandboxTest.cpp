@@ -107,8 +107,8 @@ TEST_F(Sandboxes, BadSettingsAreReportedWithTheirPathAndKeepTheDefaults)
 
 TEST_F(Sandboxes, ShippedDefaultsFileParsesCleanlyAndItsDeploymentValuesHaveTheRightForm)
 {
-    std::ifstream file(std::string(LONGARM_SOURCE_DIR) + "/services/sandbox_defaults.json");
-    ASSERT_TRUE(file) << "services/sandbox_defaults.json";
+    std::ifstream file(std::string(LONGARM_SOURCE_DIR) + "/content/settings/services.json");
+    ASSERT_TRUE(file) << "content/settings/services.json";
     const nlohmann::json settings = nlohmann::json::parse(file);
     services::ConfigErrors errors;
     const services::ConfigReader sandbox(settings.at("sandbox"), "sandbox", errors);
