@@ -1,10 +1,12 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
 
 namespace engine {
 
@@ -36,6 +38,13 @@ const std::array<const char*, SkinnedMeshRenderer::kBoneCount>& SkinnedMeshRende
   return names;
 }
 
+const std::array<const char*, SkinnedMeshRenderer::kBoneCount>& SkinnedMeshRenderer::ragdollPartNames() {
+  static const std::array<const char*, kBoneCount> names{"pelvis",     "spine",      "head",       "upperArm.L",
+                                                         "lowerArm.L", "upperArm.R", "lowerArm.R", "upperLeg.L",
+                                                         "lowerLeg.L", "upperLeg.R", "lowerLeg.R"};
+  return names;
+}
+
 float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
   if (index < 0 || index >= static_cast<int>(blendShapeWeights.size())) return 0.0f;
   return blendShapeWeights[index];
@@ -51,8 +60,9 @@ bool SkinnedMeshRenderer::resolveBones() {
   if (bones.size() >= static_cast<std::size_t>(kBoneCount)) return true;
   Object& searchRoot = object().parent() ? *object().parent() : object();
   std::vector<Ref<Object>> found;
-  for (const char* name : boneNames()) {
-    Object* bone = findDescendant(searchRoot, name);
+  for (int i = 0; i < kBoneCount; ++i) {
+    Object* bone = findDescendant(searchRoot, boneNames()[i]);
+    if (!bone) bone = findDescendant(searchRoot, ragdollPartNames()[i]);
     if (!bone) return false;
     found.emplace_back(bone);
   }
@@ -67,6 +77,46 @@ void SkinnedMeshRenderer::buildMesh() {
     bind[i] = poseOf(bones[i]->transform());
     p[i] = glm::vec3(bind[i][3]);
   }
+  // Each limb runs from `a` (the end toward the body) to `b`, in world space at the rest pose. A
+  // bone with a capsule collider (the shared ragdoll) gives its limb exactly; otherwise the limb
+  // joins the bone to the next one down the chain.
+  struct Limb {
+    glm::vec3 a, b;
+    float radius;
+  };
+  const float height = glm::length(p[Head] - p[Hips]) * 2.2f + 1e-3f;
+  const float torso = 0.075f * height, arm = 0.035f * height, leg = 0.042f * height;
+  auto extend = [&](int parent, int bone) { return p[bone] + (p[bone] - p[parent]) * 0.9f; };
+  std::array<Limb, kBoneCount> limbs{{
+      {p[Hips], p[Spine], torso},
+      {p[Spine], p[Head], torso},
+      {p[Head], p[Head], 0.1f * height},
+      {p[LeftArm], p[LeftForeArm], arm},
+      {p[LeftForeArm], extend(LeftArm, LeftForeArm), arm * 0.9f},
+      {p[RightArm], p[RightForeArm], arm},
+      {p[RightForeArm], extend(RightArm, RightForeArm), arm * 0.9f},
+      {p[LeftUpLeg], p[LeftLeg], leg},
+      {p[LeftLeg], extend(LeftUpLeg, LeftLeg), leg * 0.9f},
+      {p[RightUpLeg], p[RightLeg], leg},
+      {p[RightLeg], extend(RightUpLeg, RightLeg), leg * 0.9f},
+  }};
+  const int towardBody[kBoneCount] = {Spine, Hips, Spine, Spine, LeftArm, Spine, RightArm, Hips, LeftUpLeg, Hips, RightUpLeg};
+  for (int i = 0; i < kBoneCount; ++i) {
+    const auto* capsule = bones[i]->getComponent<CapsuleCollider>();
+    if (!capsule) continue;
+    const glm::vec3 scale = bones[i]->transform().lossyScale();
+    glm::vec3 axis(0.0f);
+    axis[std::clamp(capsule->direction(), 0, 2)] = 1.0f;
+    const float radius = capsule->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float half = std::max(0.0f, capsule->height() * 0.5f - capsule->radius());
+    glm::vec3 a = glm::vec3(bind[i] * glm::vec4((capsule->center() - axis * half) * scale, 1.0f));
+    glm::vec3 b = glm::vec3(bind[i] * glm::vec4((capsule->center() + axis * half) * scale, 1.0f));
+    const glm::vec3 body = p[towardBody[i]];
+    if (glm::length(b - body) < glm::length(a - body)) std::swap(a, b);
+    // Slimmer than the collider: a stickman, not a mannequin.
+    limbs[i] = {a, b, i == Head ? radius * 1.15f : radius * 0.8f};
+  }
+
   auto mesh = std::make_shared<Mesh>();
   MeshBuilder builder(*mesh);
   // Shapes are laid out in world space at the rest pose, then moved into the space of their bone.
@@ -81,32 +131,24 @@ void SkinnedMeshRenderer::buildMesh() {
     }
   };
   // Few sides per limb: a stickman is small on screen, and fifteen of them must stay cheap to draw.
-  auto limb = [&](int bone, glm::vec3 a, glm::vec3 b, float radius, int sides = 6) {
+  auto capsule = [&](int bone, glm::vec3 a, glm::vec3 b, float radius, int sides = 6) {
     emit(bone, [&](MeshBuilder& m) { m.capsule(a, b, radius, bone, 0.75f, sides); });
   };
-  auto extend = [&](int parent, int bone) {
-    // A last limb segment continues its parent's direction for as long again.
-    return p[bone] + (p[bone] - p[parent]) * 0.9f;
-  };
-  const float height = glm::length(p[Head] - p[Hips]) * 2.2f + 1e-3f;
-  const float torso = 0.075f * height, arm = 0.035f * height, leg = 0.042f * height;
-  limb(Hips, p[Hips], p[Spine], torso, 10);
-  limb(Spine, p[Spine], p[Head], torso, 10);
-  limb(Spine, p[Head], p[LeftArm], arm);
-  limb(Spine, p[Head], p[RightArm], arm);
-  limb(Hips, p[Hips], p[LeftUpLeg], leg);
-  limb(Hips, p[Hips], p[RightUpLeg], leg);
-  limb(LeftArm, p[LeftArm], p[LeftForeArm], arm);
-  limb(LeftForeArm, p[LeftForeArm], extend(LeftArm, LeftForeArm), arm * 0.9f);
-  limb(RightArm, p[RightArm], p[RightForeArm], arm);
-  limb(RightForeArm, p[RightForeArm], extend(RightArm, RightForeArm), arm * 0.9f);
-  limb(LeftUpLeg, p[LeftUpLeg], p[LeftLeg], leg);
-  limb(LeftLeg, p[LeftLeg], extend(LeftUpLeg, LeftLeg), leg * 0.9f);
-  limb(RightUpLeg, p[RightUpLeg], p[RightLeg], leg);
-  limb(RightLeg, p[RightLeg], extend(RightUpLeg, RightLeg), leg * 0.9f);
-  const float headRadius = 0.1f * height;
+  for (int i = 0; i < kBoneCount; ++i) {
+    if (i == Head) continue;
+    capsule(i, limbs[i].a, limbs[i].b, limbs[i].radius, i == Hips || i == Spine ? 10 : 6);
+  }
+  // Collar bones and hips join the limbs to the trunk.
+  const glm::vec3 neck = limbs[Spine].b;
+  capsule(Spine, neck, limbs[LeftArm].a, limbs[LeftArm].radius);
+  capsule(Spine, neck, limbs[RightArm].a, limbs[RightArm].radius);
+  capsule(Hips, limbs[Hips].a, limbs[LeftUpLeg].a, limbs[LeftUpLeg].radius);
+  capsule(Hips, limbs[Hips].a, limbs[RightUpLeg].a, limbs[RightUpLeg].radius);
+  const bool headFromCollider = bones[Head]->getComponent<CapsuleCollider>() != nullptr;
+  const float headRadius = limbs[Head].radius;
   const glm::vec3 up = glm::normalize(p[Head] - p[Spine]);
-  emit(Head, [&](MeshBuilder& m) { m.sphere(p[Head] + up * headRadius * 0.9f, headRadius, Head, 0.35f, 14); });
+  const glm::vec3 headCentre = headFromCollider ? (limbs[Head].a + limbs[Head].b) * 0.5f : p[Head] + up * headRadius * 0.9f;
+  emit(Head, [&](MeshBuilder& m) { m.sphere(headCentre, headRadius, Head, 0.35f, 14); });
   mesh_ = std::move(mesh);
   lastPose_ = bind;
 }

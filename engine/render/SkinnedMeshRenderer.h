@@ -3,10 +3,13 @@
 // falls with the physics. Blend shape 0 sucks the body in (weight 0 is the rest shape, -80 plainly
 // thinner); "_DissolveAmount" on the material dissolves it (0 intact, 1 gone) with a glowing edge.
 //
-// Bones, in this order (found by these names below the renderer's parent when the list is empty):
+// Bones, in this order (found by these names, or by the shared ragdoll's part names, below the
+// renderer's parent when the list is empty):
 //   0 Hips, 1 Spine, 2 Head, 3 LeftArm, 4 LeftForeArm, 5 RightArm, 6 RightForeArm,
 //   7 LeftUpLeg, 8 LeftLeg, 9 RightUpLeg, 10 RightLeg
-// The body is shaped from where the bones stand the first time it is drawn (the rest pose).
+// The body is shaped from where the bones stand the first time it is drawn (the rest pose): a
+// bone with a capsule collider gives its limb the capsule's place and length; other bones are
+// joints, each limb reaching to the next bone down the chain.
 #include <array>
 #include <memory>
 #include <vector>
@@ -21,6 +24,7 @@ class SkinnedMeshRenderer : public Renderer {
  public:
   static constexpr int kBoneCount = 11;
   static const std::array<const char*, kBoneCount>& boneNames();
+  static const std::array<const char*, kBoneCount>& ragdollPartNames();
 
   std::vector<Ref<Object>> bones;
   std::vector<float> blendShapeWeights{0.0f};

@@ -4,6 +4,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CrosshairMarker.h"
+#include "engine/physics/FloorCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RagdollObjects.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -155,4 +158,24 @@ TEST_F(OffscreenFrame, CrosshairFacesTheCameraAndIsNeverHidden) {
   auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   EXPECT_GT(countPixels(frame, white, 100, 60, 220, 180), 200) << "the ring shows over the box";
   EXPECT_FALSE(white(frame.pixel(160, 160))) << "between ring and centre the box shows through";
+}
+
+TEST_F(OffscreenFrame, BodyOverTheSharedRagdollFallsWithIt) {
+  eng.addSystem<engine::PhysicsSystem>(eng);
+  eng.world().createObject("Ground").addComponent<engine::FloorCollider>();
+  Object& enemy = eng.world().createObject("Enemy");
+  enemy.transform().setPosition({0, -1.0f, 0});
+  engine::addRagdoll(enemy, engine::humanoidRagdoll(), false);
+  auto& body = eng.world().createObject("Stickman_base", &enemy).addComponent<engine::SkinnedMeshRenderer>();
+  body.material().setColor("_Color", {0.95f, 0.95f, 0.95f, 1});
+  auto grey = [](glm::u8vec4 p) { return std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 20 && p.r > 70; };
+  const Bitmap standing = render->renderNow();
+  rendertest::keepShot(standing, "ragdoll_standing");
+  const int upper = countPixels(standing, grey, 0, 0, 320, 110);
+  ASSERT_GT(upper, 150) << "the standing body reaches above the middle";
+  eng.runFrames(150);  // the limp body drops onto the floor
+  const Bitmap fallen = render->renderNow();
+  rendertest::keepShot(fallen, "ragdoll_fallen");
+  EXPECT_LT(countPixels(fallen, grey, 0, 0, 320, 110), upper / 4);
+  EXPECT_GT(countPixels(fallen, grey, 0, 110, 320, 240), 100) << "it lies on the floor, still drawn";
 }
