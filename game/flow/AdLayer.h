@@ -1,0 +1,48 @@
+#pragma once
+// The game's one door to the advertising layer and the remote data table: the requests it makes
+// (banner, interstitial, rewarded, rating prompt, remove ads), the remote positions it reads, and the
+// rewarded outcomes it listens to. By default every call goes to the plugin's live ad controller and
+// analysis manager; a test installs its own recorder instead.
+//
+// Main thread only. Outcome handlers run when the ad layer raises its events (on the main thread).
+#include <functional>
+
+namespace game {
+
+class AdLayer {
+ public:
+  // The handlers the reward router subscribes, in the order it subscribes them.
+  struct Outcomes {
+    std::function<void()> gaveReward;
+    std::function<void()> noRewardedVideo;
+    std::function<void()> cancelRewardedAd;
+    std::function<void()> reviewDialog;
+    std::function<void()> bannerLoadingSuccessful;
+    std::function<void()> bannerLoadingFailed;
+    std::function<void()> nativeBannerLoadingFailed;
+  };
+  using Subscription = int;
+
+  virtual ~AdLayer() = default;
+
+  virtual void ShowBannerAd() = 0;            // BANNER
+  virtual void ShowInterstitial() = 0;        // ShowAd(INTERSTITIAL)
+  virtual void ShowRewarded() = 0;            // ShowAd(REWARDED)
+  virtual void PromptRateMenu() = 0;          // PromptRateMenu(false)
+  virtual void ResetInterstitialTime() = 0;
+  virtual void disableAds() = 0;              // the remove-ads flag
+  virtual void showRateDialog() = 0;          // the rating component's own request
+  // Remote data table by position, the field of the type the reader expects.
+  virtual bool remoteBoolean(int position) = 0;
+  virtual int remoteNumber(int position) = 0;
+
+  virtual Subscription subscribe(Outcomes outcomes) = 0;
+  virtual void unsubscribe(Subscription subscription) = 0;
+
+  // The installed layer (a test's), else the plugin's.
+  static AdLayer& current();
+  // Null puts the plugin's back.
+  static void install(AdLayer* layer);
+};
+
+}  // namespace game

@@ -1,0 +1,288 @@
+#include "game/flow/GameManager.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
+#include "game/flow/AdLayer.h"
+#include "game/flow/AlertMessage.h"
+#include "game/flow/FlowServices.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PluginCallbackManager.h"
+#include "game/flow/Remainder.h"
+#include "game/flow/WeaponData.h"
+
+namespace game {
+
+ENGINE_COMPONENT(GameManager)
+
+GameManager* GameManager::instance = nullptr;
+int GameManager::streak = 1;
+int GameManager::adLoop = 1;
+int GameManager::cb_adLoop = 4;
+
+namespace {
+
+// Remote data table positions the level rules read.
+constexpr int kRemoteInterstitialAfterLevel = 0;
+constexpr int kRemoteBanner = 1;
+constexpr int kRemoteLevelThreshold = 3;
+constexpr int kRemoteBannerLoop = 5;
+constexpr int kRemoteRewardedSkip = 6;
+
+void setActive(const engine::Ref<engine::Object>& object, bool active) {
+  if (object) object->setActive(active);
+}
+
+// A decimal 16-bit signed integer with optional surrounding blanks and sign; none for anything else.
+std::optional<int> parseLevelNumber(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  if (begin < end && text[begin] == '+') {
+    ++begin;
+    if (begin == end || !std::isdigit(static_cast<unsigned char>(text[begin]))) return std::nullopt;
+  }
+  if (begin == end) return std::nullopt;
+  int value = 0;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void GameManager::resetStatics() {
+  instance = nullptr;
+  streak = 1;
+  adLoop = 1;
+  cb_adLoop = 4;
+}
+
+void GameManager::fields(engine::Fields& f) {
+  f("levels", levels);
+  f("_previewLevel", _previewLevel);
+  f("previewLevelObj", previewLevelObj);
+  f("previewMenu", previewMenu);
+  f("ground", ground);
+  f("currentLevelNo", currentLevelNo);
+  f("tutorialObj", tutorialObj);
+  f("congratulationText", congratulationText);
+  f("skipBtn", skipBtn);
+  f("alertMessage", alertMessage);
+  f("canvas", canvas);
+  f("punchesVariations", punchesVariations);
+  f("playerCamera", playerCamera);
+  f("opponentDefeatedText", opponentDefeatedText);
+  f("mainMenu", mainMenu);
+  f("weaponsMenu", weaponsMenu);
+  f("defaultSkyColor", defaultSkyColor);
+  f("defaultFloorColor", defaultFloorColor);
+  f("mousePosition", mousePosition);
+  f("DebugMenu", DebugMenu);
+  f("isDebug", isDebug);
+  f("previewOfferEvery", previewOfferEvery);
+}
+
+void GameManager::operations(engine::Operations<GameManager>& ops) {
+  ops.add("StartLevel", &GameManager::StartLevel);
+  ops.add("StartNextLevel", &GameManager::StartNextLevel);
+  ops.add("SetLevel", &GameManager::SetLevel);
+  ops.add("RestartLevel", &GameManager::RestartLevel);
+  ops.add("RestartScene", &GameManager::RestartScene);
+  ops.add("SkipLevelBtn", &GameManager::SkipLevelBtn);
+  ops.add("ActivateTutorial", &GameManager::ActivateTutorial);
+  ops.add("RemoveAds", &GameManager::RemoveAds);
+  ops.add("ShowRateMenu", &GameManager::ShowRateMenu);
+  ops.add("ShowCollapseableBanner", &GameManager::ShowCollapseableBanner);
+  ops.add("IncreaseDefeatedFoes", &GameManager::IncreaseDefeatedFoes);
+  ops.add("OpenWeaponsMenu", &GameManager::OpenWeaponsMenu);
+  ops.add("UnlockPunchBtn", &GameManager::UnlockPunchBtn);
+  ops.add("_UnlockPunch", &GameManager::_UnlockPunch);
+  ops.add("ClosePreview", &GameManager::ClosePreview);
+  ops.add("StartPreviewPunch", &GameManager::startPreviewPunchOperation);
+  ops.add("DebugInput", &GameManager::DebugInput);
+  ops.add("ResetDebugVarible", &GameManager::ResetDebugVarible);
+  ops.add("CloseDebugMenu", &GameManager::CloseDebugMenu);
+}
+
+void GameManager::Start() {
+  flow::initializeHaptics(engine());
+  instance = this;
+  StartLevel();
+  setActive(skipBtn, false);
+  if (ground) {
+    if (auto* renderer = ground->getComponent<engine::Renderer>()) floorMat = &renderer->material();
+  }
+  ChangePunch(false, 0);
+  setActive(previewMenu, false);
+  setActive(DebugMenu, false);
+  if (opponentDefeatedText) opponentDefeatedText->text = std::to_string(GetDefeatedFoes());
+  // The tweens ChangePunch started captured the colours from before start-up, so the scene moves
+  // from those toward the weapon's colours; these two writes last only until their first update.
+  SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
+  SetMatrialValue(floorMat, "_Color", defaultFloorColor);
+  AdLayer& ads = AdLayer::current();
+  if (ads.remoteBoolean(kRemoteBanner)) {
+    engine::log::info("BANNER_CALLING");
+    ads.ShowBannerAd();
+  }
+  cb_adLoop = ads.remoteNumber(kRemoteBannerLoop);
+}
+
+void GameManager::OnDestroy() {
+  // The statics outlive the scene; a pointer to a destroyed manager must not.
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::StartLevel() {
+  engine::log::info(std::to_string(streak));
+  setActive(skipBtn, false);
+  stopRoutine(skipRoutine_);
+  skipRoutine_ = startRoutine(ActivateSkip());
+
+  engine::Store& store = engine().store();
+  const int shown = store.getInt("levleNo_UI", 1);
+  engine::log::info(std::to_string(remainder(streak, adLoop)));
+  AdLayer& ads = AdLayer::current();
+  if (remainder(streak, cb_adLoop) == 0 && ads.remoteBoolean(kRemoteBanner)) {
+    engine::log::info("BANNER_CALLING");
+    ads.ShowBannerAd();
+  }
+  setActive(congratulationText, false);
+  showLevelLabel(shown);
+  setActive(tutorialObj, shown == 1);
+
+  const engine::Object* levelTemplate = nullptr;
+  if (_previewLevel) {
+    levelTemplate = previewLevelObj.get();
+  } else if (!levels.empty()) {
+    int index = store.getInt("levelNo", 0);
+    if (index < 0 || index >= static_cast<int>(levels.size())) {
+      // A store written by a build with a longer catalogue: play the first level rather than fail.
+      engine::log::warning("stored levelNo " + std::to_string(index) + " is outside the catalogue of " +
+                           std::to_string(levels.size()) + " levels; building level 0");
+      index = 0;
+    }
+    levelTemplate = levels[index].get();
+  }
+  if (!levelTemplate) {
+    engine::log::error("GameManager: no level template to build");
+    currentLevel = nullptr;
+    return;
+  }
+  engine::Object& level = engine().templates().instantiate(*levelTemplate);
+  currentLevel = level.getComponent<LevelManager>();
+  if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+}
+
+engine::Routine GameManager::ActivateSkip() {
+  co_await engine::WaitSeconds{5.0f};
+  setActive(skipBtn, true);
+}
+
+void GameManager::EndLevel(float delay, bool resetStreak) {
+  if (!_previewLevel) IncreaseLevel();
+  if (resetStreak) {
+    streak = 1;
+    AdLayer::current().ResetInterstitialTime();
+  }
+  setActive(skipBtn, false);
+  stopRoutine(skipRoutine_);
+  invoke("StartNextLevel", delay);
+  if (!resetStreak) completedLevelsForOffer();
+}
+
+void GameManager::IncreaseLevel() {
+  engine::Store& store = engine().store();
+  const int index = store.getInt("levelNo", 0);
+  const int count = static_cast<int>(levels.size());
+  const int shown = store.getInt("levleNo_UI", 1) + 1;
+  const int next = shown > count ? engine().random().range(0, count) : remainder(index + 1, count);
+  engine::log::info(std::to_string(next));
+
+  AdLayer& ads = AdLayer::current();
+  if (shown > ads.remoteNumber(kRemoteLevelThreshold)) {
+    store.setInt("AppOpencheck_", 1);
+    if (ads.remoteBoolean(kRemoteInterstitialAfterLevel)) {
+      engine::log::info("NormalINTERSTITIAL");
+      ads.ShowInterstitial();
+    }
+    streak = streak + 1;
+  } else {
+    streak = adLoop - 1;
+  }
+  flow::logEvent(engine(), "Levels", {{"LevelStarted", std::to_string(shown)}});
+  store.setInt("levelNo", next);
+  store.setInt("levleNo_UI", shown);
+  if (remainder(streak, 14) == 0 || shown == 4) ShowRateMenu();
+}
+
+void GameManager::StartNextLevel() {
+  if (currentLevel) engine::destroy(currentLevel->object());
+  StartLevel();
+}
+
+void GameManager::SetLevel(const std::string& level) {
+  const std::optional<int> parsed = parseLevelNumber(level);
+  if (!parsed) {
+    engine::log::warning("SetLevel: \"" + level + "\" is not a level number (-32768..32767); nothing changed");
+    return;
+  }
+  const int count = static_cast<int>(levels.size());
+  const int shown = remainder(*parsed, count);
+  if (shown <= 0) {
+    engine::log::warning("SetLevel: " + std::to_string(*parsed) + " gives no level of a catalogue of " +
+                         std::to_string(count) + "; nothing changed");
+    return;
+  }
+  engine::Store& store = engine().store();
+  store.setInt("levelNo", shown - 1);
+  store.setInt("levleNo_UI", shown);
+  StartNextLevel();
+}
+
+void GameManager::RestartLevel() {
+  if (!currentLevel) return;
+  engine::destroy(currentLevel->object());
+  StartLevel();
+}
+
+void GameManager::RestartScene() { engine().scenes().load(0); }
+
+void GameManager::SkipLevelBtn() {
+  PluginCallbackManager::reward = &PluginCallbackManager::SkipLevelReward;
+  PluginCallbackManager::extraScripts = this;
+  AdLayer& ads = AdLayer::current();
+  if (ads.remoteBoolean(kRemoteRewardedSkip)) {
+    engine::log::info("REWARDED_CALLING");
+    ads.ShowRewarded();
+  }
+}
+
+void GameManager::ActivateTutorial(bool status) { setActive(tutorialObj, status); }
+
+void GameManager::RemoveAds() { AdLayer::current().disableAds(); }
+
+void GameManager::ShowRateMenu() { AdLayer::current().PromptRateMenu(); }
+
+void GameManager::IncreaseDefeatedFoes() {
+  const int n = GetDefeatedFoes() + 1;
+  engine().store().setInt("defeatedFoes", n);
+  if (opponentDefeatedText) opponentDefeatedText->text = std::to_string(n);
+}
+
+int GameManager::GetDefeatedFoes() const { return engine().store().getInt("defeatedFoes", 0); }
+
+void GameManager::showLevelLabel(int shown) {
+  if (currentLevelNo) currentLevelNo->text = "关卡:" + std::to_string(shown);
+}
+
+}  // namespace game

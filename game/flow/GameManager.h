@@ -1,0 +1,131 @@
+#pragma once
+// Runs one play session in the main scene: builds the current level from the level catalogue, keeps
+// the persisted level counters, decides at each level end what comes next (interstitial, banner,
+// rating prompt), builds the selected weapon and tints the scene to it, shows alerts and the hidden
+// debug menu, and holds the scene references that the arm, the enemies and the menus read through
+// `GameManager::instance`.
+//
+// Timing: start-up runs in Start (before the main scene's first frame). Level rebuilds are scheduled
+// calls by name ("StartNextLevel") in scaled game time and are never cancelled. Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Object;
+class Text;
+class Material;
+}  // namespace engine
+
+namespace game {
+
+class LevelManager;
+class WeaponData;
+class AlertMessage;
+
+class GameManager : public engine::Component {
+ public:
+  // ---- configured in the scene (Part of the field list) ----
+  std::vector<engine::Ref<engine::Object>> levels;  // the level catalogue (templates); at least one
+  bool _previewLevel = false;
+  engine::Ref<engine::Object> previewLevelObj;
+  engine::Ref<engine::Object> previewMenu;
+  engine::Ref<engine::Object> ground;
+  engine::Ref<engine::Text> currentLevelNo;
+  engine::Ref<engine::Object> tutorialObj;
+  engine::Ref<engine::Object> congratulationText;
+  engine::Ref<engine::Object> skipBtn;
+  engine::Ref<AlertMessage> alertMessage;  // the alert template
+  engine::Ref<engine::Object> canvas;      // parent of alerts
+  std::vector<engine::Ref<WeaponData>> punchesVariations;  // the weapon catalogue (templates)
+  engine::Ref<engine::Object> playerCamera;
+  engine::Ref<engine::Text> opponentDefeatedText;
+  engine::Ref<engine::Object> mainMenu;
+  engine::Ref<engine::Object> weaponsMenu;  // the weapon selection menu template
+  engine::Color defaultSkyColor{0.45f, 0.7f, 1.0f, 1.0f};
+  engine::Color defaultFloorColor{0.85f, 0.85f, 0.85f, 1.0f};
+  engine::Ref<engine::Object> mousePosition;
+  engine::Ref<engine::Object> DebugMenu;
+  bool isDebug = false;
+  // Every how many completed levels the weapon offer opens (0: never), over `previewLevelObj`.
+  int previewOfferEvery = 0;
+
+  // ---- runtime ----
+  static GameManager* instance;
+  static int streak;
+  static int adLoop;
+  static int cb_adLoop;
+  engine::Ref<LevelManager> currentLevel;
+  engine::Ref<engine::Object> lookTarget;  // first child of the current weapon object
+  int currentPunchIndex = 0;
+  engine::Material* floorMat = nullptr;
+
+  // Process statics back to their initial values (tests; a real process starts with them).
+  static void resetStatics();
+
+  void fields(engine::Fields& f) override;
+  static void operations(engine::Operations<GameManager>& ops);
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // ---- level lifecycle ----
+  void StartLevel();
+  void StartNextLevel();
+  void EndLevel(float delay, bool resetStreak);
+  void IncreaseLevel();
+  void SetLevel(const std::string& level);
+  void RestartLevel();
+  void RestartScene();
+  void SkipLevelBtn();
+  engine::Routine ActivateSkip();
+  void ActivateTutorial(bool status);
+  void RemoveAds();
+  void ShowRateMenu();
+  void ShowCollapseableBanner() {}
+  void IncreaseDefeatedFoes();
+  int GetDefeatedFoes() const;
+
+  // ---- weapons ----
+  void ChangePunch(bool preview, int index);
+  int Selectweapon();
+  bool IsItemUnlocked(const std::string& id) const;
+  void OpenWeaponsMenu();
+  engine::Routine StartPreviewPunch();
+  void UnlockPunchBtn();
+  void _UnlockPunch();
+  void ClosePreview();
+  // Starts the weapon offer for the locked weapon `Selectweapon` picks; false with nothing locked.
+  bool OfferWeapon();
+  int previewIndex() const { return _previewIndex; }
+
+  // ---- looks, alerts, debug entry ----
+  void SetMatrialValue(engine::Material* material, const std::string& varibleName, const engine::Color& val);
+  engine::Color GetMatrialValue(engine::Material* material, const std::string& varibleName) const;
+  void SetMatrialValueOvertime(engine::Material* material, const std::string& varibleName, const engine::Color& val);
+  static void ShowAlertMessage(const std::string& message);
+  int DebugCondition() const { return debugCondition; }
+  void DebugCondition(int value);
+  void DebugInput(int x);
+  void ResetDebugVarible();
+  void CloseDebugMenu();
+
+ private:
+  void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
+  void showLevelLabel(int shown);
+  engine::Material& skyMaterial();
+  void completedLevelsForOffer();
+
+  int _previewIndex = 0;
+  engine::Ref<engine::Object> currentPunch;
+  int debugCondition = 0;
+  engine::RoutineHandle skipRoutine_;
+  engine::RoutineHandle previewRoutine_;
+  int levelsSinceOffer_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include "game/flow/PluginCallbackManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "game/flow/FlowServices.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/WeaponSelectionMenu.h"
+
+namespace game {
+
+ENGINE_COMPONENT(PluginCallbackManager)
+
+engine::Ref<engine::Component> PluginCallbackManager::extraScripts;
+PluginCallbackManager::Reward PluginCallbackManager::reward = nullptr;
+
+namespace {
+// The stored target, when it is still alive and of the type the reward expects.
+template <class T>
+T* rewardTarget(const char* reward) {
+  T* target = dynamic_cast<T*>(PluginCallbackManager::extraScripts.get());
+  if (!target) engine::log::warning(std::string(reward) + ": its target is gone; no reward");
+  return target;
+}
+}  // namespace
+
+void PluginCallbackManager::resetStatics() {
+  extraScripts = nullptr;
+  reward = nullptr;
+}
+
+void PluginCallbackManager::operations(engine::Operations<PluginCallbackManager>& ops) {
+  ops.add("StaticAdClosed", &PluginCallbackManager::StaticAdClosed);
+  ops.add("VideoAdClosed", &PluginCallbackManager::VideoAdClosed);
+  ops.add("LoadScene", &PluginCallbackManager::LoadScene);
+}
+
+void PluginCallbackManager::OnEnable() {
+  AdLayer::Outcomes outcomes;
+  outcomes.gaveReward = [this] { GaveReward(); };
+  outcomes.noRewardedVideo = [this] { NoRewardedVideo(); };
+  outcomes.cancelRewardedAd = [this] { CancelRewardedAd(); };
+  outcomes.reviewDialog = [this] { promptReviewDialog(); };
+  outcomes.bannerLoadingSuccessful = [this] { BannerAdLoadingSuccessful(); };
+  outcomes.bannerLoadingFailed = [this] { BannerAdFailedToLoad(); };
+  outcomes.nativeBannerLoadingFailed = [this] { NativeBannerAdFailedToLoad(); };
+  subscription_ = AdLayer::current().subscribe(std::move(outcomes));
+  subscribed_ = true;
+}
+
+void PluginCallbackManager::OnDisable() {
+  if (!subscribed_) return;
+  AdLayer::current().unsubscribe(subscription_);
+  subscribed_ = false;
+}
+
+void PluginCallbackManager::GaveReward() {
+  if (!reward) {
+    engine::log::info("reward paid out with no reward stored; nothing to do");
+    return;
+  }
+  reward();
+}
+
+void PluginCallbackManager::SkipLevelReward() {
+  GameManager* manager = rewardTarget<GameManager>("SkipLevelReward");
+  if (!manager) return;
+  manager->EndLevel(0.0f, true);
+  engine::Engine& engine = manager->engine();
+  flow::logEvent(engine, "RA_SkipLevel");
+  const int skipped = engine.store().getInt("levelNo", 1) - 1;
+  flow::logEvent(engine, "Levels", {{"Skipped", static_cast<std::int64_t>(skipped)}});
+}
+
+void PluginCallbackManager::UnlockWeaponPopup() {
+  GameManager* manager = rewardTarget<GameManager>("UnlockWeaponPopup");
+  if (!manager) return;
+  engine::Engine& engine = manager->engine();
+  manager->_UnlockPunch();
+  flow::logEvent(engine, "RA_PopupWeapon");
+}
+
+void PluginCallbackManager::UnlockWeapon() {
+  WeaponSelectionMenu* menu = rewardTarget<WeaponSelectionMenu>("UnlockWeapon");
+  if (!menu) return;
+  engine::Engine& engine = menu->engine();
+  menu->_UnlockWeapon();
+  flow::logEvent(engine, "RA_WeaponUnlock");
+}
+
+void PluginCallbackManager::NoRewardedVideo() {
+  engine::log::info("No Rewarded Video");
+  GameManager::ShowAlertMessage("No Video Available");
+}
+
+void PluginCallbackManager::promptReviewDialog() {
+  engine::log::info("Rate event called");
+  AdLayer::current().showRateDialog();
+}
+
+void PluginCallbackManager::BannerAdLoadingSuccessful() { engine::log::info("banner load successful"); }
+void PluginCallbackManager::BannerAdFailedToLoad() { engine::log::info("banner failed to load"); }
+void PluginCallbackManager::NativeBannerAdFailedToLoad() { engine::log::info("native banner failed to load"); }
+void PluginCallbackManager::StaticAdClosed() { engine::log::info("static ad closed"); }
+void PluginCallbackManager::VideoAdClosed() { engine::log::info("video ad closed"); }
+
+void PluginCallbackManager::LoadScene() {
+  engine::log::info("Scene Loading");
+  engine().scenes().load(engine().scenes().activeBuildIndex() + 1);
+}
+
+}  // namespace game
