@@ -28,11 +28,12 @@ void ExplosionEffect::collect(DrawContext& context) {
     item.model = math::trs(centre, Quat(1, 0, 0, 0), glm::vec3(scale));
     item.color = Color(tint, alpha);
     item.lit = false;
-    item.blend = BlendMode::Additive;
+    // Blended, not added: a fireball must read as fire over a pale floor or sky too.
+    item.blend = BlendMode::Alpha;
     context.list.meshes.push_back(item);
   };
-  ball(radius * 2.0f * swell, glm::vec3(color) * 0.8f, 1.0f - t);
-  ball(radius * 1.2f * swell, glm::vec3(1.0f, 0.9f, 0.5f), (1.0f - t) * (1.0f - t));
+  ball(radius * 2.0f * swell, glm::vec3(color), 0.85f * (1.0f - t));
+  ball(radius * 1.2f * swell, glm::vec3(1.0f, 0.85f, 0.35f), (1.0f - t) * (1.0f - t));
   for (int i = 0; i < debris; ++i) {
     // Fixed directions from a golden-angle spiral: the same burst every time.
     const float y = 1.0f - 2.0f * (i + 0.5f) / debris;
