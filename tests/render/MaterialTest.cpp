@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextRasterizer.h"
 
 using engine::Material;
 
@@ -43,4 +44,19 @@ TEST(Materials, MalformedFilesAreRefusedWithTheirName) {
   EXPECT_NE(error.find("shape"), std::string::npos);
   EXPECT_TRUE(engine::Sprite::builtIn("Lock"));
   EXPECT_FALSE(engine::Sprite::builtIn("../Lock"));
+}
+
+TEST(TextPictures, ChineseGlyphsAreRealGlyphsNotPlaceholderBoxes) {
+  engine::TextRasterizer text;
+  std::string error;
+  auto guan = text.render("关", 40, 0, &error);
+  auto ka = text.render("卡", 40, 0, &error);
+  ASSERT_TRUE(guan && ka) << error;
+  ASSERT_FALSE(guan->empty());
+  // A font without these glyphs draws the same empty box for both.
+  EXPECT_NE(guan->rgba, ka->rgba);
+  auto label = text.render("关卡:1", 40, 0, &error);
+  ASSERT_TRUE(label);
+  EXPECT_GT(label->width, guan->width * 2);
+  EXPECT_TRUE(text.render("", 40, 0, &error)->empty());
 }
