@@ -1,0 +1,86 @@
+#pragma once
+// A headless game at 60 frames per second with what an arm needs around it: a camera looking along
+// +z from (0, 2, -14) on a 1280 x 720 screen, the preview marker, a live game manager pointing at
+// both, and injected pointer input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/arm/ArmController.h"
+#include "game/flow/GameManager.h"
+
+namespace arm_test {
+
+inline const glm::vec2 kScreenCentre{640.0f, 360.0f};
+inline const glm::vec3 kCameraPosition{0.0f, 2.0f, -14.0f};
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+inline engine::EngineOptions headlessAt60() {
+  engine::EngineOptions options;
+  options.virtualClock = true;
+  options.frameRate = 60.0;
+  return options;
+}
+
+class ArmScene : public testing::Test {
+ protected:
+  ArmScene() {
+    engine::log::setConsoleEnabled(false);
+    game::ArmController::resetStatics();
+    camera.transform().setPosition(kCameraPosition);
+    camera.addComponent<engine::Camera>();
+    // Kept inactive so that only the references the arm reads are live, none of its own start-up.
+    managerObject.setActive(false);
+    auto& manager = managerObject.addComponent<game::GameManager>();
+    manager.playerCamera = &camera;
+    manager.mousePosition = &marker;
+    game::GameManager::instance = &manager;
+  }
+  ~ArmScene() override {
+    game::GameManager::instance = nullptr;
+    game::ArmController::resetStatics();
+  }
+
+  // An arm on a shoulder at `shoulder`, aiming at every layer, with its crosshair.
+  game::ArmController& makeArm(glm::vec3 shoulder, const std::string& name = "Arm") {
+    engine::Object& arm = eng.world().createObject(name);
+    arm.transform().setPosition(shoulder);
+    engine::Object& crosshair = eng.world().createObject(name + " crosshair");
+    auto& controller = arm.addComponent<game::ArmController>();
+    controller.crosshair = &crosshair;
+    controller.targetLayerMask = -1;
+    return controller;
+  }
+
+  // Where the ray through a screen point meets the aim plane `reach` in front of the camera.
+  glm::vec3 planePoint(glm::vec2 screen, float reach = 10.0f) {
+    const engine::Ray ray = camera.getComponent<engine::Camera>()->screenPointToRay(screen);
+    return ray.getPoint(reach / glm::dot(ray.direction, camera.transform().forward()));
+  }
+
+  void press(glm::vec2 at = kScreenCentre) { input.injectPointerDown(at); }
+  void release(glm::vec2 at = kScreenCentre) { input.injectPointerUp(at); }
+  void moveTo(glm::vec2 at) { input.injectPointerMove(at); }
+  void frames(int n = 1) { eng.runFrames(n); }
+  // Runs frames until the condition holds; the number of frames it took, or -1 after `limit`.
+  template <class Condition>
+  int framesUntil(Condition condition, int limit = 2000) {
+    for (int n = 1; n <= limit; ++n) {
+      eng.frame();
+      if (condition()) return n;
+    }
+    return -1;
+  }
+
+  engine::Engine eng{headlessAt60()};
+  engine::Input& input = eng.addSystem<engine::Input>(&eng);
+  engine::Object& camera = eng.world().createObject("Main Camera");
+  engine::Object& marker = eng.world().createObject("Mouse marker");
+  engine::Object& managerObject = eng.world().createObject("Game manager");
+};
+
+}  // namespace arm_test

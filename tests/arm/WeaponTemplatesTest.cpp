@@ -1,0 +1,92 @@
+// The weapon templates as shipped: they load, their lengthVar matches their arm models, and every
+// arm's fist reaches the aim point when the punch is fully out.
+#include <filesystem>
+#include <fstream>
+
+#include "ArmScene.h"
+#include "engine/core/Content.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/AssetLoaders.h"
+#include "game/arm/PunchFollowBeam.h"
+#include "game/arm/PunchFollowScript.h"
+#include "game/flow/WeaponData.h"
+
+namespace {
+
+const std::string kContent = std::string(LONGARM_SOURCE_DIR) + "/content";
+
+class WeaponTemplates : public arm_test::ArmScene, public testing::WithParamInterface<const char*> {
+ protected:
+  WeaponTemplates() {
+    engine::installAssetLoaders(eng, kContent);
+    std::vector<std::pair<std::string, nlohmann::json>> docs;
+    for (const auto& file : std::filesystem::directory_iterator(kContent + "/templates/weapons")) {
+      std::ifstream in(file.path());
+      docs.emplace_back("weapons/" + file.path().stem().string(), nlohmann::json::parse(in));
+    }
+    report = engine::ContentLoader(eng).loadTemplates(docs);
+    // Something to punch: a wall 8 units ahead of the camera.
+    engine::Object& wall = eng.world().createObject("Wall");
+    wall.transform().setPosition(arm_test::kCameraPosition + glm::vec3(0.0f, 0.0f, 8.5f));
+    wall.addComponent<engine::BoxCollider>().setSize({20.0f, 20.0f, 1.0f});
+  }
+  engine::Object& build(const char* name) {
+    const engine::Object* weapon = eng.templates().find(name);
+    EXPECT_NE(weapon, nullptr) << name;
+    return eng.templates().instantiate(*weapon, {0.0f, 1.21f, -10.0f}, glm::quat(1, 0, 0, 0));
+  }
+  engine::ContentReport report;
+};
+
+// The object that follows an arm's tip (a fist, or a beam's spark, which follows while holding).
+engine::Object* fistOf(engine::Object& weapon, const game::ArmController& arm) {
+  const engine::Object* tip = arm.object().findChild("Tip");
+  for (auto* follower : weapon.getComponentsInChildren<game::PunchFollowScript>())
+    if (follower->target.get() == tip) return &follower->object();
+  for (auto* follower : weapon.getComponentsInChildren<game::PunchFollowBeam>())
+    if (follower->target.get() == tip) return &follower->object();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_P(WeaponTemplates, TheFistReachesTheAimPoint) {
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  engine::Object& weapon = build(GetParam());
+  auto* data = weapon.getComponent<game::WeaponData>();
+  ASSERT_TRUE(data && data->controller) << "the catalogue needs the weapon's arm";
+  const auto arms = weapon.getComponentsInChildren<game::ArmController>();
+  for (const auto* arm : arms) {
+    const engine::Object* tip = arm->object().findChild("Tip");
+    ASSERT_NE(tip, nullptr) << arm->object().name();
+    EXPECT_NEAR(arm->lengthVar, arm->transform().localScale().z / tip->transform().localPosition().z, 1e-4f)
+        << arm->object().name() << ": lengthVar is the rest z scale over the model's length";
+    EXPECT_EQ(arm->targetLayerMask & (1 << arm->object().layer()), 0) << "the aim ray must not hit the arm itself";
+    EXPECT_TRUE(arm->crosshair) << arm->object().name();
+  }
+
+  frames(1);
+  const glm::vec2 aim{760.0f, 300.0f};
+  press(aim);
+  frames(10);
+  const game::ArmController& working = *data->controller;
+  EXPECT_TRUE(working.crosshair->activeSelf());
+  EXPECT_EQ(working.crosshair->transform().position(), working.targetPosition);
+  EXPECT_NEAR(working.targetPosition.z, arm_test::kCameraPosition.z + 8.0f, 1e-3f) << "on the wall";
+  release(aim);
+  ASSERT_GT(framesUntil([&] {
+              for (const auto* arm : arms)
+                if (arm->isExtending) return false;
+              return true;
+            }),
+            0);
+  frames(2);  // the fists follow in the next physics step
+  for (const auto* arm : arms) {
+    engine::Object* fist = fistOf(weapon, *arm);
+    ASSERT_NE(fist, nullptr) << arm->object().name();
+    EXPECT_LT(glm::distance(fist->transform().position(), working.targetPosition), 0.1f) << arm->object().name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponTemplates, testing::Values("weapons/punch", "weapons/beam", "weapons/tentacle"),
+                         [](const auto& info) { return std::string(info.param).substr(8); });
