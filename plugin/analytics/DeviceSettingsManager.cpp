@@ -1,0 +1,225 @@
+#include "plugin/analytics/DeviceSettingsManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "plugin/ads/AdConstants.h"
+#include "plugin/analytics/DeviceSettingsDocument.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/device/DeviceInfo.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(DeviceSettingsManager)
+
+namespace {
+
+const char* truth(bool value) { return value ? "True" : "False"; }
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+void DeviceSettingsManager::operations(engine::Operations<DeviceSettingsManager>& ops) {
+  ops.add("ApplyDeviceSettings", &DeviceSettingsManager::ApplyDeviceSettings);
+  ops.add("ApplyLowMemorySettings", &DeviceSettingsManager::ApplyLowMemorySettings);
+  ops.add("ApplyDeviceModelSettings", &DeviceSettingsManager::ApplyDeviceModelSettings);
+  ops.add("GetJsonText", &DeviceSettingsManager::GetJsonText);
+}
+
+void DeviceSettingsManager::ApplyDeviceSettings() {
+  if (!_adsSettingsPrefab) {
+    engine::log::error("DeviceSettingsManager: no ads settings template is set; the device is not graded");
+    return;
+  }
+  if (_adsSettings) engine::destroy(_adsSettings->object());
+  engine::Object& copy = engine().templates().instantiate(_adsSettingsPrefab->object(), &object());
+  _adsSettings = copy.getComponent<AdsSettings>();
+  if (deviceSettingsJson.empty()) deviceSettingsJson = recordText(_adsSettings->deviceSettings);
+  if (!writeDocument(deviceSettingsJson)) return;
+  CheckDevice();
+}
+
+bool DeviceSettingsManager::writeDocument(const std::string& json) {
+  if (!_adsSettings) {
+    engine::log::error("DeviceSettingsManager: no working settings yet (ApplyDeviceSettings has not run)");
+    return false;
+  }
+  std::string error;
+  std::optional<DeviceSettings> settings = readDeviceSettingsDocument(json, error);
+  if (!settings) {
+    engine::log::error("Device settings document refused, the ad switches keep their values: " + error);
+    return false;
+  }
+  _adsSettings->deviceSettings = std::move(*settings);
+  return true;
+}
+
+void DeviceSettingsManager::GetJsonText(const std::string& json) {
+  if (writeDocument(json)) engine::log::info("Device settings are: " + memberName(_adsSettings->deviceSettings.platform));
+}
+
+void DeviceSettingsManager::CheckDevice() {
+  ServiceHub* hub = ServiceHub::find(engine());
+  if (!_adsSettings || !hub) {
+    engine::log::error("DeviceSettingsManager: no working settings or no device information; the device is not graded");
+    return;
+  }
+  DeviceSettings& settings = _adsSettings->deviceSettings;
+  settings.platform = DeviceType::Android;
+  const services::DeviceInfo& device = hub->deviceInfo();
+  const std::string operatingSystem = device.operatingSystem();
+  const int systemMemory = device.systemMemorySizeMB();
+  const int graphicsMemory = device.graphicsMemorySizeMB();
+  const float battery = device.batteryLevel();
+
+  bool applied = false;
+  const auto runTests = [&](const AndroidDevice& entry, const std::string& name) {
+    const DeviceHardwareSettings& hardware = entry.deviceHardware;
+    if (systemMemory <= hardware.threshold_SystemMemory) {
+      engine::log::info("========== " + name + " Has low Ram than threshold =============");
+      SetAdsControl(hardware.onLowMemorySettings);
+      applied = true;
+    }
+    if (graphicsMemory <= hardware.threshold_GraphicsMemory) {
+      engine::log::info("========== " + name + " Has low Graphics than threshold =============");
+      SetAdsControl(hardware.onlowGraphicsMemorySettings);
+      applied = true;
+    }
+    // An unknown level (negative) is no low battery.
+    if (battery >= 0.0f && battery <= static_cast<float>(hardware.threshold_BatteryLevel) / 100.0f) {
+      engine::log::info("========== " + name + " Has low Battery than threshold =============");
+      SetAdsControl(hardware.onLowBatterySettings);
+      applied = true;
+    }
+  };
+  const std::vector<AndroidDevice> entries = settings.androidSettings;
+  for (const AndroidDevice& entry : entries) {
+    const std::string name = GetAndroidOSName(entry.os);
+    if (name.empty() || operatingSystem.find(name) == std::string::npos) continue;
+    engine::log::info("========== " + name + " Detected =============");
+    currentAndroidDevice = entry;
+    runTests(entry, name);
+  }
+  if (!applied) {
+    for (const AndroidDevice& entry : entries) {
+      currentAndroidDevice = entry;
+      runTests(entry, memberName(entry.os));
+    }
+  }
+  if (!(AdConstants::isLowEndDevice && AdConstants::limitAds)) ApplyAllAdsSettings();
+  ShowReadOnlyProperties();
+}
+
+void DeviceSettingsManager::copyIntoSwitches(const AdsControl& control, const AdsControl& appOpenFrom) {
+  AdConstants::adDelay = control.AdDelay;
+  AdConstants::showBannerAd = control.banner;
+  AdConstants::showAdaptiveBannerAd = control.adaptiveBanner;
+  AdConstants::showNativeBannerAd = control.native;
+  AdConstants::showStaticAd = control.staticAd;
+  AdConstants::showInterstitialAd = control.interstitialAd;
+  AdConstants::showRewardedAd = control.RewardedAd;
+  AdConstants::showRewardedInterstitialAd = control.RewardedInterstitialAd;
+  AdConstants::showApplovinAppOpen = control.ApplovinAppOpenAd;
+  AdConstants::showAdmobAppOpen = appOpenFrom.AdmobAppOpenAd;
+}
+
+void DeviceSettingsManager::SetAdsControl(DeviceLowMemorySettings settings) {
+  if (settings.lowEndDevice) AdConstants::isLowEndDevice = true;
+  if (settings.limitAds) AdConstants::limitAds = true;
+  if (!_adsSettings) {
+    engine::log::error("DeviceSettingsManager: no working settings yet; only the grading flags were set");
+    return;
+  }
+  const DeviceSettings& prepared = _adsSettings->deviceSettings;
+  if (AdConstants::isLowEndDevice) {
+    engine::log::info("========== Applying Low End Settings =============");
+    copyIntoSwitches(prepared.lowEndDeviceSettings, prepared.limitadsettings);
+  }
+  if (AdConstants::limitAds) {
+    engine::log::info("========== Applying limit Ads Settings =============");
+    copyIntoSwitches(prepared.limitadsettings, prepared.limitadsettings);
+  }
+}
+
+void DeviceSettingsManager::ApplyAllAdsSettings() {
+  engine::log::info("applying all settings");
+  const AdsControl& all = _adsSettings->deviceSettings.allDevicesSettings;
+  // The adaptive banner and AdMob app-open switches keep their values.
+  const bool adaptive = AdConstants::showAdaptiveBannerAd;
+  const bool admobAppOpen = AdConstants::showAdmobAppOpen;
+  copyIntoSwitches(all, all);
+  AdConstants::showAdaptiveBannerAd = adaptive;
+  AdConstants::showAdmobAppOpen = admobAppOpen;
+  engine::log::info("applied all settings");
+}
+
+void DeviceSettingsManager::ApplyLowMemorySettings() {
+  if (!_adsSettings) {
+    engine::log::error("DeviceSettingsManager: no working settings yet; low-memory settings not applied");
+    return;
+  }
+  engine::log::info("========== Applying Low Memory Ads Settings =============");
+  LowMemoryAdsSettings = true;
+  copyIntoSwitches(_adsSettings->deviceSettings.lowMemorySettings, _adsSettings->deviceSettings.limitadsettings);
+}
+
+void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
+  std::string error;
+  std::optional<LowEndDevices> devices = readLowEndDevicesDocument(json, error);
+  if (!devices) {
+    engine::log::error("Low-end device list refused: " + error);
+    return;
+  }
+  lowendDevices = std::move(*devices);
+  ServiceHub* hub = ServiceHub::find(engine());
+  if (!hub) {
+    engine::log::error("DeviceSettingsManager: no device information; the model is not graded");
+    return;
+  }
+  const services::DeviceInfo& device = hub->deviceInfo();
+  const std::string model =
+      device.platform() == services::DevicePlatform::IPhone ? device.operatingSystem() : device.deviceModel();
+  engine::log::info("========== Current Device: " + model + json + " =============");
+  const std::string lowerModel = lowered(model);
+  for (const std::string& name : lowendDevices.Devices) {
+    // An empty name would be found in every model.
+    if (name.empty() || lowerModel.find(lowered(name)) == std::string::npos) continue;
+    engine::log::info("========== " + model + " Falls in low End Devices =============");
+    SetAdsControl(DeviceLowMemorySettings{true, false});
+    return;
+  }
+}
+
+void DeviceSettingsManager::ShowReadOnlyProperties() {
+  showProperity = true;
+  lowEndDeviceSettings = AdConstants::isLowEndDevice;
+  LimitAdsDeviceSettings = AdConstants::limitAds;
+  ShowBanner = AdConstants::showBannerAd;
+  ShowNativeBanner = AdConstants::showNativeBannerAd;
+  ShowStatic = AdConstants::showStaticAd;
+  ShowInterstitial = AdConstants::showInterstitialAd;
+  ShowRewarded = AdConstants::showRewardedAd;
+  ShowRewardedInterstitial = AdConstants::showRewardedInterstitialAd;
+  showAppOpenAd = AdConstants::showApplovinAppOpen;
+  engine::log::info(fmt::format(
+      "<================ Current Ads Settings ================>\n"
+      "Is Low End: {0}\nIs Limit Ads: {1}\nIs Low Memory Ads: {2}\nShow Banner Ads: {3}\nshow Native Banner Ad: {4}\n"
+      "Show Static Ad: {5}\nShow Interstitial Ad: {6}\nShow Rewarded Ad: {7}\nShow Rewarded Interstitial Ad: {8}\n"
+      "Show App Open Ad: {9}\n<================ End ================>",
+      truth(AdConstants::isLowEndDevice), truth(AdConstants::limitAds), truth(LowMemoryAdsSettings),
+      truth(AdConstants::showBannerAd), truth(AdConstants::showNativeBannerAd), truth(AdConstants::showStaticAd),
+      truth(AdConstants::showInterstitialAd), truth(AdConstants::showRewardedAd),
+      truth(AdConstants::showRewardedInterstitialAd), truth(AdConstants::showApplovinAppOpen)));
+}
+
+}  // namespace plugin

@@ -1,0 +1,40 @@
+#pragma once
+// The remote data table: an ordered list of entries read by position. Entries are shared objects,
+// so an entry kept in a field of its own (the two device-settings entries) is the very entry the
+// list holds and a fetch that writes one is seen through the other.
+//
+// Reading past the end is a configuration error (the code reads positions 0 to 7 without checking):
+// it is logged and yields a spare entry with the built-in defaults instead of undefined behaviour.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "plugin/analytics/FirebaseRemoteData.h"
+
+namespace plugin {
+
+class RemoteDataList {
+ public:
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  FirebaseRemoteData& operator[](std::size_t position);
+  const FirebaseRemoteData& operator[](std::size_t position) const;
+  std::shared_ptr<FirebaseRemoteData> shared(std::size_t position) const;
+  bool contains(const FirebaseRemoteData& entry) const;
+
+  void Add(std::shared_ptr<FirebaseRemoteData> entry) { entries_.push_back(std::move(entry)); }
+  FirebaseRemoteData& Add(FirebaseRemoteData entry);
+  void Clear() { entries_.clear(); }
+
+  // The list as a field of its owner (content files, copies, inspection).
+  engine::ListField listField();
+
+ private:
+  FirebaseRemoteData& spare(std::size_t position) const;
+
+  std::vector<std::shared_ptr<FirebaseRemoteData>> entries_;
+  mutable FirebaseRemoteData spare_;
+};
+
+}  // namespace plugin

@@ -1,0 +1,157 @@
+#include "plugin/analytics/VantleAnalysisManager.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "plugin/ads/AdConstants.h"
+#include "plugin/analytics/AdsSettings.h"
+#include "plugin/analytics/DeviceSettingsDocument.h"
+#include "plugin/analytics/DeviceSettingsManager.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/analytics/Analytics.h"
+#include "services/analytics/AppServices.h"
+#include "services/analytics/CrashReporting.h"
+#include "services/mediation/MediationSdk.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(VantleAnalysisManager)
+
+VantleAnalysisManager* VantleAnalysisManager::instance() {
+  if (!Instance) {
+    engine::log::error("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
+    return nullptr;
+  }
+  return Instance.get();
+}
+
+void VantleAnalysisManager::resetStatics() {
+  Instance = nullptr;
+  RemoveAdsPriceString = "GET";
+  PremiumPriceString = "GET";
+}
+
+void VantleAnalysisManager::fields(engine::Fields& f) {
+  engine::ListField table = remote_Data.listField();
+  f.visitor().list("remote_Data", table);
+  f("OnFirebaseInitialized", OnFirebaseInitialized);
+  f("OnRemoteConfigInitialized", OnRemoteConfigInitialized);
+  f("sendAnalytics", sendAnalytics);
+}
+
+void VantleAnalysisManager::operations(engine::Operations<VantleAnalysisManager>& ops) {
+  ops.add("FetchFireBase", &VantleAnalysisManager::FetchFireBase);
+}
+
+ServiceHub* VantleAnalysisManager::hub() {
+  ServiceHub* found = ServiceHub::find(engine());
+  if (!found && !missingHubReported_) {
+    missingHubReported_ = true;
+    engine::log::error("VantleAnalysisManager: no platform services in this run; analytics and remote configuration are off");
+  }
+  return found;
+}
+
+void VantleAnalysisManager::Awake() {
+  if (Instance && Instance.get() != this) {
+    engine::destroy(object());
+    return;
+  }
+  Instance = this;
+}
+
+void VantleAnalysisManager::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void VantleAnalysisManager::Start() {
+  startRoutine(firebaseAnalysis());
+  SetupPluginRemoteData();
+}
+
+engine::Routine VantleAnalysisManager::firebaseAnalysis() {
+  try {
+    ServiceHub* services = hub();
+    if (!services) throw std::runtime_error("the analytics services are not available");
+    using Type = services::AnalyticsConsentType;
+    using Status = services::AnalyticsConsentStatus;
+    services->analytics().setConsent({{Type::AdStorage, Status::Granted},
+                                      {Type::AnalyticsStorage, Status::Granted},
+                                      {Type::AdUserData, Status::Granted},
+                                      {Type::AdPersonalization, Status::Granted}});
+    engine::log::info("Checking Dependencies");
+    const services::AsyncPtr<services::DependencyStatus> check = services->appServices().checkAndFixDependencies();
+    co_await engine::WaitUntil{[check] { return check->isDone(); }};
+    // The hub lives as long as the engine, which outlives this routine.
+    services->crashReporting().setCrashCollectionEnabled(true);
+    if (!check->isCompleted())
+      throw std::runtime_error("Dependency check " + std::string(services::toString(check->state())) +
+                               (check->error().empty() ? "" : ": " + check->error()));
+    if (check->result() != services::DependencyStatus::Available) {
+      engine::log::info("=================> Firebase Initialization Failed =================>");
+    } else {
+      services->appServices().defaultInstance();
+      sendAnalytics = true;
+      AdConstants::DebugGreen("=================> Firebase Initialized Successfully =================>");
+    }
+  } catch (const std::exception& e) {
+    engine::log::error(e.what());
+  }
+  OnFirebaseInitialized.Invoke(&object(), "OnFirebaseInitialized");
+}
+
+void VantleAnalysisManager::SetupPluginRemoteData() {
+  auto* deviceSettings = object().getComponent<DeviceSettingsManager>();
+  if (!deviceSettings || !deviceSettings->_adsSettings) return;
+  AdsSettings& adsSettings = *deviceSettings->_adsSettings;
+  const engine::Ref<VantleAnalysisManager> self(this);
+
+  remote_adsSettings = std::make_shared<FirebaseRemoteData>();
+  remote_adsSettings->type = DataType::JSON;
+  remote_adsSettings->name = "Device_Settings";
+  remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
+  remote_adsSettings->onFetched.emplace();
+  remote_adsSettings->onFetched->RemoveAllListeners();
+  remote_adsSettings->onFetched->AddListener([self](FirebaseRemoteData& entry) {
+    if (self) self->OnFetchAdsSettings(entry);
+  });
+  if (remote_adsSettings->DefaultValue_Json.empty()) {
+    engine::log::error("Json Devices Formatting Failed");
+  } else {
+    remote_Data.Add(remote_adsSettings);
+    engine::log::info("Defaul Device Json Settings " + remote_adsSettings->DefaultValue_Json);
+  }
+
+  remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
+  remote_LowEndDevices->type = DataType::JSON;
+  remote_LowEndDevices->name = "LowEndDevices";
+  remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
+  remote_LowEndDevices->onFetched.emplace();
+  remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {
+    if (self) self->OnFetchLowEndDevicesSettings(entry);
+  });
+  if (remote_LowEndDevices->DefaultValue_Json.empty()) {
+    engine::log::error("Json Low End Formatting Failed");
+  } else {
+    remote_Data.Add(remote_LowEndDevices);
+    engine::log::info("Defaul Low End Json Settings " + remote_LowEndDevices->DefaultValue_Json);
+  }
+}
+
+void VantleAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& entry) {
+  engine::log::info(AdConstants::Colorize("Android Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
+  if (auto* deviceSettings = object().getComponent<DeviceSettingsManager>())
+    deviceSettings->deviceSettingsJson = entry.DefaultValue_Json;
+}
+
+void VantleAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& entry) {
+  engine::log::info(
+      AdConstants::Colorize("Low End Devices Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
+}
+
+void VantleAnalysisManager::OnApplicationPause(bool paused) {
+  if (ServiceHub* services = hub()) services->mediation().onApplicationPause(paused);
+}
+
+}  // namespace plugin

@@ -1,0 +1,101 @@
+#include "plugin/analytics/VantleSessionAnalyticsManager.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+#include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/analytics/Analytics.h"
+#include "services/attribution/Attribution.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(VantleSessionAnalyticsManager)
+
+namespace {
+constexpr int kLastSecond = 2400;
+}
+
+const std::array<VantleSessionAnalyticsManager::Threshold, 12>& VantleSessionAnalyticsManager::thresholds() {
+  using M = VantleSessionAnalyticsManager;
+  using S = SessionThreshold;
+  static const std::array<Threshold, 12> table{{
+      {S::Session_1_Minutes, 60, &M::for1minutes, &on1minuteMethod},
+      {S::Session_2_Minutes, 120, &M::for2minutes, &on2minuteMethod},
+      {S::Session_3_Minutes, 180, &M::for3minutes, &on3minuteMethod},
+      {S::Session_4_Minutes, 240, &M::for4minutes, &on4minuteMethod},
+      {S::Session_5_Minutes, 300, &M::for5minutes, &on5minuteMethod},
+      {S::Session_10_Minutes, 600, &M::for10minutes, &on10minuteMethod},
+      {S::Session_15_Minutes, 900, &M::for15minutes, &on15minuteMethod},
+      {S::Session_20_Minutes, 1200, &M::for20minutes, &on20minuteMethod},
+      {S::Session_25_Minutes, 1500, &M::for25minutes, &on25minuteMethod},
+      {S::Session_30_Minutes, 1800, &M::for30minutes, &on30minuteMethod},
+      {S::Session_35_Minutes, 2100, &M::for35minutes, &on35minuteMethod},
+      {S::Session_40_Minutes, 2400, &M::for40minutes, &on40minuteMethod},
+  }};
+  return table;
+}
+
+const char* VantleSessionAnalyticsManager::toString(SessionThreshold threshold) {
+  static constexpr std::array<const char*, 12> kNames{
+      "Session_1_Minutes",  "Session_2_Minutes",  "Session_3_Minutes",  "Session_4_Minutes",
+      "Session_5_Minutes",  "Session_10_Minutes", "Session_15_Minutes", "Session_20_Minutes",
+      "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes"};
+  const auto index = static_cast<std::size_t>(threshold);
+  return index < kNames.size() ? kNames[index] : "";
+}
+
+void VantleSessionAnalyticsManager::resetStatics() {
+  Instance = nullptr;
+  for (const Threshold& t : thresholds()) t.event->clear();
+}
+
+void VantleSessionAnalyticsManager::fields(engine::Fields& f) {
+  f("for1minutes", for1minutes);
+  f("for2minutes", for2minutes);
+  f("for3minutes", for3minutes);
+  f("for4minutes", for4minutes);
+  f("for5minutes", for5minutes);
+  f("for10minutes", for10minutes);
+  f("for15minutes", for15minutes);
+  f("for20minutes", for20minutes);
+  f("for25minutes", for25minutes);
+  f("for30minutes", for30minutes);
+  f("for35minutes", for35minutes);
+  f("for40minutes", for40minutes);
+}
+
+void VantleSessionAnalyticsManager::Awake() { Instance = this; }
+
+void VantleSessionAnalyticsManager::Start() { startRoutine(countSeconds()); }
+
+engine::Routine VantleSessionAnalyticsManager::countSeconds() {
+  co_await engine::WaitRealSeconds{0.5f};
+  currentMinutes = 0;
+  if (!VantleAnalysisManager::instance()) co_return;
+  for (int i = 0;;) {
+    co_await engine::WaitRealSeconds{1.0f};
+    for (const Threshold& t : thresholds()) {
+      if (i != t.seconds || !(this->*t.enabled)) continue;
+      SendAnalytics(toString(t.member));
+      currentMinutes = t.seconds / 60;
+      t.event->raise();
+    }
+    ++i;
+    if (i > kLastSecond) co_return;
+  }
+}
+
+void VantleSessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
+  VantleAnalysisManager* analysis = VantleAnalysisManager::instance();
+  if (!analysis || !analysis->sendAnalytics) return;
+  ServiceHub* hub = ServiceHub::find(engine());
+  if (!hub) return;
+  try {
+    hub->attribution().sendEvent("SESSION", {{"SESSION", eventName}});
+    hub->analytics().logEvent(eventName);
+  } catch (const std::exception& e) {
+    engine::log::error(e.what());
+  }
+}
+
+}  // namespace plugin
