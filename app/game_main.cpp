@@ -18,7 +18,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s", argv[0], error.c_str(), app::usage(argv[0]).c_str());
     return 2;
   }
-  app::App game(*options);
-  if (!game.launch()) return 1;
-  return game.run();
+  auto game = app::App::create(*options, error);
+  if (!game) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+    return 1;
+  }
+  if (!game->launch()) {
+    std::fprintf(stderr, "%s: cannot start: no scene \"%s\" (see the log above)\n", argv[0],
+                 options->startScene.empty() ? "at build index 0" : options->startScene.c_str());
+    return 1;
+  }
+  return game->run();
 }

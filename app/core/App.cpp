@@ -1,13 +1,29 @@
 #include "app/core/App.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 
+#include "app/core/AdOverlayView.h"
+#include "app/core/ServiceTrace.h"
+#include "app/core/TraceFile.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/App.h"
+#include "engine/render/AssetLoaders.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/core/SandboxContext.h"
 
 namespace app {
 
 namespace {
+
 engine::EngineOptions engineOptions(const AppOptions& o) {
   engine::EngineOptions e;
   e.virtualClock = o.mode != RunMode::Window;
@@ -16,29 +32,180 @@ engine::EngineOptions engineOptions(const AppOptions& o) {
   e.storeFile = o.resolvedStoreFile();
   e.settingsDefaults = o.resolvedContentDir() + "/settings";
   e.settingsOverride = o.settingsFile;
-  e.contentDir = o.resolvedContentDir();
+  // Content is loaded by the app once the asset loaders and services it names are in place.
   return e;
 }
+
+// SDL quietly falls back to an invisible offscreen window when there is no display; a player who
+// asked for a window should hear that there is none instead.
+std::string missingDisplay() {
+#if defined(__linux__)
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "no display is available for a window (neither DISPLAY nor WAYLAND_DISPLAY is set). Run with "
+         "--headless (no window, no rendering) or --offscreen (rendering into pictures, e.g. with "
+         "--screenshot FILE.png), or start under xvfb-run.";
+#else
+  return {};
+#endif
+}
+
+engine::PlatformOptions platformOptions(const AppOptions& o, const engine::Settings& settings) {
+  engine::PlatformOptions p;
+  p.mode = o.mode;
+  p.width = o.width > 0 ? o.width : settings.get<int>("app.window.width", 540);
+  p.height = o.height > 0 ? o.height : settings.get<int>("app.window.height", 960);
+  p.title = settings.get<std::string>("app.window.title", "Longarm");
+  p.audio = o.audio && o.mode == RunMode::Window;
+  return p;
+}
+
+// Full-screen adverts and dialogs take the phone app's focus and, with the SDK's pause option, pause
+// it. They arrive as platform events, so the game hears them in the next input phase, never from
+// inside the services' delivery.
+void forwardPresentation(services::Presentation& presentation, engine::Input& input) {
+  presentation.pauseChanged.subscribe([&input](bool paused) {
+    engine::PlatformEvent e;
+    e.type = engine::PlatformEvent::Type::Pause;
+    e.on = paused;
+    input.inject(e);
+  });
+  presentation.focusChanged.subscribe([&input](bool focused) {
+    engine::PlatformEvent e;
+    e.type = engine::PlatformEvent::Type::Focus;
+    e.on = focused;
+    input.inject(e);
+  });
+}
+
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)), engine_(std::make_unique<engine::Engine>(engineOptions(options_))) {}
+App::App(AppOptions options) : options_(std::move(options)) {}
 
-App::~App() = default;
+App::~App() {
+  if (adOverlay_) adOverlay_->detach();
+  if (systems_) engine::detachPlatform(*systems_);
+  engine_.reset();
+  traceFile_.reset();
+  platform_.reset();
+}
 
-bool App::launch() {
+std::unique_ptr<App> App::create(AppOptions options, std::string& error, const AppHooks& hooks) {
+  std::unique_ptr<App> app(new App(std::move(options)));
+  if (!app->build(error, hooks)) return nullptr;
+  return app;
+}
+
+bool App::build(std::string& error, const AppHooks& hooks) {
+  if (options_.mode == RunMode::Window) {
+    if (std::string missing = missingDisplay(); !missing.empty()) {
+      error = missing;
+      return false;
+    }
+  }
+  const std::string contentDir = options_.resolvedContentDir();
+  if (!std::filesystem::is_directory(contentDir)) {
+    error = fmt::format("no content folder at {} (use --content DIR)", contentDir);
+    return false;
+  }
+  engine_ = std::make_unique<engine::Engine>(engineOptions(options_));
+  engine::Engine& engine = *engine_;
+  if (!options_.traceFile.empty()) {
+    traceFile_ = std::make_unique<TraceFile>(options_.traceFile);
+    if (!traceFile_->ok()) {
+      error = fmt::format("cannot write the trace {}: {}", options_.traceFile, traceFile_->error());
+      return false;
+    }
+    traceFile_->attach(engine.trace());
+  }
+  if (hooks.engineCreated) hooks.engineCreated(engine);
+
+  if (options_.wallClockStart) {
+    const std::int64_t start = *options_.wallClockStart;
+    engine.time().setLocalTimeOverride([&engine, start] {
+      return static_cast<std::time_t>(start + static_cast<std::int64_t>(engine.time().realtimeSinceStartupPrecise()));
+    });
+  }
+
+  engine::PlatformResult platform = engine::createPlatform(platformOptions(options_, engine.settings()));
+  if (!platform.platform) {
+    error = platform.error;
+    if (options_.mode == RunMode::Window && error.find("--headless") == std::string::npos)
+      error += ". Without a display, run with --headless (no window) or --offscreen (pictures only).";
+    return false;
+  }
+  platform_ = std::move(platform.platform);
+  systems_ = std::make_unique<engine::PlatformSystems>(engine::attachPlatform(engine, *platform_));
+  engine.addSystem<engine::PhysicsSystem>(engine);
+
+  services_ = &engine.addSystem<plugin::ServiceHub>(engine);
+  services::SandboxContext& context = services_->context();
+  if (options_.wallClockStart) {
+    context.wallEpoch = std::chrono::system_clock::time_point(std::chrono::seconds(*options_.wallClockStart));
+  }
+  traceServiceCalls(context.log, engine.trace());
+  forwardPresentation(context.presentation, *systems_->input);
+  adOverlay_ = std::make_unique<AdOverlayView>(engine, context.presentation, *systems_);
+
+  engine::installAssetLoaders(engine, contentDir);
+  const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir);
+  contentErrors_ = report.errors;
+  if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
+  engine::log::info(fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
+  return true;
+}
+
+bool App::launch() { return options_.startScene.empty() ? launch(std::string()) : launch(options_.startScene); }
+
+bool App::launch(const std::string& scene) {
   engine::Scenes& scenes = engine_->scenes();
-  const bool ok = options_.startScene.empty() ? scenes.load(0) : scenes.load(options_.startScene);
+  if (scene.empty() && scenes.buildOrder().empty()) {
+    engine::log::error("No scene to start: the build order is empty");
+    return false;
+  }
+  const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
   return ok;
 }
 
 int App::run() {
-  if (options_.frames >= 0) engine_->runFrames(options_.frames);
-  else if (options_.seconds >= 0) engine_->runSeconds(options_.seconds);
-  else
-    while (!engine_->quitRequested()) engine_->frame();
-  engine_->quit();
-  return 0;
+  engine::Engine& engine = *engine_;
+  const bool rendering = systems_->render && systems_->render->active();
+  auto screenshotBeforeLastFrame = [&](bool last) {
+    if (last && rendering && !options_.screenshot.empty()) systems_->render->requestScreenshot(options_.screenshot);
+  };
+  if (options_.frames >= 0) {
+    for (int i = 0; i < options_.frames && !engine.quitRequested(); ++i) {
+      screenshotBeforeLastFrame(i + 1 == options_.frames);
+      engine.frame();
+    }
+  } else if (options_.seconds >= 0) {
+    if (engine.virtualClock()) {
+      const int frames = static_cast<int>(options_.seconds * options_.frameRate + 0.5);
+      for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        screenshotBeforeLastFrame(i + 1 == frames);
+        engine.frame();
+      }
+    } else {
+      engine.runSeconds(options_.seconds);
+    }
+  } else {
+    while (!engine.quitRequested()) engine.frame();
+  }
+  int status = 0;
+  if (!options_.screenshot.empty()) {
+    if (!rendering) {
+      engine::log::error("No screenshot: this run has no rendering (use --offscreen)");
+      status = 1;
+    } else if (!std::filesystem::exists(options_.screenshot)) {
+      status = 1;
+    }
+  }
+  engine.quit();
+  return status;
 }
 
 }  // namespace app

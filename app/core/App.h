@@ -1,36 +1,81 @@
 #pragma once
-// A running game: the engine with its modules, the platform services and the content, in one of the
-// three run modes. The game executable, the scenario runner and the bot all start through this.
+// A running game: the engine with its modules (platform, input, UI, audio, rendering, physics), the
+// platform services and the content, in one of the three run modes. The game executable, the
+// scenario runner and the bot all start through this one builder.
+//
+//   std::string error;
+//   auto game = app::App::create(options, error);   // null: error says why (no display, ...)
+//   if (game && game->launch()) return game->run();
+//
+// Built in this order, so that every line the game writes can reach the trace: engine (settings,
+// store), trace sinks, platform and its systems, physics, services, content.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/AppOptions.h"
 
 namespace engine {
 class Engine;
+class Platform;
+struct PlatformSystems;
+class PhysicsSystem;
+}  // namespace engine
+
+namespace plugin {
+class ServiceHub;
 }
 
 namespace app {
 
+class TraceFile;
+class AdOverlayView;
+
+struct AppHooks {
+  // Runs once the engine exists and before the platform starts and content loads: the place to attach
+  // trace sinks that must see everything.
+  std::function<void(engine::Engine&)> engineCreated;
+};
+
 class App {
  public:
-  explicit App(AppOptions options);
+  // Null with `error` set when the run mode cannot start. A window without a display says so and
+  // offers --headless and --offscreen.
+  static std::unique_ptr<App> create(AppOptions options, std::string& error, const AppHooks& hooks = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   const AppOptions& options() const { return options_; }
   engine::Engine& engine() { return *engine_; }
+  engine::Platform& platform() { return *platform_; }
+  const engine::PlatformSystems& systems() const { return *systems_; }
+  plugin::ServiceHub& services() { return *services_; }
+  // The problems found while loading the content folder (each one is also logged).
+  const std::vector<std::string>& contentErrors() const { return contentErrors_; }
 
-  // Loads the start scene (build index 0 or --scene). False when it does not exist.
+  // Loads the start scene (build index 0 or --scene). False, and a log line naming what exists, when
+  // it does not exist.
   bool launch();
-  // Runs frames until quit, or for the frames/seconds the options ask (headless and offscreen).
+  bool launch(const std::string& scene);
+  // Runs frames until quit, or for the frames/seconds the options ask; writes the screenshot when
+  // one was asked for. Returns the process exit status.
   int run();
 
  private:
+  explicit App(AppOptions options);
+  bool build(std::string& error, const AppHooks& hooks);
+
   AppOptions options_;
+  // Destroyed in reverse: the engine (and its systems) before the platform they draw and play on.
+  std::unique_ptr<engine::Platform> platform_;
+  std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::PlatformSystems> systems_;
+  std::unique_ptr<AdOverlayView> adOverlay_;
+  plugin::ServiceHub* services_ = nullptr;
+  std::vector<std::string> contentErrors_;
 };
 
 }  // namespace app

@@ -56,14 +56,21 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     else if (a == "--settings") { if (!value(o.settingsFile)) return std::nullopt; }
     else if (a == "--scene") { if (!value(o.startScene)) return std::nullopt; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
-    else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" || a == "--height") {
+    else if (a == "--trace") { if (!value(o.traceFile)) return std::nullopt; }
+    else if (a == "--mute") o.audio = false;
+    else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" || a == "--height" ||
+             a == "--wall-clock") {
       if (!value(v)) return std::nullopt;
       bool ok = true;
       if (a == "--frames") ok = parseNumber(v, o.frames) && o.frames >= 0;
       else if (a == "--seconds") ok = parseNumber(v, o.seconds) && o.seconds >= 0;
       else if (a == "--seed") ok = parseNumber(v, o.seed);
       else if (a == "--fps") ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
-      else if (a == "--width") ok = parseNumber(v, o.width) && o.width > 0;
+      else if (a == "--wall-clock") {
+        std::int64_t start = 0;
+        ok = parseNumber(v, start) && start >= 0;
+        if (ok) o.wallClockStart = start;
+      } else if (a == "--width") ok = parseNumber(v, o.width) && o.width > 0;
       else ok = parseNumber(v, o.height) && o.height > 0;
       if (!ok) {
         error = fmt::format("{} does not take \"{}\"", a, v);
@@ -81,10 +88,13 @@ std::string usage(const std::string& program) {
   return fmt::format(
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
-      "          [--width W] [--height H]\n"
+      "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
-      "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n",
+      "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
+      "  --trace      writes what the game does (log lines, store writes, SDK calls, ...) as JSON lines\n"
+      "  --wall-clock starts the device clock at this time (seconds since 1970), for reproducible runs\n"
+      "  --mute       no sound device in a window run\n",
       program);
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
+
 namespace app {
 
-enum class RunMode { Window, Headless, Offscreen };
+using RunMode = engine::RunMode;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;
@@ -21,6 +23,14 @@ struct AppOptions {
   double seconds = -1.0;      // headless: how long to run
   std::string screenshot;     // offscreen: write the last frame here
   int width = 0, height = 0;  // 0: from the settings
+  std::string traceFile;      // one JSON record per line of everything the game does outside
+  // Seconds since 1970 (UTC) at start-up for the device's local time and the services' wall clock;
+  // both then advance with the engine's real time, so a headless run is reproducible. None: the
+  // machine's clock.
+  std::optional<std::int64_t> wallClockStart;
+  // Window runs play sound on the machine's device. Headless and offscreen runs never open one:
+  // sources keep time by the engine's clock and report to the trace, so those runs stay reproducible.
+  bool audio = true;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

@@ -1,0 +1,208 @@
+#include "app/core/AdOverlayView.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Bitmap.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/UiSystem.h"
+#include "services/core/Presentation.h"
+
+namespace app {
+
+namespace {
+// Picture ids of the UI count up from 1; these stay clear of them.
+constexpr std::uint64_t kFirstPictureId = std::uint64_t{1} << 62;
+constexpr std::size_t kMaxCachedTexts = 64;
+
+engine::UiDraw shape(engine::UiDraw::Shape kind, glm::vec2 min, glm::vec2 max, glm::vec4 colour) {
+  engine::UiDraw d;
+  d.shape = kind;
+  d.min = min;
+  d.max = max;
+  d.color = colour;
+  return d;
+}
+
+const char* title(services::OverlayKind kind) {
+  switch (kind) {
+    case services::OverlayKind::Interstitial: return "Sandbox interstitial";
+    case services::OverlayKind::Rewarded: return "Sandbox rewarded video";
+    case services::OverlayKind::AppOpen: return "Sandbox app-open advert";
+    case services::OverlayKind::ConsentForm: return "Consent form";
+    case services::OverlayKind::ReviewPrompt: return "Rate this app";
+  }
+  return "Sandbox";
+}
+}  // namespace
+
+AdOverlayView::AdOverlayView(engine::Engine& engine, services::Presentation& presentation,
+                             const engine::PlatformSystems& systems)
+    : engine_(engine),
+      presentation_(presentation),
+      input_(systems.input),
+      ui_(systems.ui),
+      render_(systems.render),
+      nextPictureId_(kFirstPictureId) {
+  if (input_) input_->setPointerHandler(this);
+  if (render_) render_->addOverlay(*this);
+}
+
+AdOverlayView::~AdOverlayView() { detach(); }
+
+void AdOverlayView::detach() {
+  if (input_) input_->setPointerHandler(ui_);
+  if (render_) render_->removeOverlay(*this);
+  input_ = nullptr;
+  render_ = nullptr;
+}
+
+// The picture's size once something was drawn, else the nominal screen (headless runs).
+glm::ivec2 AdOverlayView::viewport() const {
+  return lastViewport_.x > 0 && lastViewport_.y > 0 ? lastViewport_ : engine::Screen::sizeOf(engine_);
+}
+
+AdOverlayView::Rect AdOverlayView::bannerRect(std::size_t index, glm::ivec2 viewport) const {
+  const services::BannerStrip& b = presentation_.banners()[index];
+  const float pixelsPerPoint = static_cast<float>(viewport.x) / std::max(1.0f, presentation_.screenWidthPoints());
+  const float w = std::min(static_cast<float>(viewport.x), b.widthPoints * pixelsPerPoint);
+  const float h = b.heightPoints * pixelsPerPoint;
+  const float x0 = (static_cast<float>(viewport.x) - w) * 0.5f;
+  const float y0 = b.edge == services::ScreenEdge::Top ? static_cast<float>(viewport.y) - h : 0.0f;
+  return {{x0, y0}, {x0 + w, y0 + h}};
+}
+
+AdOverlayView::Rect AdOverlayView::closeRect(glm::ivec2 viewport) const {
+  const float s = std::max(32.0f, std::min(viewport.x, viewport.y) * 0.09f);
+  const glm::vec2 max(static_cast<float>(viewport.x) - s * 0.4f, static_cast<float>(viewport.y) - s * 0.4f);
+  return {max - glm::vec2(s), max};
+}
+
+AdOverlayView::Rect AdOverlayView::primaryRect(glm::ivec2 viewport) const {
+  const glm::vec2 v(viewport);
+  const glm::vec2 size(v.x * 0.6f, std::max(40.0f, v.y * 0.07f));
+  const glm::vec2 centre(v.x * 0.5f, v.y * 0.22f);
+  return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+bool AdOverlayView::closeShown() const {
+  const services::Overlay* top = presentation_.topOverlay();
+  return top && (top->countdownFinished || top->countdownSeconds <= 0.0);
+}
+
+bool AdOverlayView::pointerDown(glm::vec2 position) {
+  const glm::ivec2 v = viewport();
+  press_ = Press::None;
+  if (presentation_.topOverlay()) {
+    if (closeShown() && closeRect(v).contains(position)) press_ = Press::Close;
+    else if (primaryRect(v).contains(position)) press_ = Press::Primary;
+    else press_ = Press::Blocked;
+    return true;
+  }
+  const auto& banners = presentation_.banners();
+  for (std::size_t i = 0; i < banners.size(); ++i) {
+    if (banners[i].visible && bannerRect(i, v).contains(position)) {
+      press_ = Press::Banner;
+      pressedBanner_ = banners[i].id;
+      return true;
+    }
+  }
+  if (ui_ && ui_->pointerDown(position)) {
+    press_ = Press::Ui;
+    return true;
+  }
+  return false;
+}
+
+void AdOverlayView::pointerUp(glm::vec2 position) {
+  const Press press = std::exchange(press_, Press::None);
+  const glm::ivec2 v = viewport();
+  switch (press) {
+    case Press::Ui:
+      if (ui_) ui_->pointerUp(position);
+      break;
+    case Press::Close:
+      if (closeRect(v).contains(position)) presentation_.pressClose();
+      break;
+    case Press::Primary:
+      if (primaryRect(v).contains(position)) presentation_.clickOverlay();
+      break;
+    case Press::Banner:
+      presentation_.clickBanner(pressedBanner_);
+      break;
+    case Press::Blocked:
+    case Press::None:
+      break;
+  }
+}
+
+void AdOverlayView::drawText(engine::DrawList& list, const std::string& text, glm::vec2 centre, int pixelSize,
+                             glm::vec4 colour) {
+  if (text.empty()) return;
+  auto key = std::make_pair(text, pixelSize);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    if (!text_) text_ = std::make_unique<engine::TextRasterizer>();
+    if (texts_.size() >= kMaxCachedTexts) texts_.clear();  // countdowns make new texts every second
+    std::string error;
+    std::shared_ptr<engine::Bitmap> picture = text_->render(text, pixelSize, 0, &error);
+    if (!picture) {
+      engine::log::warning(fmt::format("Sandbox overlay: cannot draw \"{}\": {}", text, error));
+      picture = std::make_shared<engine::Bitmap>();
+    }
+    it = texts_.emplace(key, CachedText{std::move(picture), nextPictureId_++}).first;
+  }
+  const CachedText& cached = it->second;
+  if (!cached.picture || cached.picture->empty()) return;
+  const glm::vec2 size(cached.picture->width, cached.picture->height);
+  engine::UiDraw d;
+  d.shape = engine::UiDraw::Shape::Picture;
+  d.min = glm::floor(centre - size * 0.5f);
+  d.max = d.min + size;
+  d.color = colour;
+  d.picture = cached.picture;
+  d.pictureId = cached.id;
+  list.ui.push_back(d);
+}
+
+void AdOverlayView::appendOverlay(engine::DrawList& list, glm::ivec2 viewport) {
+  lastViewport_ = viewport;
+  const glm::vec2 v(viewport);
+  const int small = std::max(12, static_cast<int>(std::lround(v.y * 0.022f)));
+  const int large = std::max(16, static_cast<int>(std::lround(v.y * 0.035f)));
+
+  const auto& banners = presentation_.banners();
+  for (std::size_t i = 0; i < banners.size(); ++i) {
+    if (!banners[i].visible) continue;
+    const Rect r = bannerRect(i, viewport);
+    list.ui.push_back(shape(engine::UiDraw::Shape::Rect, r.min, r.max, {0.93f, 0.93f, 0.9f, 1.0f}));
+    list.ui.push_back(shape(engine::UiDraw::Shape::Rect, r.min, {r.max.x, r.min.y + 2.0f}, {0.55f, 0.55f, 0.5f, 1.0f}));
+    drawText(list, "Sandbox banner · " + banners[i].label, (r.min + r.max) * 0.5f, small, {0.15f, 0.15f, 0.15f, 1.0f});
+  }
+
+  for (const services::Overlay& o : presentation_.overlays()) {
+    list.ui.push_back(shape(engine::UiDraw::Shape::Rect, {0.0f, 0.0f}, v, {0.07f, 0.08f, 0.11f, 0.94f}));
+    drawText(list, title(o.kind), {v.x * 0.5f, v.y * 0.62f}, large, {1.0f, 1.0f, 1.0f, 1.0f});
+    drawText(list, o.label, {v.x * 0.5f, v.y * 0.55f}, small, {0.75f, 0.78f, 0.85f, 1.0f});
+    if (!o.primaryLabel.empty()) {
+      const Rect p = primaryRect(viewport);
+      engine::UiDraw button = shape(engine::UiDraw::Shape::RoundedRect, p.min, p.max, {0.2f, 0.55f, 0.95f, 1.0f});
+      button.cornerRadius = (p.max.y - p.min.y) * 0.3f;
+      list.ui.push_back(button);
+      drawText(list, o.primaryLabel, (p.min + p.max) * 0.5f, small, {1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    const Rect c = closeRect(viewport);
+    if (o.countdownFinished || o.countdownSeconds <= 0.0) {
+      list.ui.push_back(shape(engine::UiDraw::Shape::Circle, c.min, c.max, {0.85f, 0.85f, 0.85f, 1.0f}));
+      drawText(list, "X", (c.min + c.max) * 0.5f, small, {0.1f, 0.1f, 0.1f, 1.0f});
+    } else {
+      const int seconds = static_cast<int>(std::ceil(o.countdownRemaining));
+      drawText(list, std::to_string(seconds), (c.min + c.max) * 0.5f, large, {1.0f, 1.0f, 1.0f, 0.85f});
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+// Shows the sandbox adverts and dialogs in the picture (banner strips at the screen's edges,
+// full-screen overlays with their countdown, click target and close control) and lets the pointer
+// act on them. While an overlay is up it takes every press; a press on a banner clicks it; all other
+// presses go to the game's UI as before.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+class Engine;
+struct PlatformSystems;
+class TextRasterizer;
+}  // namespace engine
+
+namespace services {
+class Presentation;
+}
+
+namespace app {
+
+class AdOverlayView : public engine::OverlaySource, public engine::PointerHandler {
+ public:
+  // Puts itself in front of the UI's pointer handling and on top of the UI's drawing.
+  AdOverlayView(engine::Engine& engine, services::Presentation& presentation, const engine::PlatformSystems& systems);
+  ~AdOverlayView() override;
+  // Gives the pointer back to the UI and leaves the picture (before the systems go).
+  void detach();
+
+  bool pointerDown(glm::vec2 position) override;
+  void pointerUp(glm::vec2 position) override;
+  void appendOverlay(engine::DrawList& list, glm::ivec2 viewport) override;
+
+ private:
+  struct Rect {
+    glm::vec2 min{0.0f}, max{0.0f};
+    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+  };
+  enum class Press { None, Ui, Close, Primary, Blocked, Banner };
+
+  glm::ivec2 viewport() const;
+  Rect bannerRect(std::size_t index, glm::ivec2 viewport) const;
+  Rect closeRect(glm::ivec2 viewport) const;
+  Rect primaryRect(glm::ivec2 viewport) const;
+  bool closeShown() const;
+  void drawText(engine::DrawList& list, const std::string& text, glm::vec2 centre, int pixelSize, glm::vec4 colour);
+
+  engine::Engine& engine_;
+  services::Presentation& presentation_;
+  engine::Input* input_;
+  engine::PointerHandler* ui_;
+  engine::RenderSystem* render_;
+  std::unique_ptr<engine::TextRasterizer> text_;
+  struct CachedText {
+    std::shared_ptr<const engine::Bitmap> picture;
+    std::uint64_t id = 0;
+  };
+  std::map<std::pair<std::string, int>, CachedText> texts_;
+  std::uint64_t nextPictureId_;
+  glm::ivec2 lastViewport_{0};
+  Press press_ = Press::None;
+  std::uint64_t pressedBanner_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,88 @@
+// Steps that decide how the app is built; they come before every other step of a scenario.
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "app/scenario/ScenarioRun.h"
+#include "app/scenario/StepArgs.h"
+#include "app/scenario/StepKinds.h"
+
+namespace app::scenario {
+
+void addOptionSteps(StepKinds& kinds) {
+  kinds.add({"seed", StepPhase::Options, "seed N", [](StepArgs& a) -> StepAction {
+               auto n = a.integer("the seed");
+               if (n && *n < 0) a.fail("the seed must be 0 or more");
+               const auto seed = static_cast<std::uint64_t>(n.value_or(0));
+               return [seed](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().seed = seed;
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"fps", StepPhase::Options, "fps FRAMES_PER_SECOND", [](StepArgs& a) -> StepAction {
+               auto n = a.number("the frame rate");
+               if (n && (*n <= 0 || *n > 1000)) a.fail("the frame rate must be more than 0 and at most 1000");
+               const double fps = n.value_or(60.0);
+               return [fps](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().frameRate = fps;
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"mode", StepPhase::Options, "mode headless | mode offscreen", [](StepArgs& a) -> StepAction {
+               auto m = a.text("the mode");
+               RunMode mode = RunMode::Headless;
+               if (m == "offscreen") mode = RunMode::Offscreen;
+               else if (m && *m != "headless") a.fail(fmt::format("the mode is headless or offscreen, not \"{}\"", *m));
+               return [mode](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().mode = mode;
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"screen", StepPhase::Options, "screen WIDTH HEIGHT", [](StepArgs& a) -> StepAction {
+               auto w = a.integer("the width");
+               auto h = a.integer("the height");
+               if ((w && (*w <= 0 || *w > 8192)) || (h && (*h <= 0 || *h > 8192))) a.fail("the size must be 1 to 8192 pixels");
+               const int width = static_cast<int>(w.value_or(0)), height = static_cast<int>(h.value_or(0));
+               return [width, height](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().width = width;
+                 run.options().height = height;
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"store from", StepPhase::Options, "store from FOLDER", [](StepArgs& a) -> StepAction {
+               const std::string folder = a.text("the store folder").value_or("");
+               return [folder](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::filesystem::path path = run.resolve(folder);
+                 if (!std::filesystem::exists(path / "store.db"))
+                   return Failure{fmt::format("a store folder with a store.db at {}", path.string()), "no such file"};
+                 run.setStoreSource(path);
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"content", StepPhase::Options, "content FOLDER", [](StepArgs& a) -> StepAction {
+               const std::string folder = a.text("the content folder").value_or("");
+               return [folder](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::filesystem::path path = run.resolve(folder);
+                 if (!std::filesystem::is_directory(path))
+                   return Failure{fmt::format("a content folder at {}", path.string()), "no such folder"};
+                 if (run.settings().contentDir.empty()) run.options().contentDir = path.string();
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"wallclock", StepPhase::Options, "wallclock SECONDS_SINCE_1970", [](StepArgs& a) -> StepAction {
+               auto n = a.integer("the start of the device clock");
+               if (n && *n < 0) a.fail("the device clock cannot start before 1970");
+               const std::int64_t start = n.value_or(0);
+               return [start](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().wallClockStart = start;
+                 return std::nullopt;
+               };
+             }});
+}
+
+}  // namespace app::scenario

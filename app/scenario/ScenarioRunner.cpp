@@ -1,0 +1,87 @@
+#include "app/scenario/ScenarioRunner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "app/scenario/ScenarioParser.h"
+
+namespace app::scenario {
+
+namespace {
+
+std::string indentLines(const std::string& text, const std::string& indent) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+std::string failureReport(const Scenario& s, const Step* step, const Failure& f) {
+  const std::string where = step ? fmt::format("{}:{}: {}", s.path, step->line, step->text) : s.path;
+  return fmt::format("FAIL {}\n  expected: {}\n  seen:     {}\n", where, f.expected, indentLines(f.seen, "  "));
+}
+
+}  // namespace
+
+ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings) {
+  ScenarioResult result;
+  ScenarioRun run(scenario, settings);
+  std::optional<Failure> failure;
+  const Step* failedStep = nullptr;
+  auto startApp = [&](const Step* step) {
+    std::string error;
+    if (run.start(error)) return true;
+    failure = Failure{"the game to start", error};
+    failedStep = step;
+    return false;
+  };
+  for (const Step& step : scenario.steps) {
+    if (step.kind->phase != StepPhase::Options && !run.started() && !startApp(&step)) break;
+    run.record("step", {{"line", step.line}, {"text", step.text}});
+    failure = step.action(run);
+    if (failure) {
+      failedStep = &step;
+      run.record("failure", {{"line", step.line}, {"expected", failure->expected}, {"seen", failure->seen}});
+      break;
+    }
+  }
+  if (!failure && !run.started()) startApp(nullptr);
+
+  result.passed = !failure;
+  result.frames = run.framesRun();
+  if (failure) {
+    result.report = failureReport(scenario, failedStep, *failure);
+  } else {
+    result.report = fmt::format("PASS {} ({} steps, {} frames)\n", scenario.path, scenario.steps.size(), run.framesRun());
+  }
+  for (const std::string& note : run.notes()) result.report += fmt::format("  note: {}\n", note);
+  run.finish(result.passed);
+  return result;
+}
+
+ScenarioResult runScenarioFile(const std::string& path, const RunSettings& settings) {
+  ParseResult parsed = parseScenarioFile(path);
+  if (!parsed.scenario) {
+    ScenarioResult r;
+    r.report = "FAIL " + path + " does not parse:\n";
+    for (const std::string& e : parsed.errors) r.report += "  " + e + "\n";
+    return r;
+  }
+  return runScenario(*parsed.scenario, settings);
+}
+
+std::vector<std::string> scenarioFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".scenario") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace app::scenario
