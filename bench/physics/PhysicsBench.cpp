@@ -53,12 +53,8 @@ engine::PhysicsSettings sceneSettings(bool sleeping)
     return s;
 }
 
-Run throughEngine(int ragdolls, int steps, bool sleeping)
+engine::PhysicsSystem& buildEngineScene(engine::Engine& eng, int ragdolls, bool sleeping)
 {
-    engine::log::setConsoleEnabled(false);
-    engine::EngineOptions options;
-    options.frameRate = 50.0; // one physics step per frame
-    engine::Engine eng(options);
     engine::PhysicsSettings s = sceneSettings(sleeping);
     eng.settings().set("physics.sleepLinearSpeed", s.sleepLinearSpeed);
     eng.settings().set("physics.sleepAngularSpeed", s.sleepAngularSpeed);
@@ -72,6 +68,44 @@ Run throughEngine(int ragdolls, int steps, bool sleeping)
         for (engine::Rigidbody* body : enemy.getComponentsInChildren<engine::Rigidbody>())
             body->addForce(bench::ragdollBlow(i), engine::ForceMode::Impulse);
     }
+    return physics;
+}
+
+// The engine's own work, measured in one scene: blocks of engine frames (one step each) alternate
+// with blocks of bare world steps, every body awake, so both see the same kind of scene.
+double ownNanosPerBodyStep(int ragdolls, int steps)
+{
+    engine::EngineOptions options;
+    options.frameRate = 50.0;
+    engine::Engine eng(options);
+    engine::PhysicsSystem& physics = buildEngineScene(eng, ragdolls, /*sleeping=*/false);
+    constexpr int block = 20;
+    double framed = 0, bare = 0;
+    int framedSteps = 0, bareSteps = 0;
+    for (int done = 0; done < steps; done += 2 * block) {
+        auto start = Clock::now();
+        std::uint64_t first = physics.world().stepCount();
+        while (physics.world().stepCount() - first < block)
+            eng.frame();
+        framed += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        framedSteps += block;
+        start = Clock::now();
+        for (int i = 0; i < block; ++i)
+            physics.world().step();
+        bare += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        bareSteps += block;
+    }
+    int bodies = ragdolls * static_cast<int>(engine::humanoidRagdoll().parts.size());
+    return (framed / framedSteps - bare / bareSteps) / bodies;
+}
+
+Run throughEngine(int ragdolls, int steps, bool sleeping)
+{
+    engine::log::setConsoleEnabled(false);
+    engine::EngineOptions options;
+    options.frameRate = 50.0; // one physics step per frame
+    engine::Engine eng(options);
+    engine::PhysicsSystem& physics = buildEngineScene(eng, ragdolls, sleeping);
     auto start = Clock::now();
     std::uint64_t first = physics.world().stepCount();
     while (physics.world().stepCount() - first < static_cast<std::uint64_t>(steps))
@@ -107,15 +141,13 @@ int main(int argc, char** argv)
                         bulletRuns[i].microsPerStep, engineRuns[i].microsPerStep / bulletRuns[i].microsPerStep,
                         engineRuns[i].awakeAtEnd, bulletRuns[i].awakeAtEnd);
         }
-        if (sleeping)
-            continue;
-        // The engine's own work: its extra time per step, split into what each added body costs
-        // (from 10 to 50 ragdolls) and what a step costs whatever the scene.
-        double extra10 = engineRuns[1].microsPerStep - bulletRuns[1].microsPerStep;
-        double extra50 = engineRuns[2].microsPerStep - bulletRuns[2].microsPerStep;
-        double perBody = (extra50 - extra10) * 1000.0 / ((sizes[2] - sizes[1]) * bodiesPerRagdoll);
-        double fixed = extra10 - perBody * sizes[1] * bodiesPerRagdoll / 1000.0;
-        std::printf("engine's own work: %.1f ns per body per step, plus %.1f us per step\n", perBody, fixed);
+    }
+    std::printf("\nengine's own work (frames minus bare world steps, same scene, all awake)\n");
+    for (int ragdolls : sizes) {
+        double best = 1e300;
+        for (int i = 0; i < 5; ++i)
+            best = std::min(best, ownNanosPerBodyStep(ragdolls, steps));
+        std::printf("%9d ragdolls: %6.1f ns per body per step\n", ragdolls, best);
     }
     return 0;
 }

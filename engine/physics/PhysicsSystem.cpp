@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -252,6 +253,11 @@ void PhysicsSystem::buildJoint(CharacterJoint& joint)
     def.anchor = joint.anchor_ * joint.transform().lossyScale();
     Rigidbody* other = joint.connectedBody();
     def.connectedBody = other && other != own ? other->id_ : BodyId{};
+    // The joint is attached at today's poses: bodies moved since the last step are placed first
+    // (a grab moves the holder to the hit point and connects in one go).
+    takeInTransform(*own);
+    if (def.connectedBody)
+        takeInTransform(*other);
     joint.id_ = world_.createJoint(def);
 }
 
@@ -282,31 +288,40 @@ void PhysicsSystem::reconnectJoint(CharacterJoint& joint)
         refreshJoint(joint);
         return;
     }
+    Rigidbody* own = joint.object().getComponent<Rigidbody>();
     Rigidbody* other = joint.connectedBody();
+    if (own && own->id_)
+        takeInTransform(*own);
+    if (other && other->id_)
+        takeInTransform(*other);
     world_.connect(joint.id_, other && other->id_ != world_.definition(joint.id_).body ? other->id_ : BodyId{});
 }
 
 // --- stepping ---
 
+void PhysicsSystem::takeInTransform(Rigidbody& body)
+{
+    const Object& o = body.object();
+    if (o.layer() != body.syncedLayer_) {
+        world_.setLayer(body.id_, o.layer());
+        body.syncedLayer_ = o.layer();
+    }
+    const Transform& t = o.transform();
+    unsigned version = t.version();
+    body.seenVersion_ = version;
+    if (version == body.syncedVersion_)
+        return;
+    body.syncedVersion_ = version;
+    world_.setPose(body.id_, t.position(), t.rotation());
+    // Read back, so the body's own rounding is not mistaken for a move after the step.
+    body.writtenPose_ = world_.pose(body.id_);
+    orderDirty_ = true; // it may have been reparented
+}
+
 void PhysicsSystem::takeInTransforms()
 {
-    for (Rigidbody* body : bodies_) {
-        const Object& o = body->object();
-        if (o.layer() != body->syncedLayer_) {
-            world_.setLayer(body->id_, o.layer());
-            body->syncedLayer_ = o.layer();
-        }
-        const Transform& t = o.transform();
-        unsigned version = t.version();
-        body->seenVersion_ = version;
-        if (version == body->syncedVersion_)
-            continue;
-        body->syncedVersion_ = version;
-        world_.setPose(body->id_, t.position(), t.rotation());
-        // Read back, so the body's own rounding is not mistaken for a move after the step.
-        body->writtenPose_ = world_.pose(body->id_);
-        orderDirty_ = true; // it may have been reparented
-    }
+    for (Rigidbody* body : bodies_)
+        takeInTransform(*body);
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
         // Most colliders sit on their body's own object: its reading is this collider's too.
@@ -353,7 +368,24 @@ void PhysicsSystem::writeTransforms()
     if (orderDirty_)
         sortBodiesParentsFirst();
     written_.clear();
+    ++writePass_;
+    // The lossy scale of a body, found once per pass: from its parent part's when that is known.
+    auto scaleOf = [this](Rigidbody& b) {
+        if (b.passScaleStamp_ != writePass_) {
+            Rigidbody* parent = b.parentBody_;
+            b.passScale_ = parent && parent->passScaleStamp_ == writePass_ ? parent->passScale_ * b.transform().localScale()
+                                                                           : b.transform().lossyScale();
+            b.passScaleStamp_ = writePass_;
+        }
+        return b.passScale_;
+    };
     for (Rigidbody* body : bodies_) {
+        // A body asleep since the last pass has not moved (the step that put it to sleep did,
+        // hence the look one pass back).
+        bool awake = !world_.isSleeping(body->id_);
+        bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
+        if (!awake && !wasAwake)
+            continue;
         Pose pose = world_.pose(body->id_);
         if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation)
             continue;
@@ -363,7 +395,7 @@ void PhysicsSystem::writeTransforms()
             // local values follow without walking the chain of matrices.
             const Pose& p = parent->writtenPose_;
             glm::quat inverse = glm::inverse(p.rotation);
-            t.setLocalPosition((inverse * (pose.position - p.position)) / parent->transform().lossyScale());
+            t.setLocalPosition((inverse * (pose.position - p.position)) / scaleOf(*parent));
             t.setLocalRotation(inverse * pose.rotation);
         } else {
             t.setPositionAndRotation(pose.position, pose.rotation);
@@ -373,11 +405,17 @@ void PhysicsSystem::writeTransforms()
     }
     if (written_.empty())
         return;
-    // What was written is known; only later changes count as moves from outside. Kinematic bodies
-    // are left out: one under a moved dynamic parent must follow it.
+    // What was written is known; only later changes count as moves from outside: the written
+    // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
+    // are left out: they must follow the parent.
+    for (Rigidbody* body : written_)
+        body->writtenStamp_ = writePass_;
     for (Rigidbody* body : bodies_) {
-        if (body->def_.isKinematic && std::find(written_.begin(), written_.end(), body) == written_.end())
+        bool written = body->writtenStamp_ == writePass_;
+        bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
+        if (!written && (!carried || body->def_.isKinematic))
             continue;
+        body->writtenStamp_ = writePass_; // its children count as carried too
         unsigned version = body->transform().version();
         body->syncedVersion_ = version;
         for (Collider* c : body->colliders_)

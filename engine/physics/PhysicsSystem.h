@@ -80,6 +80,7 @@ public:
 
 private:
     void takeInTransforms();
+    void takeInTransform(Rigidbody& body);
     void writeTransforms();
     void deliverEvents();
     void placeCollider(Collider& collider);
@@ -99,6 +100,7 @@ private:
     std::vector<CharacterJoint*> joints_;
     std::vector<Rigidbody*> written_;
     bool orderDirty_ = false;
+    std::uint64_t writePass_ = 0;
 };
 
 } // namespace engine

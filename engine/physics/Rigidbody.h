@@ -82,6 +82,10 @@ private:
     int syncedLayer_ = 0;
     Pose writtenPose_;
     Rigidbody* parentBody_ = nullptr; // the body on the parent object, if any (kept with the order)
+    bool awakeAtLastWrite_ = true;
+    std::uint64_t writtenStamp_ = 0;
+    glm::vec3 passScale_{1.0f};        // lossy scale, as found by the current write pass
+    std::uint64_t passScaleStamp_ = 0;
     std::vector<Collider*> colliders_;
     std::size_t slot_ = 0;
 };

@@ -97,3 +97,18 @@ TEST_F(SceneTest, JointLetsGoWhenDisconnectedAndHoldsAgainWhenConnected)
     EXPECT_NEAR(reach(), caught, 0.05f);
     EXPECT_GT(load.transform().position().y, 5.0f - caught - 0.05f);
 }
+
+TEST_F(SceneTest, GrabMovesTheHolderAndConnectsInOneFrameWithoutYankingTheBody)
+{
+    Object& holder = object("Rigidbody dragger", {0, 0, 0});
+    holder.addComponent<Rigidbody>().setKinematic(true);
+    CharacterJoint& joint = holder.addComponent<CharacterJoint>();
+    Object& crate = box("crate", {5, 0.5f, 0}, false, /*gravity=*/false);
+    seconds(0.1);
+
+    holder.transform().setPosition({5, 1.0f, 0}); // onto the hit point, then seize
+    joint.setConnectedBody(crate.getComponent<Rigidbody>());
+    seconds(0.5);
+    EXPECT_NEAR(crate.transform().position().x, 5.0f, 0.05f);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+}
