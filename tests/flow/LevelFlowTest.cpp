@@ -1,0 +1,214 @@
+// The level lifecycle: building from the catalogue, the two counters, the streak and the advert
+// and rating requests at level ends, enemy counting, level jumps and scene restarts.
+#include <climits>
+
+#include "game/flow/Remainder.h"
+#include "tests/flow/FlowScene.h"
+
+namespace flow_test {
+namespace {
+
+TEST(Remainder, TruncatesAndFixesTheTwoSpecialDivisors) {
+  struct Case {
+    int x, m, expected;
+  };
+  for (const Case& c : {Case{7, 3, 1}, Case{-7, 3, -1}, Case{7, -3, 1}, Case{5, 0, 5}, Case{-5, 0, -5},
+                        Case{INT_MIN, -1, 0}, Case{9, -1, 0}, Case{0, 4, 0}})
+    EXPECT_EQ(game::remainder(c.x, c.m), c.expected) << c.x << " mod " << c.m;
+}
+
+using LevelFlow = FlowScene;
+
+TEST_F(LevelFlow, FreshInstallShowsLevelOneWithTutorialAndTheSkipButtonAfterFiveSeconds) {
+  start();
+  EXPECT_EQ(label(), "关卡:1");
+  EXPECT_TRUE(active("Tutorial"));
+  EXPECT_EQ(builtLevel(), 0);
+  EXPECT_FALSE(active("SkipButton"));
+  EXPECT_FALSE(active("PreviewOverlay"));
+  EXPECT_FALSE(active("DebugMenu"));
+  EXPECT_EQ(manager().opponentDefeatedText->text, "0");
+  // Start-up asks for the banner; the first level start does not (streak 1, loop 4).
+  EXPECT_EQ(ads.count("ShowBannerAd(BANNER)"), 1);
+  EXPECT_EQ(game::GameManager::cb_adLoop, 4);
+  seconds(4.9);
+  EXPECT_FALSE(active("SkipButton"));
+  seconds(0.2);
+  EXPECT_TRUE(active("SkipButton"));
+  // The level end hides it again until 5 s into the next level.
+  defeat();
+  EXPECT_FALSE(active("SkipButton"));
+  seconds(1.6);
+  EXPECT_FALSE(active("SkipButton"));
+  EXPECT_EQ(label(), "关卡:2");
+  EXPECT_FALSE(active("Tutorial"));
+}
+
+TEST_F(LevelFlow, CatalogueInOrderThenRandomEntries) {
+  ads.numbers[3] = 100;  // stay under the threshold
+  start();
+  std::vector<int> built{builtLevel()};
+  for (int i = 0; i < 3; ++i) {
+    completeLevel();
+    built.push_back(builtLevel());
+  }
+  EXPECT_EQ(built[0], 0);
+  EXPECT_EQ(built[1], 1);
+  EXPECT_EQ(built[2], 2);
+  EXPECT_GE(built[3], 0);
+  EXPECT_LT(built[3], 3);
+  EXPECT_EQ(store().getInt("levleNo_UI", 1), 4);
+  EXPECT_EQ(label(), "关卡:4");
+  EXPECT_EQ(levelsInScene(), 1);
+  const std::vector<nlohmann::json> started = events("Levels");
+  ASSERT_EQ(started.size(), 3u);
+  EXPECT_EQ(started[0]["LevelStarted"], "2");
+  EXPECT_EQ(started[2]["LevelStarted"], "4");
+  // Under the threshold the streak is 0 after every level: every end asks for the rating prompt
+  // (the one that makes the number 4 too), no interstitial is asked for.
+  EXPECT_EQ(game::GameManager::streak, 0);
+  EXPECT_EQ(ads.count("PromptRateMenu"), 3);
+  EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0);
+  EXPECT_FALSE(store().hasKey("AppOpencheck_"));
+}
+
+TEST_F(LevelFlow, TwoEndsBeforeTheRebuildAdvanceTwiceAndRebuildTwice) {
+  start();
+  manager().currentLevel->EndLevel();  // a level object ends it early...
+  defeat();                            // ...and the last enemy falls before the rebuild
+  EXPECT_EQ(store().getInt("levleNo_UI", 1), 3);
+  EXPECT_EQ(store().getInt("levelNo", 0), 2);
+  EXPECT_EQ(logs.count("LevelEnded"), 2u);
+  seconds(1.6);
+  EXPECT_EQ(builtLevel(), 2);
+  EXPECT_EQ(levelsInScene(), 1);
+  EXPECT_EQ(label(), "关卡:3");
+}
+
+struct EnemyCountCase {
+  int totalEnemies;
+  int defeats;
+  bool ends;
+};
+
+TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
+  start();
+  for (const EnemyCountCase& c : {EnemyCountCase{0, 3, false}, EnemyCountCase{2, 1, false},
+                                  EnemyCountCase{2, 2, true}, EnemyCountCase{2, 4, true}}) {
+    manager().RestartLevel();
+    frames(1);
+    logs.clear();
+    const int foesBefore = manager().GetDefeatedFoes();
+    manager().currentLevel->totalEnemies = c.totalEnemies;
+    defeat(c.defeats);
+    EXPECT_EQ(logs.count("LevelEnded"), c.ends ? 1u : 0u) << c.totalEnemies << " enemies, " << c.defeats << " defeats";
+    EXPECT_EQ(manager().GetDefeatedFoes(), foesBefore + c.defeats);
+    EXPECT_EQ(manager().opponentDefeatedText->text, std::to_string(foesBefore + c.defeats));
+    seconds(1.6);
+  }
+}
+
+TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
+  ads.numbers[5] = 0;
+  ads.numbers[3] = 2;  // past the threshold from the completion that makes the number 3
+  start();
+  EXPECT_EQ(game::GameManager::cb_adLoop, 0);
+  std::vector<int> bannersAtStarts;
+  for (int i = 0; i < 3; ++i) {
+    ads.calls.clear();
+    completeLevel();
+    bannersAtStarts.push_back(ads.count("ShowBannerAd(BANNER)"));
+  }
+  // Streaks after the three completions: 0 (number 2), 1 (number 3), 2 (number 4).
+  EXPECT_EQ(bannersAtStarts, (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(LevelFlow, ThresholdFiveStartsInterstitialsAndTheStreakAtSix) {
+  ads.numbers[3] = 5;
+  start();
+  for (int shown = 2; shown <= 5; ++shown) {
+    ads.calls.clear();
+    completeLevel();
+    EXPECT_EQ(game::GameManager::streak, 0) << shown;
+    EXPECT_EQ(ads.count("PromptRateMenu"), 1) << shown;
+    EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0) << shown;
+  }
+  EXPECT_FALSE(store().hasKey("AppOpencheck_"));
+  ads.calls.clear();
+  completeLevel();
+  EXPECT_EQ(store().getInt("AppOpencheck_", 0), 1);
+  EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 1);
+  EXPECT_TRUE(logs.contains("NormalINTERSTITIAL"));
+  EXPECT_EQ(game::GameManager::streak, 1);
+  EXPECT_EQ(ads.count("PromptRateMenu"), 0);
+}
+
+TEST_F(LevelFlow, PreviewLevelModeRebuildsThePreviewLevelAndStoresNothing) {
+  start();
+  manager()._previewLevel = true;
+  manager().RestartLevel();
+  EXPECT_EQ(builtLevel(), -2);
+  ads.calls.clear();
+  completeLevel();
+  EXPECT_EQ(builtLevel(), -2);
+  EXPECT_FALSE(store().hasKey("levelNo"));
+  EXPECT_FALSE(store().hasKey("levleNo_UI"));
+  EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0);
+  EXPECT_TRUE(events("Levels").empty());
+}
+
+class LevelJump : public FlowScene {
+ protected:
+  LevelJump() : FlowScene(SceneSpec{.levels = 10}) {}
+};
+
+TEST_F(LevelJump, SetLevelTakesNumbersWithinTheCatalogueAndRefusesTheRest) {
+  start();
+  manager().SetLevel(" +7 ");
+  EXPECT_EQ(builtLevel(), 6);
+  EXPECT_EQ(label(), "关卡:7");
+  EXPECT_EQ(store().getInt("levelNo", 0), 6);
+  for (const char* refused : {"x", "", "7x", "40000", "+-7", "10", "-3", "20"}) {
+    manager().SetLevel(refused);
+    EXPECT_EQ(builtLevel(), 6) << refused;
+    EXPECT_EQ(store().getInt("levleNo_UI", 1), 7) << refused;
+  }
+  manager().SetLevel("23");  // 23 mod 10 = 3
+  EXPECT_EQ(builtLevel(), 2);
+  EXPECT_EQ(label(), "关卡:3");
+  frames(1);
+  EXPECT_EQ(levelsInScene(), 1);
+}
+
+TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
+  ads.numbers[3] = 2;
+  ads.numbers[5] = 3;
+  start();
+  for (int i = 0; i < 20; ++i) completeLevel();
+  const int streak = game::GameManager::streak;
+  EXPECT_EQ(streak, 19);  // grows from 1 once past the threshold (18 completions past it)
+  manager().RestartScene();
+  frames(2);
+  EXPECT_EQ(game::GameManager::streak, streak);
+  EXPECT_EQ(game::GameManager::cb_adLoop, 3);
+  EXPECT_EQ(label(), "关卡:21");
+  EXPECT_EQ(store().getInt("levleNo_UI", 1), 21);
+  EXPECT_EQ(levelsInScene(), 1);
+}
+
+TEST_F(LevelFlow, SkipButtonStoresTheSkipAndAsksForAnAdvertOnlyWhenSwitchedOn) {
+  start();
+  ads.booleans[6] = false;
+  manager().SkipLevelBtn();
+  EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 0);
+  EXPECT_EQ(game::PluginCallbackManager::reward, &game::PluginCallbackManager::SkipLevelReward);
+  EXPECT_EQ(game::PluginCallbackManager::extraScripts.get(), &manager());
+  EXPECT_EQ(label(), "关卡:1");
+  ads.booleans[6] = true;
+  manager().SkipLevelBtn();
+  EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 1);
+  EXPECT_TRUE(logs.contains("REWARDED_CALLING"));
+}
+
+}  // namespace
+}  // namespace flow_test

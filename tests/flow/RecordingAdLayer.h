@@ -1,0 +1,54 @@
+#pragma once
+// Stands in for the ad controller and the remote data table: records each request by name, answers
+// remote reads from a table the test sets, and raises rewarded outcomes when the test says so.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/flow/AdLayer.h"
+
+namespace flow_test {
+
+class RecordingAdLayer final : public game::AdLayer {
+ public:
+  RecordingAdLayer() { install(this); }
+  ~RecordingAdLayer() override { install(nullptr); }
+
+  std::vector<std::string> calls;
+  std::map<int, bool> booleans{{0, true}, {1, true}, {2, true}, {6, true}};
+  std::map<int, int> numbers{{3, 3}, {5, 4}, {7, 30}};
+
+  int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+  void payOut() { raise(&Outcomes::gaveReward); }
+  void noVideo() { raise(&Outcomes::noRewardedVideo); }
+  void cancel() { raise(&Outcomes::cancelRewardedAd); }
+  std::size_t subscribers() const { return subscribers_.size(); }
+
+  void ShowBannerAd() override { calls.push_back("ShowBannerAd(BANNER)"); }
+  void ShowInterstitial() override { calls.push_back("ShowAd(INTERSTITIAL)"); }
+  void ShowRewarded() override { calls.push_back("ShowAd(REWARDED)"); }
+  void PromptRateMenu() override { calls.push_back("PromptRateMenu"); }
+  void ResetInterstitialTime() override { calls.push_back("ResetInterstitialTime"); }
+  void disableAds() override { calls.push_back("disableAds"); }
+  void showRateDialog() override { calls.push_back("showRateMenu"); }
+  bool remoteBoolean(int position) override { return booleans[position]; }
+  int remoteNumber(int position) override { return numbers[position]; }
+  Subscription subscribe(Outcomes outcomes) override {
+    subscribers_[++last_] = std::move(outcomes);
+    return last_;
+  }
+  void unsubscribe(Subscription subscription) override { subscribers_.erase(subscription); }
+
+ private:
+  void raise(std::function<void()> Outcomes::*which) {
+    std::vector<std::function<void()>> handlers;
+    for (auto& [id, outcomes] : subscribers_)
+      if (outcomes.*which) handlers.push_back(outcomes.*which);
+    for (auto& handler : handlers) handler();
+  }
+  std::map<Subscription, Outcomes> subscribers_;
+  Subscription last_ = 0;
+};
+
+}  // namespace flow_test
