@@ -4,11 +4,17 @@
 // both, and injected pointer input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/render/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"
@@ -24,6 +30,18 @@ inline engine::EngineOptions headlessAt60() {
   options.virtualClock = true;
   options.frameRate = 60.0;
   return options;
+}
+
+// The shipped weapon templates (content/templates/weapons), with the asset loaders they need.
+inline engine::ContentReport loadWeaponTemplates(engine::Engine& eng) {
+  const std::string content = std::string(LONGARM_SOURCE_DIR) + "/content";
+  engine::installAssetLoaders(eng, content);
+  std::vector<std::pair<std::string, nlohmann::json>> docs;
+  for (const auto& file : std::filesystem::directory_iterator(content + "/templates/weapons")) {
+    std::ifstream in(file.path());
+    docs.emplace_back("weapons/" + file.path().stem().string(), nlohmann::json::parse(in));
+  }
+  return engine::ContentLoader(eng).loadTemplates(docs);
 }
 
 class ArmScene : public testing::Test {

@@ -1,30 +1,17 @@
 // The weapon templates as shipped: they load, their lengthVar matches their arm models, and every
 // arm's fist reaches the aim point when the punch is fully out.
-#include <filesystem>
-#include <fstream>
-
 #include "ArmScene.h"
-#include "engine/core/Content.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/AssetLoaders.h"
 #include "game/arm/PunchFollowBeam.h"
 #include "game/arm/PunchFollowScript.h"
 #include "game/flow/WeaponData.h"
 
 namespace {
 
-const std::string kContent = std::string(LONGARM_SOURCE_DIR) + "/content";
-
 class WeaponTemplates : public arm_test::ArmScene, public testing::WithParamInterface<const char*> {
  protected:
   WeaponTemplates() {
-    engine::installAssetLoaders(eng, kContent);
-    std::vector<std::pair<std::string, nlohmann::json>> docs;
-    for (const auto& file : std::filesystem::directory_iterator(kContent + "/templates/weapons")) {
-      std::ifstream in(file.path());
-      docs.emplace_back("weapons/" + file.path().stem().string(), nlohmann::json::parse(in));
-    }
-    report = engine::ContentLoader(eng).loadTemplates(docs);
+    report = arm_test::loadWeaponTemplates(eng);
     // Something to punch: a wall 8 units ahead of the camera.
     engine::Object& wall = eng.world().createObject("Wall");
     wall.transform().setPosition(arm_test::kCameraPosition + glm::vec3(0.0f, 0.0f, 8.5f));
