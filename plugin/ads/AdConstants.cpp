@@ -1,0 +1,133 @@
+#include "plugin/ads/AdConstants.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "plugin/ads/AdController.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/gc/GarbageCollector.h"
+#include "services/network/Reachability.h"
+
+namespace plugin {
+
+namespace {
+
+// The persisted ad flags, integer values in the engine's store.
+struct StoreKey {
+  const char* name;
+  int absent;
+};
+constexpr StoreKey kAdsKey{"ADS_KEY", 1};
+constexpr StoreKey kRateKey{"RATE_KEY", 1};
+constexpr StoreKey kGameSession{"GameSession", 0};
+constexpr StoreKey kCrossPromotionMenu{"CP_Menu", 1};
+
+int read(engine::Engine& engine, const StoreKey& key) { return engine.store().getInt(key.name, key.absent); }
+
+void removeLiveBanner() {
+  if (AdController::instance) AdController::instance->DestroyBannerAd(AdController::BannerAdTypes::BANNER);
+}
+
+ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
+  ServiceHub* hub = ServiceHub::find(engine);
+  if (!hub) engine::log::warning(std::string("AdConstants.") + what + ": no platform services in this run");
+  return hub;
+}
+
+}  // namespace
+
+bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine, kAdsKey) == 1; }
+
+void AdConstants::disableAds(engine::Engine& engine) {
+  engine.store().setInt(kAdsKey.name, 0);
+  engine.store().flush();
+  removeLiveBanner();
+}
+
+void AdConstants::EnableAds(engine::Engine& engine) {
+  engine.store().setInt(kAdsKey.name, 1);
+  engine.store().flush();
+}
+
+int AdConstants::getGameSession(engine::Engine& engine) { return read(engine, kGameSession); }
+
+void AdConstants::CountGameSession(engine::Engine& engine) {
+  engine.store().setInt(kGameSession.name, read(engine, kGameSession) + 1);
+}
+
+bool AdConstants::CanShowFirstAppOpen(engine::Engine& engine) {
+  const int session = getGameSession(engine);
+  // The plugin's remainder rule: x mod 0 is x and x mod -1 is 0, so no divisor can trap.
+  int remainder = session;
+  if (firstAppOpenSession == -1)
+    remainder = 0;
+  else if (firstAppOpenSession != 0)
+    remainder = session % firstAppOpenSession;
+  return remainder == 0;
+}
+
+bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(engine, kRateKey) == 1; }
+
+void AdConstants::userHasRatedApp(engine::Engine& engine) {
+  engine.store().setInt(kRateKey.name, 0);
+  engine.store().flush();
+  removeLiveBanner();
+}
+
+bool AdConstants::shouldDisplayCPMenu(engine::Engine& engine) { return read(engine, kCrossPromotionMenu) == 1; }
+
+bool AdConstants::GetInternetStatus(engine::Engine& engine) { return isInternetReachable(engine); }
+
+bool AdConstants::isInternetReachable(engine::Engine& engine) {
+  ServiceHub* hub = servicesOf(engine, "isInternetReachable");
+  if (!hub) return false;
+  const services::NetworkReachability state = hub->reachability().reachability();
+  return state == services::NetworkReachability::ReachableViaCarrierDataNetwork ||
+         state == services::NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+std::string AdConstants::Colorize(const std::string& text, const std::string& color, bool bold) {
+  std::string out = "<color=" + color + ">";
+  if (bold) out += "<b>";
+  out += text;
+  if (bold) out += "</b>";
+  return out + "</color>";
+}
+
+void AdConstants::DebugGreen(const std::string& message) { engine::log::info("<color=green>" + message + "</color>"); }
+
+void AdConstants::EnableGC(engine::Engine& engine) {
+  ServiceHub* hub = servicesOf(engine, "EnableGC");
+  if (!hub) return;
+  hub->gc().setAutomaticCollection(true);
+  hub->gc().collect();
+}
+
+void AdConstants::resetForTests() {
+  currentState = States::OnGameOver;
+  packageName.clear();
+  shouldShowRateMenu = false;
+  isfirstTime = false;
+  isAdmobSDKInitilized = false;
+  isLowEndDevice = false;
+  limitAds = false;
+  showBannerAd = true;
+  showAdaptiveBannerAd = true;
+  showNativeBannerAd = true;
+  showStaticAd = true;
+  showInterstitialAd = true;
+  showRewardedAd = true;
+  showRewardedInterstitialAd = true;
+  showApplovinAppOpen = true;
+  showAdmobAppOpen = true;
+  adDelay = 30;
+  AdDelayReward = 1;
+  sawRewarded = false;
+  resumeFromAds = false;
+  IsAdWasShowing = false;
+  isUiOverNgui = false;
+  showAppOpenAfterAd = false;
+  firstAppOpenSession = 2;
+  canShowAOA = true;
+}
+
+}  // namespace plugin

@@ -1,0 +1,301 @@
+// Creation, the SDK start, the request operations that only dispatch, and the plumbing (SDK access,
+// subscriptions, clock). The banner and the full-screen flows are in their own files.
+#include "plugin/ads/AdController.h"
+
+#include <array>
+#include <ctime>
+#include <string>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "plugin/ads/AdConstants.h"
+#include "plugin/ads/AdsIds.h"
+#include "plugin/ads/InappReviewManager.h"
+#include "plugin/analytics/DeviceSettingsManager.h"
+#include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/platform/ServiceHub.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(AdController)
+
+namespace {
+
+constexpr std::array<const char*, 8> kAdTypeNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
+                                                  "NO_AD", "OPEN_AD", "OPEN_AD_MAX", "INTERSTITIAL_LIMITED"};
+constexpr std::array<const char*, 5> kBannerAdTypeNames{"BANNER", "ADAPTIVE", "NATIVE", "IDLE_NATIVE", "C_BANNER"};
+constexpr std::array<const char*, 4> kBannerShowingNames{"None", "Banner", "Adaptive", "Native"};
+
+template <std::size_t N>
+std::string memberName(const std::array<const char*, N>& names, std::int32_t value) {
+  return value >= 0 && static_cast<std::size_t>(value) < N ? names[static_cast<std::size_t>(value)]
+                                                           : std::to_string(value);
+}
+
+}  // namespace
+
+std::span<const char* const> enumNames(AdController::AdType) { return kAdTypeNames; }
+std::span<const char* const> enumNames(AdController::BannerAdTypes) { return kBannerAdTypeNames; }
+std::span<const char* const> enumNames(AdController::BannerShowing) { return kBannerShowingNames; }
+std::string toString(AdController::AdType type) { return memberName(kAdTypeNames, static_cast<std::int32_t>(type)); }
+std::string toString(AdController::BannerAdTypes type) {
+  return memberName(kBannerAdTypeNames, static_cast<std::int32_t>(type));
+}
+
+AdController* AdController::Instance() {
+  if (!instance) {
+    engine::log::error("AdController instance is null. Make sure the instance is initialized before accessing it.");
+    return nullptr;
+  }
+  return instance.get();
+}
+
+void AdController::resetStatics() {
+  instance = nullptr;
+  gaveRewardMethod.clear();
+  cancelRewardedAdMethod.clear();
+  noRewardedVideoMethod.clear();
+  updateGameSoundMethod.clear();
+  onFirebaseRemoteConfigSuccess.clear();
+  reviewDialogMethod.clear();
+  bannerLoadingSuccessfulMethod.clear();
+  bannerLoadingFailedMethod.clear();
+  nativeBannerLoadingFailedMethod.clear();
+  nativeBannerShowMethod.clear();
+  maxSdkInitializationAddition.clear();
+  rewardedAdLoadMethod.clear();
+  rewardedAdLoadFailedMethod.clear();
+  rewardedAdShowingMethod.clear();
+  rewardedAdShowingFailedMethod.clear();
+}
+
+void AdController::fields(engine::Fields& f) {
+  f("isAdaptiveBanner", isAdaptiveBanner);
+  f("shouldBannerIgnoreNotchArea", shouldBannerIgnoreNotchArea);
+  f("showBannerOnIntialization", showBannerOnIntialization);
+  f("canDestoryBanner", canDestoryBanner);
+  f("bannerPosition", bannerPosition);
+  f("shouldResetIntersititialTimeOnReward", shouldResetIntersititialTimeOnReward);
+  f("dontDestroyOnLoad", dontDestroyOnLoad);
+}
+
+void AdController::operations(engine::Operations<AdController>& ops) {
+  // Scheduled reloads call these two by name.
+  ops.add("LoadBanner", &AdController::LoadBanner);
+  ops.add("LoadInterstitial", &AdController::LoadInterstitial);
+  ops.add("ShowAd", &AdController::showAdByValue);
+  ops.add("LoadAd", &AdController::loadAdByValue);
+  ops.add("ShowBannerAd", &AdController::showBannerAdByValue);
+  ops.add("HideBannerAd", &AdController::hideBannerAdByValue);
+  ops.add("DestroyBannerAd", &AdController::hideBannerAdByValue);
+  ops.add("PromptRateMenu", &AdController::PromptRateMenu);
+  ops.add("ResetInterstitialTime", &AdController::ResetInterstitialTime);
+  ops.add("DecideForReward", &AdController::DecideForReward);
+  ops.add("NoAdAvailable", &AdController::NoAdAvailable);
+  ops.add("UpdateGame_Sounds_Banners", &AdController::UpdateGame_Sounds_Banners);
+  ops.add("ToggleBannerVisibility", &AdController::ToggleBannerVisibility);
+  ops.add("resetRewardedAdisbeingLoaded", &AdController::resetRewardedAdisbeingLoaded);
+  ops.add("StartAdController", &AdController::StartAdController);
+  ops.add("InitializePaidAdEvent", &AdController::InitializePaidAdEvent);
+  ops.add("InitializeAppTracking", &AdController::InitializeAppTracking);
+  ops.add("RewardedAdLoaded", &AdController::RewardedAdLoaded);
+  ops.add("NativeBannerLoadingFailed", &AdController::NativeBannerLoadingFailed);
+  ops.add("NativeBannerLoadSuccessful", &AdController::NativeBannerLoadSuccessful);
+}
+
+services::MediationSdk* AdController::sdk() {
+  if (ServiceHub* hub = ServiceHub::find(engine())) return &hub->mediation();
+  if (!missingServicesReported_) {
+    missingServicesReported_ = true;
+    engine::log::error("AdController: no platform services in this run; adverts are off");
+  }
+  return nullptr;
+}
+
+AdController::DateTime AdController::now() {
+  const double realtime = engine().time().realtimeSinceStartupPrecise();
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    clockBase_ = std::chrono::system_clock::from_time_t(engine().time().localTime());
+    clockBaseRealtime_ = realtime;
+  }
+  return clockBase_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          std::chrono::duration<double>(realtime - clockBaseRealtime_));
+}
+
+template <class... Args, class Handler>
+void AdController::listen(services::Event<Args...>& event, Handler handler) {
+  const services::SubscriptionId id = event.subscribe(std::move(handler));
+  unsubscribers_.push_back([&event, id] { event.unsubscribe(id); });
+}
+
+void AdController::Awake() {
+  if (instance && instance.get() != this) {
+    engine::destroy(object());
+    return;
+  }
+  instance = this;
+  if (dontDestroyOnLoad) object().setSurvivesSceneLoads(true);
+  AdConstants::packageName = engine().settings().get<std::string>("app.packageName", "");
+
+  AdConstants::CountGameSession(engine());
+  services::MediationSdk* mediation = sdk();
+  if (mediation) {
+    mediation->setMetaData("do_not_sell", "false");
+    mediation->setMetaData("is_child_directed", "false");
+    mediation->setPauseGame(true);
+  }
+  if (IsBannerAdReadyToLoad()) {
+    engine::log::info("-------- Initializing Banner ad --------");
+    if (mediation) subscribeBannerEvents(*mediation);
+    isBannerAdShowing = false;
+  }
+  engine::log::info("-------- Initializing interstitial Ad --------");
+  if (mediation) subscribeInterstitialEvents(*mediation);
+  isInterstitialAdisbeingLoaded = false;
+  if (mediation) subscribeRewardedEvents(*mediation);
+  InitializePaidAdEvent();
+  // The screen stays awake while the app runs: the platform layer keeps the screen saver off while
+  // the game window is open, so there is nothing to ask for here.
+  engine::log::info("Start adcontroller");
+
+  iapInstance = object().getComponent<InappReviewManager>();
+  if (!iapInstance) iapInstance = &object().addComponent<InappReviewManager>();
+  if (auto* deviceSettings = object().getComponent<DeviceSettingsManager>()) deviceSettings->ApplyDeviceSettings();
+  StartAdController();
+}
+
+void AdController::OnDestroy() {
+  for (auto& unsubscribe : unsubscribers_) unsubscribe();
+  unsubscribers_.clear();
+}
+
+void AdController::OnApplicationPause(bool paused) {
+  if (services::MediationSdk* mediation = sdk()) mediation->onApplicationPause(paused);
+}
+
+void AdController::subscribeBannerEvents(services::MediationSdk& mediation) {
+  services::MediationEvents& e = mediation.events;
+  listen(e.bannerLoaded, [this](const services::MediationAdInfo&) { BannerOnAdLoadedEvent(); });
+  listen(e.bannerLoadFailed, [this](const services::MediationError& error) { BannerOnAdLoadFailedEvent(error); });
+  listen(e.bannerClicked, [](const services::MediationAdInfo&) {});
+  listen(e.bannerScreenPresented, [](const services::MediationAdInfo&) {});
+  listen(e.bannerScreenDismissed, [](const services::MediationAdInfo&) {});
+  listen(e.bannerLeftApplication, [](const services::MediationAdInfo&) {});
+}
+
+void AdController::subscribeInterstitialEvents(services::MediationSdk& mediation) {
+  services::MediationEvents& e = mediation.events;
+  listen(e.interstitialReady, [this](const services::MediationAdInfo&) { InterstitialOnAdReadyEvent(); });
+  listen(e.interstitialLoadFailed, [this](const services::MediationError& error) { InterstitialOnAdLoadFailed(error); });
+  listen(e.interstitialOpened, [](const services::MediationAdInfo&) {});
+  listen(e.interstitialClicked, [](const services::MediationAdInfo&) {});
+  listen(e.interstitialShowSucceeded, [](const services::MediationAdInfo&) {});
+  listen(e.interstitialShowFailed, [this](const services::MediationError& error, const services::MediationAdInfo&) {
+    InterstitialOnAdShowFailedEvent(error);
+  });
+  listen(e.interstitialClosed, [this](const services::MediationAdInfo&) { InterstitialOnAdClosedEvent(); });
+}
+
+void AdController::subscribeRewardedEvents(services::MediationSdk& mediation) {
+  services::MediationEvents& e = mediation.events;
+  listen(e.rewardedAvailable, [this](const services::MediationAdInfo&) { RewardedVideoOnAdAvailable(); });
+  listen(e.rewardedOpened, [](const services::MediationAdInfo&) {});
+  listen(e.rewardedClicked, [](const services::MediationPlacement&, const services::MediationAdInfo&) {});
+  listen(e.rewardedGranted, [this](const services::MediationPlacement&, const services::MediationAdInfo&) {
+    RewardedVideoOnAdRewardedEvent();
+  });
+  listen(e.rewardedClosed, [this](const services::MediationAdInfo&) { RewardedVideoOnAdClosedEvent(); });
+  listen(e.rewardedShowFailed, [this](const services::MediationError& error, const services::MediationAdInfo&) {
+    RewardedVideoOnAdShowFailedEvent(error);
+  });
+}
+
+void AdController::InitializePaidAdEvent() {
+  services::MediationSdk* mediation = sdk();
+  if (!mediation) return;
+  listen(mediation->events.impressionDataReady,
+         [this](const services::MediationImpressionData& data) { ImpressionDataReadyEvent(data); });
+}
+
+void AdController::ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData) {
+  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->PaidAdAnalytics(impressionData);
+}
+
+void AdController::StartAdController() {
+  services::MediationSdk* mediation = sdk();
+  if (!mediation) return;
+  listen(mediation->events.initializationCompleted, [this] { SdkInitializationCompletedEvent(); });
+  mediation->setMetaData("is_child_directed", "false");
+  mediation->setConsent(true);
+  mediation->setMetaData("do_not_sell", "false");
+  currentTime_Interstitial = now();
+  engine::log::info("-------- Checking the ad integration --------");
+  mediation->validateIntegration();
+  engine::log::info("-------- Ad SDK engine version: " + mediation->engineVersion() + " --------");
+  engine::log::info("-------- Starting the ad SDK --------");
+  mediation->init(AdsIds::SDKKey(engine()));
+}
+
+void AdController::SdkInitializationCompletedEvent() {
+  AdConstants::DebugGreen("-------- IS SDK INITILIZATION COMPLETE--------");
+  isSdkInitialized = true;
+  if (showBannerOnIntialization) ShowBanner();
+  LoadInterstitial();
+}
+
+void AdController::ShowAd(AdType type) {
+  switch (type) {
+    case AdType::STATIC:
+    case AdType::INTERSTITIAL:
+      if (AdConstants::shouldDisplayAds(engine())) ShowInterstitial();
+      break;
+    case AdType::REWARDED:
+    case AdType::REWARDED_INTERSTITIAL: ShowRewardedAd(); break;
+    default: break;
+  }
+}
+
+void AdController::LoadAd(AdType type) {
+  if ((type == AdType::STATIC || type == AdType::INTERSTITIAL) && AdConstants::shouldDisplayAds(engine()))
+    LoadInterstitial();
+}
+
+bool AdController::IsRewardedAdAvailable() {
+  services::MediationSdk* mediation = sdk();
+  return mediation && mediation->isRewardedVideoAvailable();
+}
+
+void AdController::PromptRateMenu(bool) {
+  if (!AdConstants::shouldDisplayRateMenu(engine())) return;
+  HideBanner();
+  if (iapInstance) iapInstance->showRateMenu();
+}
+
+void AdController::OnFirebaseCompleteFetching(const services::ConfigValues& values) {
+  onFirebaseRemoteConfigSuccess.raise(values);
+}
+
+void AdController::UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
+
+void AdController::UpdateGameSound(bool status) {
+  engine::log::info(std::string("-------- Game Sound => ") + (status ? "ON" : "OFF") + " --------");
+  updateGameSoundMethod.raise(status);
+}
+
+bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::showBannerAd; }
+
+bool AdController::IsBannerAdAvailable() { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
+
+bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::showRewardedAd && !isRewardedAdisbeingLoaded; }
+
+void AdController::resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
+
+float AdController::retryDelaySeconds(int attempt) {
+  const int exponent = attempt < 6 ? attempt : 6;
+  return static_cast<float>(1 << (exponent < 0 ? 0 : exponent));
+}
+
+}  // namespace plugin

@@ -1,0 +1,222 @@
+#pragma once
+// The single component through which the game asks for adverts served by the ad mediation SDK
+// (banner, interstitial, rewarded video, rating prompt) and through whose static events it learns
+// how a rewarded advert ended:
+//
+//   AdController::instance->ShowAd(AdController::AdType::REWARDED);
+//   auto id = AdController::gaveRewardMethod.subscribe([] { /* grant the reward */ });
+//
+// Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
+// Update calls); scheduled reloads run on scaled game time; the interstitial waits 1.5 s of real time
+// between the show decision and the display. A rewarded request with nothing ready answers with
+// noRewardedVideoMethod before ShowAd returns; the other outcomes come when the advert closes.
+//
+// The component lives on the ad plugin's object, which survives scene loads by default. A second
+// controller destroys its own object at creation and touches nothing.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Operations.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "plugin/ads/DelegateEvent.h"
+#include "services/mediation/MediationSdk.h"
+#include "services/remote/RemoteConfig.h"
+
+namespace plugin {
+
+class InappReviewManager;
+
+class AdController : public engine::Component {
+ public:
+  enum class AdType : std::int32_t {
+    STATIC = 0,                 // served as an interstitial
+    INTERSTITIAL = 1,
+    REWARDED = 2,
+    REWARDED_INTERSTITIAL = 3,  // served as a rewarded video
+    NO_AD = 4,                  // the rest only name analytics events
+    OPEN_AD = 5,
+    OPEN_AD_MAX = 6,
+    INTERSTITIAL_LIMITED = 7,
+  };
+  // BANNER, ADAPTIVE and NATIVE all drive the one mediation banner; the other two are ignored.
+  enum class BannerAdTypes : std::int32_t { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3, C_BANNER = 4 };
+  // Shared vocabulary only: nothing reads or writes it.
+  enum class BannerShowing : std::int32_t { None = 0, Banner = 1, Adaptive = 2, Native = 3 };
+
+  // A date-time of the device's local clock.
+  using DateTime = std::chrono::system_clock::time_point;
+
+  // --- delegate types and the static events (see the table in docs/ads.md for when each fires) ---
+  using rewardedVideoWatched = std::function<void()>;
+  using cancelRewardedAd = std::function<void()>;
+  using NoRewardedAd = std::function<void()>;
+  using SoundDelegate = std::function<void(bool soundStatus)>;
+  // All fetched remote values, keyed by remote key.
+  using FirebaseRemoteConfig = std::function<void(const services::ConfigValues&)>;
+  using reviewDialog = std::function<void()>;
+  using bannerLoadingSuccessful = std::function<void()>;
+  using bannerLoadingFailed = std::function<void()>;
+  using nativeBannerLoadingFailed = std::function<void()>;
+  using nativeBannerShow = std::function<void()>;
+  using maxSDKInitializationAddition = std::function<void()>;
+  using rewardedAdLoad = std::function<void()>;
+  using rewardedAdLoadFailed = std::function<void()>;
+  using rewardedAdShowing = std::function<void()>;
+  using rewardedAdShowingFailed = std::function<void()>;
+
+  static inline DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
+  static inline DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
+  static inline DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
+  static inline DelegateEvent<SoundDelegate> updateGameSoundMethod;
+  static inline DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
+  // The events below are never raised by the plugin; subscribers must not expect a call.
+  static inline DelegateEvent<reviewDialog> reviewDialogMethod;
+  static inline DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
+  static inline DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
+  static inline DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
+  static inline DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
+  static inline DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
+  static inline DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
+  static inline DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
+  static inline DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
+  static inline DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
+
+  // The live controller, set at creation; reads as none before that (and once it is destroyed).
+  static inline engine::Ref<AdController> instance;
+  // The same, but logs an error first when there is none.
+  static AdController* Instance();
+
+  // --- scene settings ---
+  bool isAdaptiveBanner = false;             // full-width adaptive banner; also picks the banner analytics event
+  bool shouldBannerIgnoreNotchArea = false;  // copied into the banner size's cutout flag before each load
+  bool showBannerOnIntialization = false;    // show the banner once the SDK is ready (cleared by a failed load)
+  bool canDestoryBanner = true;              // failed banner loads are retried until a banner has ever loaded
+  services::MediationBannerPosition bannerPosition = services::MediationBannerPosition::Bottom;
+  bool shouldResetIntersititialTimeOnReward = false;  // read by nothing
+  bool dontDestroyOnLoad = true;
+
+  // --- runtime state ---
+  bool isSdkInitialized = false;
+  int bannerRetryAttempt = 0;
+  int interstitialRetryAttempt = 0;
+  int rewardedRetryAttempt = 0;
+  DateTime currentTime_Interstitial{};  // start of the interstitial cooldown
+  DateTime currentTime_Rewarded{};      // last rewarded close; read by nothing
+  bool isBannerAdShowing = false;
+  bool isBannerAdisbeingLoaded = false;
+  bool isInterstitialAdisbeingLoaded = false;
+  bool isRewardedAdisbeingLoaded = false;
+  engine::Ref<InappReviewManager> iapInstance;
+  engine::RoutineHandle interstitialDelayCoroutine;
+
+  // --- requests (the game and the other plugin parts) ---
+  // STATIC/INTERSTITIAL: an interstitial when ads are on (may be skipped silently). REWARDED and
+  // REWARDED_INTERSTITIAL: a rewarded video whatever the ads switch. Other values: nothing.
+  void ShowAd(AdType type);
+  // STATIC/INTERSTITIAL: starts an interstitial load when ads are on and none is loading.
+  void LoadAd(AdType type);
+  void ShowBannerAd(BannerAdTypes type);
+  void HideBannerAd(BannerAdTypes type);
+  void DestroyBannerAd(BannerAdTypes type);
+  bool IsRewardedAdAvailable();
+  // Removes the banner and starts the in-app review, unless the player has rated already.
+  void PromptRateMenu(bool ratePopUp);
+  // Restarts the interstitial cooldown and cancels a show still waiting out its 1.5 s.
+  void ResetInterstitialTime();
+  // gaveRewardMethod when AdConstants::sawRewarded is set, else cancelRewardedAdMethod.
+  void DecideForReward();
+  // Logs and raises noRewardedVideoMethod.
+  void NoAdAvailable();
+  void OnFirebaseCompleteFetching(const services::ConfigValues& values);
+  void UpdateGame_Sounds_Banners(bool status);
+  bool IsBannerAdReadyToLoad();
+  bool IsBannerAdAvailable();
+  bool IsRewardedAdReadyToLoad();
+  void resetRewardedAdisbeingLoaded();
+  void StartAdController();
+  void InitializePaidAdEvent();
+  void InitializeAppTracking() {}
+  void RewardedAdLoaded() {}
+  void NativeBannerLoadingFailed() {}
+  void NativeBannerLoadSuccessful() {}
+  // While a banner is shown: shows it again (true) or removes it (false). Otherwise nothing.
+  void ToggleBannerVisibility(bool show);
+
+  // --- the flows behind the requests ---
+  void ShowBanner();
+  void HideBanner();
+  void LoadBanner();
+  void LoadInterstitial();
+  void ShowInterstitial();
+  void ShowRewardedAd();
+  void GaveReward();
+  void CancelReward();
+  // Logs and raises updateGameSoundMethod.
+  void UpdateGameSound(bool status);
+
+  // --- moments ---
+  void Awake() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+  void fields(engine::Fields& f) override;
+  static void operations(engine::Operations<AdController>& ops);
+
+  // Tests start each case from a process with no controller and no subscribers.
+  static void resetStatics();
+
+ private:
+  // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
+  services::MediationSdk* sdk();
+  DateTime now();
+  template <class... Args, class Handler>
+  void listen(services::Event<Args...>& event, Handler handler);
+  void subscribeBannerEvents(services::MediationSdk& sdk);
+  void subscribeInterstitialEvents(services::MediationSdk& sdk);
+  void subscribeRewardedEvents(services::MediationSdk& sdk);
+  int interstitialCooldownSeconds();
+  engine::Routine showInterstitialAfterDelay();
+  static float retryDelaySeconds(int attempt);
+
+  // SDK handlers.
+  void SdkInitializationCompletedEvent();
+  void BannerOnAdLoadedEvent();
+  void BannerOnAdLoadFailedEvent(const services::MediationError& error);
+  void InterstitialOnAdReadyEvent();
+  void InterstitialOnAdLoadFailed(const services::MediationError& error);
+  void InterstitialOnAdShowFailedEvent(const services::MediationError& error);
+  void InterstitialOnAdClosedEvent();
+  void RewardedVideoOnAdAvailable();
+  void RewardedVideoOnAdRewardedEvent();
+  void RewardedVideoOnAdClosedEvent();
+  void RewardedVideoOnAdShowFailedEvent(const services::MediationError& error);
+  void ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData);
+
+  // Operations by name take plain numbers for the enumerations (scene buttons, scenario runner).
+  void showAdByValue(int type) { ShowAd(static_cast<AdType>(type)); }
+  void loadAdByValue(int type) { LoadAd(static_cast<AdType>(type)); }
+  void showBannerAdByValue(int type) { ShowBannerAd(static_cast<BannerAdTypes>(type)); }
+  void hideBannerAdByValue(int type) { HideBannerAd(static_cast<BannerAdTypes>(type)); }
+
+  std::vector<std::function<void()>> unsubscribers_;
+  bool missingServicesReported_ = false;
+  // The local clock read once, then carried forward with the engine's real time, so the cooldown
+  // follows the virtual clock in headless runs and never jumps within a run.
+  bool clockStarted_ = false;
+  DateTime clockBase_{};
+  double clockBaseRealtime_ = 0.0;
+};
+
+std::span<const char* const> enumNames(AdController::AdType);
+std::span<const char* const> enumNames(AdController::BannerAdTypes);
+std::span<const char* const> enumNames(AdController::BannerShowing);
+// The member name ("INTERSTITIAL", "BANNER", ...); the number as text for a value that names none.
+std::string toString(AdController::AdType type);
+std::string toString(AdController::BannerAdTypes type);
+
+}  // namespace plugin

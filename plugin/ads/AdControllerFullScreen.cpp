@@ -1,0 +1,180 @@
+// Full-screen adverts of the mediation SDK: the interstitial (one load at a time, capped reload
+// back-off, cooldown from the remote table, 1.5 s real-time delay before the display) and the
+// rewarded video with the reward decision taken when it closes.
+#include <chrono>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "plugin/ads/AdConstants.h"
+#include "plugin/ads/AdController.h"
+#include "plugin/ads/CongratulationText.h"
+#include "plugin/analytics/VantleAnalysisManager.h"
+
+namespace plugin {
+
+namespace {
+
+// Real seconds between the decision to show an interstitial and its display.
+constexpr float kInterstitialDelaySeconds = 1.5f;
+// Position of the interstitial cooldown (seconds) in the remote data table.
+constexpr std::size_t kInterstitialCooldownEntry = 7;
+
+}  // namespace
+
+// ---- interstitial ----
+
+void AdController::LoadInterstitial() {
+  if (!AdConstants::shouldDisplayAds(engine())) return;
+  if (isInterstitialAdisbeingLoaded) return;
+  services::MediationSdk* mediation = sdk();
+  if (!mediation) return;
+  mediation->loadInterstitial();
+  isInterstitialAdisbeingLoaded = true;
+}
+
+void AdController::InterstitialOnAdReadyEvent() {
+  engine::log::info("-------- Interstitial loaded --------");
+  isInterstitialAdisbeingLoaded = false;
+  interstitialRetryAttempt = 0;
+}
+
+void AdController::InterstitialOnAdLoadFailed(const services::MediationError& error) {
+  ++interstitialRetryAttempt;
+  const float delay = retryDelaySeconds(interstitialRetryAttempt);
+  engine::log::info("-------- Interstitial failed to load with error code: " + error.description + " --------");
+  isInterstitialAdisbeingLoaded = false;
+  invoke("LoadInterstitial", delay);
+}
+
+int AdController::interstitialCooldownSeconds() {
+  // Read at every request, so a fetched value takes effect at the next one.
+  VantleAnalysisManager* manager = VantleAnalysisManager::instance();
+  if (!manager) return 0;
+  return manager->remote_Data[kInterstitialCooldownEntry].DefaultValue_Number;
+}
+
+void AdController::ShowInterstitial() {
+  if (!AdConstants::shouldDisplayAds(engine())) return;
+  services::MediationSdk* mediation = sdk();
+  if (!mediation) return;
+  if (!mediation->isInterstitialReady()) {
+    engine::log::info("-------- Interstitial Ad is not ready yet --------");
+    LoadInterstitial();
+    return;
+  }
+  const DateTime cooldownEnd = currentTime_Interstitial + std::chrono::seconds(interstitialCooldownSeconds());
+  if (now() < cooldownEnd) {
+    engine::log::info("Interstitial on Cooldown");
+    return;
+  }
+  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::INTERSTITIAL);
+  UpdateGameSound(false);
+  AdConstants::resumeFromAds = true;
+  interstitialDelayCoroutine = startRoutine(showInterstitialAfterDelay());
+  revealCongratulationText(engine());
+}
+
+engine::Routine AdController::showInterstitialAfterDelay() {
+  co_await engine::WaitRealSeconds{kInterstitialDelaySeconds};
+  if (services::MediationSdk* mediation = sdk()) mediation->showInterstitial();
+}
+
+void AdController::ResetInterstitialTime() {
+  currentTime_Interstitial = now();
+  // Cancels a show still inside its delay; its sound-off and resumeFromAds stay as they are.
+  if (interstitialDelayCoroutine) {
+    engine::RoutineHandle pending = interstitialDelayCoroutine;
+    stopRoutine(pending);
+  }
+}
+
+void AdController::InterstitialOnAdShowFailedEvent(const services::MediationError& error) {
+  AdConstants::resumeFromAds = false;
+  engine::log::info("-------- Interstitial failed to display with error code: " + error.description + " --------");
+  UpdateGameSound(true);
+  LoadInterstitial();
+}
+
+void AdController::InterstitialOnAdClosedEvent() {
+  AdConstants::resumeFromAds = false;
+  AdConstants::IsAdWasShowing = true;
+  engine::log::info("-------- Interstitial dismissed --------");
+  ResetInterstitialTime();
+  UpdateGameSound(true);
+  LoadInterstitial();
+}
+
+// ---- rewarded ----
+
+void AdController::ShowRewardedAd() {
+  AdConstants::sawRewarded = false;
+  services::MediationSdk* mediation = sdk();
+  if (mediation && mediation->isRewardedVideoAvailable()) {
+    if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::REWARDED);
+    UpdateGameSound(false);
+    AdConstants::resumeFromAds = true;
+    mediation->showRewardedVideo();
+    return;
+  }
+  engine::log::info("-------- Rewarded Ad is not ready yet --------");
+  NoAdAvailable();
+}
+
+void AdController::RewardedVideoOnAdAvailable() {
+  engine::log::info("-------- Rewarded ad loaded --------");
+  isRewardedAdisbeingLoaded = false;
+  rewardedRetryAttempt = 0;
+}
+
+void AdController::RewardedVideoOnAdRewardedEvent() {
+  engine::log::info("-------- Rewarded ad received reward --------");
+  AdConstants::sawRewarded = true;
+}
+
+void AdController::RewardedVideoOnAdClosedEvent() {
+  AdConstants::resumeFromAds = false;
+  engine::log::info("-------- Rewarded ad dismissed --------");
+  currentTime_Rewarded = now();
+  UpdateGameSound(true);
+  AdConstants::IsAdWasShowing = true;
+  DecideForReward();
+}
+
+void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
+  ++rewardedRetryAttempt;
+  const float delay = retryDelaySeconds(rewardedRetryAttempt);
+  AdConstants::resumeFromAds = false;
+  engine::log::info("-------- Rewarded ad failed to display --------");
+  UpdateGameSound(true);
+  // No operation of this name exists: the engine notes the miss and nothing runs. The SDK keeps a
+  // rewarded video loaded by itself, so availability comes back through RewardedVideoOnAdAvailable.
+  invoke("LoadRewardedAd", delay);
+}
+
+void AdController::DecideForReward() {
+  if (AdConstants::sawRewarded) {
+    engine::log::info("DecideForReward GaveReward");
+    GaveReward();
+  } else {
+    engine::log::info("DecideForReward CancelReward");
+    CancelReward();
+  }
+}
+
+void AdController::GaveReward() {
+  engine::log::info("-------- Gave Reward --------");
+  gaveRewardMethod.raise();
+}
+
+void AdController::CancelReward() {
+  engine::log::info("-------- Reward Skipped --------");
+  cancelRewardedAdMethod.raise();
+}
+
+void AdController::NoAdAvailable() {
+  engine::log::info("-------- No Rewarded Ad Available --------");
+  noRewardedVideoMethod.raise();
+}
+
+}  // namespace plugin

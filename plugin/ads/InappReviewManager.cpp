@@ -1,0 +1,40 @@
+#include "plugin/ads/InappReviewManager.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/review/InAppReview.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(InappReviewManager)
+
+namespace {
+
+constexpr float kRequestDelayRealSeconds = 0.1f;
+
+}  // namespace
+
+void InappReviewManager::operations(engine::Operations<InappReviewManager>& ops) {
+  ops.add("showRateMenu", &InappReviewManager::showRateMenu);
+}
+
+void InappReviewManager::showRateMenu() { startRoutine(requireRate()); }
+
+engine::Routine InappReviewManager::requireRate() {
+  co_await engine::WaitRealSeconds{kRequestDelayRealSeconds};
+  ServiceHub* hub = ServiceHub::find(engine());
+  if (!hub) {
+    engine::log::warning("InappReviewManager: no platform services in this run; no review prompt");
+    co_return;
+  }
+  services::InAppReview& review = hub->review();
+  const services::AsyncPtr<services::ReviewInfo> request = review.requestReviewFlow();
+  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  if (!request->isCompleted()) co_return;
+  const services::AsyncPtr<services::Done> launch = review.launchReviewFlow(request->result());
+  co_await engine::WaitUntil{[launch] { return launch->isDone(); }};
+}
+
+}  // namespace plugin
