@@ -7,6 +7,10 @@
 // Main thread only. Outcome handlers run when the ad layer raises its events (on the main thread).
 #include <functional>
 
+namespace engine {
+class Engine;
+}
+
 namespace game {
 
 class AdLayer {
@@ -30,7 +34,7 @@ class AdLayer {
   virtual void ShowRewarded() = 0;            // ShowAd(REWARDED)
   virtual void PromptRateMenu() = 0;          // PromptRateMenu(false)
   virtual void ResetInterstitialTime() = 0;
-  virtual void disableAds() = 0;              // the remove-ads flag
+  virtual void disableAds(engine::Engine& engine) = 0;  // the remove-ads flag
   virtual void showRateDialog() = 0;          // the rating component's own request
   // Remote data table by position, the field of the type the reader expects.
   virtual bool remoteBoolean(int position) = 0;

@@ -269,7 +269,7 @@ void GameManager::SkipLevelBtn() {
 
 void GameManager::ActivateTutorial(bool status) { setActive(tutorialObj, status); }
 
-void GameManager::RemoveAds() { AdLayer::current().disableAds(); }
+void GameManager::RemoveAds() { AdLayer::current().disableAds(engine()); }
 
 void GameManager::ShowRateMenu() { AdLayer::current().PromptRateMenu(); }
 

@@ -30,7 +30,7 @@ class RecordingAdLayer final : public game::AdLayer {
   void ShowRewarded() override { calls.push_back("ShowAd(REWARDED)"); }
   void PromptRateMenu() override { calls.push_back("PromptRateMenu"); }
   void ResetInterstitialTime() override { calls.push_back("ResetInterstitialTime"); }
-  void disableAds() override { calls.push_back("disableAds"); }
+  void disableAds(engine::Engine&) override { calls.push_back("disableAds"); }
   void showRateDialog() override { calls.push_back("showRateMenu"); }
   bool remoteBoolean(int position) override { return booleans[position]; }
   int remoteNumber(int position) override { return numbers[position]; }
