@@ -35,7 +35,7 @@ enum Moment : std::uint32_t {
 struct ComponentType {
   std::string name;
   std::type_index type;
-  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
   std::uint32_t moments = 0;
   std::vector<Operation> operations;
 
@@ -93,7 +93,9 @@ class ComponentRegistry {
   const ComponentType& registerType(std::string_view name) {
     if (const ComponentType* existing = find(std::type_index(typeid(T)))) return *existing;
     ComponentType t{name.empty() ? demangledName(typeid(T).name()) : std::string(name), std::type_index(typeid(T)),
-                    [] { return std::unique_ptr<Component>(new T()); }, detail::momentsOf<T>(), {}};
+                    nullptr, detail::momentsOf<T>(), {}};
+    // Abstract bases (found by queries and references) are named but never made.
+    if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (detail::HasOperations<T>) {
       Operations<T> ops;
       T::operations(ops);

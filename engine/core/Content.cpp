@@ -87,6 +87,7 @@ std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, Fil
       const std::string type = cj["type"].get<std::string>();
       const ComponentType* t = ComponentRegistry::instance().find(type);
       if (!t) throw ContentError(fmt::format("{}: unknown component type '{}'", where, type));
+      if (!t->create) throw ContentError(fmt::format("{}: component type '{}' is abstract", where, type));
       for (auto& [k, v] : cj.items())
         if (k != "type" && k != "enabled" && k != "fields")
           throw ContentError(fmt::format("{}: component '{}': unknown key '{}'", where, type, k));
