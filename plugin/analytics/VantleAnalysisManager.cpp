@@ -82,7 +82,7 @@ engine::Routine VantleAnalysisManager::firebaseAnalysis() {
                                       {Type::AdPersonalization, Status::Granted}});
     engine::log::info("Checking Dependencies");
     const services::AsyncPtr<services::DependencyStatus> check = services->appServices().checkAndFixDependencies();
-    co_await engine::WaitUntil{[check] { return check->isDone(); }};
+    while (!check->isDone()) co_await engine::NextFrame{};
     // The hub lives as long as the engine, which outlives this routine.
     services->crashReporting().setCrashCollectionEnabled(true);
     if (!check->isCompleted())
