@@ -88,6 +88,8 @@ PlainBulletRagdolls::PlainBulletRagdolls(int ragdolls, const engine::PhysicsSett
             auto joint = std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB);
             joint->setLimit(glm::radians(std::max(p.swing2Limit, 0.5f)), glm::radians(std::max(p.swing1Limit, 0.5f)),
                             std::max(0.5f * (high - low), glm::radians(0.5f)));
+            for (int axis = 0; axis < 3; ++axis)
+                joint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis); // the engine's joint stiffness
             s.world.addConstraint(joint.get(), true);
             s.joints.push_back(std::move(joint));
         }

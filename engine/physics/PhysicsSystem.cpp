@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -254,10 +257,11 @@ void PhysicsSystem::buildJoint(CharacterJoint& joint)
     Rigidbody* other = joint.connectedBody();
     def.connectedBody = other && other != own ? other->id_ : BodyId{};
     // The joint is attached at today's poses: bodies moved since the last step are placed first
-    // (a grab moves the holder to the hit point and connects in one go).
-    takeInTransform(*own);
+    // (a grab moves the holder to the hit point and connects in one go), without a sweep that
+    // would fling the body it takes hold of.
+    takeInTransform(*own, true);
     if (def.connectedBody)
-        takeInTransform(*other);
+        takeInTransform(*other, true);
     joint.id_ = world_.createJoint(def);
 }
 
@@ -265,6 +269,9 @@ void PhysicsSystem::addJoint(CharacterJoint& joint)
 {
     joint.system_ = this;
     enlist(joints_, joint);
+    if (!joint.object().getComponent<Rigidbody>())
+        log::warning(fmt::format("CharacterJoint on \"{}\" has no Rigidbody on its object: it holds nothing until one is added",
+                                 joint.object().name()));
     buildJoint(joint);
 }
 
@@ -291,15 +298,15 @@ void PhysicsSystem::reconnectJoint(CharacterJoint& joint)
     Rigidbody* own = joint.object().getComponent<Rigidbody>();
     Rigidbody* other = joint.connectedBody();
     if (own && own->id_)
-        takeInTransform(*own);
+        takeInTransform(*own, true);
     if (other && other->id_)
-        takeInTransform(*other);
+        takeInTransform(*other, true);
     world_.connect(joint.id_, other && other->id_ != world_.definition(joint.id_).body ? other->id_ : BodyId{});
 }
 
 // --- stepping ---
 
-void PhysicsSystem::takeInTransform(Rigidbody& body)
+void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport)
 {
     const Object& o = body.object();
     if (o.layer() != body.syncedLayer_) {
@@ -312,7 +319,7 @@ void PhysicsSystem::takeInTransform(Rigidbody& body)
     if (version == body.syncedVersion_)
         return;
     body.syncedVersion_ = version;
-    world_.setPose(body.id_, t.position(), t.rotation());
+    world_.setPose(body.id_, t.position(), t.rotation(), teleport);
     // Read back, so the body's own rounding is not mistaken for a move after the step.
     body.writtenPose_ = world_.pose(body.id_);
     orderDirty_ = true; // it may have been reparented

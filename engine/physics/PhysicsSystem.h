@@ -80,7 +80,7 @@ public:
 
 private:
     void takeInTransforms();
-    void takeInTransform(Rigidbody& body);
+    void takeInTransform(Rigidbody& body, bool teleport = false);
     void writeTransforms();
     void deliverEvents();
     void placeCollider(Collider& collider);

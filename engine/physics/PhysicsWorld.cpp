@@ -618,6 +618,10 @@ struct PhysicsWorld::Impl {
         auto span = [](float degrees) { return glm::radians(std::clamp(degrees, 0.5f, 177.0f)); };
         j.constraint->setLimit(span(j.def.swing2Limit), span(j.def.swing1Limit),
                                std::max(0.5f * (high - low), glm::radians(0.5f)));
+        // The library's default lets joined limbs drift apart by a hand's width under a blow;
+        // a stiffer positional correction keeps a struck ragdoll in one piece.
+        for (int axis = 0; axis < 3; ++axis)
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
         world.addConstraint(j.constraint.get(), !j.def.enableCollision);
         a.body->activate(true);
         if (b)
@@ -856,7 +860,7 @@ bool PhysicsWorld::isValid(BodyId id) const { return impl_->bodies.find(id) != n
 std::uint64_t PhysicsWorld::user(BodyId id) const { return impl_->body(id).def.user; }
 Pose PhysicsWorld::pose(BodyId id) const { return impl_->poseOf(impl_->body(id)); }
 
-void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation)
+void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation, bool teleport)
 {
     BodyEntry& b = impl_->body(id);
     btRigidBody& rb = *b.body;
@@ -864,7 +868,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation)
     if (t == rb.getWorldTransform())
         return;
     rb.setWorldTransform(t);
-    if (!b.def.isKinematic)
+    if (!b.def.isKinematic || teleport)
         rb.setInterpolationWorldTransform(t);
     rb.activate(true);
     impl_->world.updateSingleAabb(&rb);

@@ -79,7 +79,8 @@ public:
     std::uint64_t user(BodyId body) const;
 
     Pose pose(BodyId body) const;
-    void setPose(BodyId body, glm::vec3 position, glm::quat rotation);
+    // `teleport` places a kinematic body without the sweep (no velocity from the move).
+    void setPose(BodyId body, glm::vec3 position, glm::quat rotation, bool teleport = false);
     glm::vec3 velocity(BodyId body) const;
     void setVelocity(BodyId body, glm::vec3 velocity);
     glm::vec3 angularVelocity(BodyId body) const;

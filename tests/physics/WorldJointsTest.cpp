@@ -85,12 +85,19 @@ TEST_F(WorldTest, RagdollFallsAndStaysConnectedUnderABlow)
     for (JointId j : ragdoll.joints)
         anchors.push_back(anchorOnConnected(world, j));
 
+    // A punch: one step of 100 N on every part, as a struck enemy gets.
     for (BodyId b : ragdoll.bodies)
-        world.addForce(b, {0, 0, 3}, engine::ForceMode::Impulse);
-    steps(400);
+        world.addForce(b, {0, 30, 100}, engine::ForceMode::Force);
+    float widest = 0.0f;
+    for (int s = 0; s < 400; ++s) {
+        world.step();
+        for (std::size_t i = 0; i < ragdoll.joints.size(); ++i)
+            widest = std::max(widest, jointGap(world, ragdoll.joints[i], anchors[i]));
+    }
+    EXPECT_LT(widest, 0.1f); // never torn apart on the way
 
     for (std::size_t i = 0; i < ragdoll.joints.size(); ++i)
-        EXPECT_LT(jointGap(world, ragdoll.joints[i], anchors[i]), 0.05f) << recipe.parts[i + 1].name;
+        EXPECT_LT(jointGap(world, ragdoll.joints[i], anchors[i]), 0.01f) << recipe.parts[i + 1].name;
     float lowest = 1e9f;
     for (BodyId b : ragdoll.bodies)
         lowest = std::min(lowest, world.pose(b).position.y);
