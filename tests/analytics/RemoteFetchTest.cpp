@@ -136,7 +136,7 @@ TEST_F(RemoteFetch, AFailedFetchKeepsTheTableAndRaisesOnlyTheConfigEvent) {
   // Throttled last: the sandbox server then refuses every fetch for a minute.
   const Case cases[] = {{services::FetchFailureReason::Error, "Fetch failed for unknown reason"},
                         {services::FetchFailureReason::Invalid, nullptr},
-                        {services::FetchFailureReason::Throttled, "Fetch throttled until 2027-01-15 08:01:0"}  // a minute after the fetch ended};
+                        {services::FetchFailureReason::Throttled, "Fetch throttled until 2027-01-15 08:01:0"}};  // a minute after the fetch
   serve({{"interstitial_cooldown", "5"}});
   for (const Case& c : cases) {
     resetStatics();
