@@ -155,6 +155,9 @@ void addDriveSteps(StepKinds& kinds) {
                                   fmt::format("{} (build order: {})", errorLines(capture), order.empty() ? "empty" : order)};
                  }
                  run.setLaunched();
+                 // The scene was built inside launch(): every problem it logged is a broken scene.
+                 if (std::string problems = errorLines(capture); !problems.empty())
+                   return Failure{fmt::format("the scene \"{}\" to load without problems", run.engine().scenes().activeScene()), problems};
                  return std::nullopt;
                };
              }});
