@@ -1,0 +1,30 @@
+#include "game/flow/StandInFoe.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+
+namespace game {
+
+ENGINE_COMPONENT(StandInFoe)
+
+void StandInFoe::OnCollisionEnter(const engine::Collision& collision) {
+  if (defeated_ || !collision.object || collision.object->layer() != strikerLayer) return;
+  defeated_ = true;
+  if (auto* body = object().getComponent<engine::Rigidbody>()) {
+    body->setFreezeRotation(false);
+    engine::Vec3 away = transform().position() - collision.object->transform().position();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-4f ? glm::normalize(away) : engine::Vec3(0.0f, 0.0f, 1.0f);
+    body->addForce((away + engine::Vec3(0.0f, 0.6f, 0.0f)) * knockImpulse, engine::ForceMode::Impulse);
+  }
+  for (auto* renderer : object().getComponentsInChildren<engine::Renderer>())
+    renderer->material().setColor("_Color", defeatedColor);
+  GameManager* manager = GameManager::instance;
+  if (manager && manager->currentLevel) manager->currentLevel->ManageEnemies();
+}
+
+}  // namespace game
