@@ -115,10 +115,7 @@ void ArmController::Press() {
   }
   if (playerCamera) cameraShake = playerCamera->getComponent<CameraShake>();
   lastHitTime = -cooldownTime;
-  if (shootSound && playOnMouseDown && ShootAudioSource) {
-    ShootAudioSource->clip = shootSound;
-    ShootAudioSource->play();
-  }
+  if (playOnMouseDown) playShootSound();
   if (simulatePunchDown) {
     simulatePunchDown = false;
     followTarget = true;
@@ -131,10 +128,7 @@ void ArmController::Release() {
   isExtending = true;
   isRetracting = false;
   rotationResetTimer = 0.0f;
-  if (shootSound && playOnMouseUp && ShootAudioSource) {
-    ShootAudioSource->clip = shootSound;
-    ShootAudioSource->play();
-  }
+  if (playOnMouseUp) playShootSound();
   if (simulatePunchUp) {
     simulatePunchUp = false;
     followTarget = false;
@@ -145,6 +139,12 @@ void ArmController::Release() {
 void ArmController::Fire() { simulatePunchUp = true; }
 
 void ArmController::RepeatAutoPunch() { simulatePunchDown = true; }
+
+void ArmController::playShootSound() {
+  if (!shootSound || !ShootAudioSource) return;
+  ShootAudioSource->clip = shootSound;
+  ShootAudioSource->play();
+}
 
 void ArmController::showCrosshair(bool visible) {
   if (crosshair) crosshair->setActive(visible);

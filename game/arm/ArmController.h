@@ -127,6 +127,7 @@ class ArmController : public engine::Component {
  private:
   void Press();
   void Release();
+  void playShootSound();
 
   // Aiming.
   void FollowMouse();

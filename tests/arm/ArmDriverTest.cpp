@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "ArmScene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
 
 using arm_test::kFrame;
@@ -227,3 +229,35 @@ TEST_F(ArmReach, AnAimPointBeyondReachStretchesOnlyToReach) {
   EXPECT_TRUE(engine::math::approxEqual(arm.transform().forward(), glm::vec3(0, 0, 1)))
       << "it still points at the aim point";
 }
+
+struct ShootSoundCase {
+  bool onDown, onUp;
+  int atPress, atRelease;  // sounds played in the press frame and in the release frame
+};
+
+class ArmShootSound : public ArmDriver, public testing::WithParamInterface<ShootSoundCase> {};
+
+TEST_P(ArmShootSound, PlaysOnTheChosenEdgesOfTheTouch) {
+  engine::Object& speaker = eng.world().createObject("Shoot sound");
+  auto& source = speaker.addComponent<engine::AudioSource>();
+  source.playOnAwake = false;
+  arm.ShootAudioSource = &source;
+  arm.shootSound = engine::AssetRef<engine::AudioClip>(engine::synthesizeClip("punch whoosh"));
+  arm.playOnMouseDown = GetParam().onDown;
+  arm.playOnMouseUp = GetParam().onUp;
+  int sounds = 0;
+  eng.trace().addSink([&](const nlohmann::ordered_json& r) {
+    if (r["kind"] == "sound" && r["clip"] == "punch whoosh") ++sounds;
+  });
+  press();
+  frames(1);
+  EXPECT_EQ(sounds, GetParam().atPress);
+  frames(3);
+  release();
+  frames(1);
+  EXPECT_EQ(sounds, GetParam().atPress + GetParam().atRelease);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ArmShootSound,
+                         testing::Values(ShootSoundCase{false, true, 0, 1}, ShootSoundCase{true, false, 1, 0},
+                                         ShootSoundCase{true, true, 1, 1}));
