@@ -1,6 +1,7 @@
 #include "plugin/analytics/VantleSessionAnalyticsManager.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
@@ -72,8 +73,11 @@ engine::Routine VantleSessionAnalyticsManager::countSeconds() {
   co_await engine::WaitRealSeconds{0.5f};
   currentMinutes = 0;
   if (!VantleAnalysisManager::instance()) co_return;
+  // Each second is waited for up to its due time from the start, so frame rounding never adds up.
+  double due = engine().time().realtimeSinceStartupPrecise();
   for (int i = 0;;) {
-    co_await engine::WaitRealSeconds{1.0f};
+    due += 1.0;
+    co_await engine::WaitRealSeconds{static_cast<float>(due - engine().time().realtimeSinceStartupPrecise())};
     for (const Threshold& t : thresholds()) {
       if (i != t.seconds || !(this->*t.enabled)) continue;
       SendAnalytics(toString(t.member));
