@@ -339,7 +339,8 @@ void PhysicsSystem::takeInTransforms()
             continue;
         c.syncedVersion_ = version;
         c.syncedLayer_ = layer;
-        Rigidbody* body = bodyAbove(c.object());
+        // A collider on its body's own object keeps that body whatever happens above it.
+        Rigidbody* body = onBodyObject ? c.body_ : bodyAbove(c.object());
         if (body != c.body_ || !c.id_)
             placeCollider(c);
         else

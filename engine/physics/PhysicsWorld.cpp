@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -516,7 +517,8 @@ struct PhysicsWorld::Impl {
             auto it = std::find(b.solids.begin(), b.solids.end(), slot);
             int index = static_cast<int>(it - b.solids.begin());
             b.compound->getChildList()[index].m_childShape = shape.get();
-            c.shape = std::move(shape);
+            // The body may be using the old shape itself until refreshMass hands it the new one.
+            std::unique_ptr<btCollisionShape> old = std::exchange(c.shape, std::move(shape));
             refreshMass(b);
             b.body->activate(true);
             return;
@@ -1143,8 +1145,9 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
                                             std::uint32_t layerMask, TriggerQuery triggers) const
 {
     float length = glm::length(direction);
-    if (length <= 0.0f || !(maxDistance > 0.0f))
-        return std::nullopt;
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
+        return std::nullopt; // no direction, or nothing to measure along
+
     glm::vec3 dir = direction / length;
     float distance = std::min(maxDistance, unboundedRay);
     bool hitTriggers = triggers == TriggerQuery::UseSetting ? impl_->settings.queriesHitTriggers : triggers == TriggerQuery::Hit;

@@ -1,5 +1,7 @@
 // Ray casts: first hit, layer mask, distance, triggers, and which collider of a body was hit.
 
+#include <cmath>
+
 #include "WorldFixture.h"
 
 using namespace physics_test;
@@ -52,6 +54,8 @@ TEST_F(RaycastTest, ReturnsTheFirstHitWithinDistanceOnTheMaskedLayers)
     EXPECT_FALSE(world.raycast(origin, forward, 4.8f, 1u << 3, engine::TriggerQuery::Ignore));
     EXPECT_FALSE(world.raycast(origin, forward, 100.0f, 1u << 9));
     EXPECT_FALSE(world.raycast(origin, glm::vec3(0.0f), 100.0f));
+    EXPECT_FALSE(world.raycast(origin, glm::vec3(NAN, 0, 1), 100.0f));
+    EXPECT_TRUE(world.raycast(origin, forward * 3.0f, INFINITY, 1u << 4)); // any length of direction, no limit
 }
 
 TEST_F(RaycastTest, ReportsTriggersUnlessToldOrSetNotTo)
