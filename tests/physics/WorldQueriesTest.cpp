@@ -86,6 +86,15 @@ TEST_F(RaycastTest, NamesTheHitColliderOfABodyWithSeveral)
     ASSERT_TRUE(fromBack);
     EXPECT_EQ(fromBack->collider, bodyBack);
 
+    // Stretching one along z (the body keeps its other collider) moves its back face out.
+    engine::ColliderDef stretched = world.definition(bodyBack);
+    stretched.scale = {1, 1, 3};
+    world.updateCollider(bodyBack, stretched);
+    auto afterStretch = world.raycast({0, 10, 20}, {0, 0, -1}, 100.0f);
+    ASSERT_TRUE(afterStretch);
+    EXPECT_EQ(afterStretch->collider, bodyBack);
+    EXPECT_NEAR(afterStretch->distance, 20.0f - (7.0f + 1.0f + 1.5f), 1e-3f); // 3 long now, still placed at z 8
+
     // Disabling one leaves the other findable under its own name.
     world.setColliderEnabled(bodyFront, false);
     auto after = world.raycast({0, 10, 0}, {0, 0, 1}, 100.0f);
