@@ -184,7 +184,7 @@ void AdOverlayView::appendOverlay(engine::DrawList& list, glm::ivec2 viewport) {
   }
 
   for (const services::Overlay& o : presentation_.overlays()) {
-    list.ui.push_back(shape(engine::UiDraw::Shape::Rect, {0.0f, 0.0f}, v, {0.07f, 0.08f, 0.11f, 0.94f}));
+    list.ui.push_back(shape(engine::UiDraw::Shape::Rect, {0.0f, 0.0f}, v, {0.07f, 0.08f, 0.11f, 1.0f}));
     drawText(list, title(o.kind), {v.x * 0.5f, v.y * 0.62f}, large, {1.0f, 1.0f, 1.0f, 1.0f});
     drawText(list, o.label, {v.x * 0.5f, v.y * 0.55f}, small, {0.75f, 0.78f, 0.85f, 1.0f});
     if (!o.primaryLabel.empty()) {

@@ -147,6 +147,9 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     context.wallEpoch = std::chrono::system_clock::time_point(std::chrono::seconds(*options_.wallClockStart));
   }
   traceServiceCalls(context.log, engine.trace());
+  // The trace sees every record as it is made; keeping them as well would grow without end in a
+  // long session.
+  context.log.setKeepRecords(false);
   forwardPresentation(context.presentation, *systems_->input);
   adOverlay_ = std::make_unique<AdOverlayView>(engine, context.presentation, *systems_);
 
