@@ -88,29 +88,17 @@ StepAction pointerStep(StepArgs& a, PointerAct act) {
     run.pointer() = *at;
     engine::Input& input = engine::Input::of(run.engine());
     auto traced = [&](const char* event) { run.record("pointer", {{"event", event}, {"x", at->x}, {"y", at->y}}); };
-    switch (act) {
-      case PointerAct::Press:
-        input.injectPointerMove(*at);
-        input.injectPointerDown(*at);
-        traced("down");
-        break;
-      case PointerAct::Move:
-        input.injectPointerMove(*at);
-        traced("move");
-        break;
-      case PointerAct::Release:
-        input.injectPointerMove(*at);
-        input.injectPointerUp(*at);
-        traced("up");
-        break;
-      case PointerAct::Tap:
-        input.injectPointerMove(*at);
-        input.injectPointerDown(*at);
-        traced("down");
-        run.runFrames(1);
-        input.injectPointerUp(*at);
-        traced("up");
-        break;
+    // The pointer is moved to where it acts first, as a finger or mouse gets there before it presses.
+    input.injectPointerMove(*at);
+    if (act == PointerAct::Move) traced("move");
+    if (act == PointerAct::Press || act == PointerAct::Tap) {
+      input.injectPointerDown(*at);
+      traced("down");
+    }
+    if (act == PointerAct::Tap) run.runFrames(1);
+    if (act == PointerAct::Release || act == PointerAct::Tap) {
+      input.injectPointerUp(*at);
+      traced("up");
     }
     return std::nullopt;
   };
@@ -178,7 +166,9 @@ void addDriveSteps(StepKinds& kinds) {
                const double s = a.seconds("the time asleep").value_or(0);
                return [s](ScenarioRun& run) -> std::optional<Failure> {
                  // The device slept: real time jumps, no frame runs in between.
-                 run.engine().virtualClock()->advance(s);
+                 engine::VirtualClock* clock = run.engine().virtualClock();
+                 if (!clock) return Failure{"a virtual clock to move on", "this run takes real time"};
+                 clock->advance(s);
                  return std::nullopt;
                };
              }});
