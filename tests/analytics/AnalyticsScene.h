@@ -99,15 +99,15 @@ class AnalyticsScene : public testing::Test {
     return s;
   }
 
-  // The eight configured entries of the shipped table, with a recorder bound to 1, 5 and 7.
+  // The eight configured entries of the shipped table (content/scenes/Start.json), with a recorder bound to 1, 5 and 7.
   void configureTable(plugin::VantleAnalysisManager& m) {
     m.remote_Data.Add(entry("interstitial_after_level", Type::BOOLEAN, 0, true));
     m.remote_Data.Add(entry("banner_enabled", Type::BOOLEAN, 0, true)).onFetched->calls = {bound("truth")};
-    m.remote_Data.Add(entry("app_open_enabled", Type::BOOLEAN, 0, true));
-    m.remote_Data.Add(entry("interstitial_level_threshold", Type::NUMBER, 2));
-    m.remote_Data.Add(entry("ad_loop", Type::NUMBER, 3));
+    m.remote_Data.Add(entry("app_open", Type::BOOLEAN, 0, true));
+    m.remote_Data.Add(entry("interstitial_level", Type::NUMBER, 3));
+    m.remote_Data.Add(entry("loop_no", Type::NUMBER, 1));
     m.remote_Data.Add(entry("banner_loop", Type::NUMBER, 4)).onFetched->calls = {bound("number")};
-    m.remote_Data.Add(entry("rewarded_skip_level", Type::BOOLEAN, 0, true));
+    m.remote_Data.Add(entry("rewarded_skip", Type::BOOLEAN, 0, true));
     m.remote_Data.Add(entry("interstitial_cooldown", Type::NUMBER, 30)).onFetched->calls = {bound("number")};
   }
 

@@ -42,7 +42,7 @@ TEST_F(RemoteFetch, ReadersSeeTheConfiguredDefaultsUntilAFetchAndTheDeviceEntrie
   eng.frame();
   ASSERT_EQ(table().size(), 10u);
   EXPECT_TRUE(table()[0].DefaultValue_Boolean);
-  EXPECT_EQ(table()[3].DefaultValue_Number, 2);
+  EXPECT_EQ(table()[3].DefaultValue_Number, 3);
   EXPECT_EQ(table()[7].DefaultValue_Number, 30);
   EXPECT_EQ(table()[8].name, "Device_Settings");
   EXPECT_EQ(&table()[8], analysis->remote_adsSettings.get()) << "the field and the list hold one entry";
@@ -179,7 +179,7 @@ TEST_F(RemoteFetch, APendingOrCancelledFetchChangesNothing) {
 }
 
 TEST_F(RemoteFetch, ABadRemoteValueStopsTheApplicationWithItsReason) {
-  serve({{"banner_loop", "7"}, {"interstitial_cooldown", "1e12"}, {"rewarded_skip_level", "false"}});
+  serve({{"banner_loop", "7"}, {"interstitial_cooldown", "1e12"}, {"rewarded_skip", "false"}});
   build();
   seconds(2);
   EXPECT_EQ(table()[5].DefaultValue_Number, 7) << "applied before the fault";

@@ -15,9 +15,9 @@ plugin::RemoteDataList makeTable() {
   using T = plugin::FirebaseRemoteData::DataType;
   plugin::RemoteDataList table;
   const std::pair<const char*, T> entries[] = {{"interstitial_after_level", T::BOOLEAN}, {"banner_enabled", T::BOOLEAN},
-                                               {"app_open_enabled", T::BOOLEAN},         {"interstitial_level_threshold", T::NUMBER},
-                                               {"ad_loop", T::NUMBER},                   {"banner_loop", T::NUMBER},
-                                               {"rewarded_skip_level", T::BOOLEAN},      {"interstitial_cooldown", T::NUMBER},
+                                               {"app_open", T::BOOLEAN},         {"interstitial_level", T::NUMBER},
+                                               {"loop_no", T::NUMBER},                   {"banner_loop", T::NUMBER},
+                                               {"rewarded_skip", T::BOOLEAN},      {"interstitial_cooldown", T::NUMBER},
                                                {"Device_Settings", T::JSON},             {"title", T::STRING}};
   for (const auto& [name, type] : entries) {
     plugin::FirebaseRemoteData e;
