@@ -108,6 +108,7 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
   ops.add("_UnlockPunch", &GameManager::_UnlockPunch);
   ops.add("ClosePreview", &GameManager::ClosePreview);
   ops.add("StartPreviewPunch", &GameManager::startPreviewPunchOperation);
+  ops.add("OfferWeapon", &GameManager::offerWeaponOperation);
   ops.add("DebugInput", &GameManager::DebugInput);
   ops.add("ResetDebugVarible", &GameManager::ResetDebugVarible);
   ops.add("CloseDebugMenu", &GameManager::CloseDebugMenu);

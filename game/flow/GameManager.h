@@ -116,6 +116,7 @@ class GameManager : public engine::Component {
 
  private:
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
+  void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);
   engine::Material& skyMaterial();
   void completedLevelsForOffer();
