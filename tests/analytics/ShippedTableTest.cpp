@@ -12,9 +12,11 @@ TEST(ShippedTable, StartSceneTableHasTheReadTypesAndNoNameInsideAnother) {
   ASSERT_TRUE(file) << "content/scenes/Start.json";
   const nlohmann::json scene = nlohmann::json::parse(file);
   const nlohmann::json* table = nullptr;
-  for (const auto& object : scene.at("objects"))
-    for (const auto& component : object.value("components", nlohmann::json::array()))
+  for (const auto& object : scene.at("objects")) {
+    if (!object.contains("components")) continue;
+    for (const auto& component : object.at("components"))
       if (component.at("type") == "VantleAnalysisManager") table = &component.at("fields").at("remote_Data");
+  }
   ASSERT_TRUE(table) << "no VantleAnalysisManager in the start scene";
   ASSERT_GE(table->size(), 8u);
   const char* types[] = {"BOOLEAN", "BOOLEAN", "BOOLEAN", "NUMBER", nullptr, "NUMBER", "BOOLEAN", "NUMBER"};
