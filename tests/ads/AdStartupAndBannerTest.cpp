@@ -1,6 +1,7 @@
 // Creation of the controller, the SDK start and readiness, and the mediation banner.
 #include "AdsFixture.h"
 #include "plugin/ads/InappReviewManager.h"
+#include "plugin/analytics/DeviceSettingsManager.h"
 #include "services/ads/AdOutcome.h"
 
 namespace adstest {
@@ -15,7 +16,10 @@ using services::AdResult;
 class AdStartup : public AdsTest {};
 
 TEST_F(AdStartup, CreationRunsItsStepsInOrderAndReadinessLoadsTheFirstInterstitial) {
-  AdController& ads = startController();
+  // A device settings component on the object is asked to grade the device before the SDK starts
+  // (this one has no settings template, so it only says so).
+  AdController& ads =
+      startController(0, [](AdController& c) { c.object().addComponent<plugin::DeviceSettingsManager>(); });
   EXPECT_EQ(AdController::instance.get(), &ads);
   EXPECT_EQ(AdConstants::getGameSession(eng), 1);
   EXPECT_TRUE(ads.object().survivesSceneLoads());
@@ -35,9 +39,15 @@ TEST_F(AdStartup, CreationRunsItsStepsInOrderAndReadinessLoadsTheFirstInterstiti
   const int banner = lineIndex("-------- Initializing Banner ad --------");
   const int interstitial = lineIndex("-------- Initializing interstitial Ad --------", banner);
   const int started = lineIndex("Start adcontroller", interstitial);
+  int grading = -1;
+  for (int i = started; grading < 0 && i < static_cast<int>(logs.lines().size()); ++i)
+    if (logs.lines()[static_cast<std::size_t>(i)].text.starts_with("DeviceSettingsManager")) grading = i;
+  const int sdkStart = lineIndex("-------- Starting the ad SDK --------", started);
   EXPECT_GE(banner, 0);
   EXPECT_GT(interstitial, banner);
   EXPECT_GT(started, interstitial);
+  EXPECT_GT(grading, started);
+  EXPECT_GT(sdkStart, grading);
   EXPECT_EQ(sdk.events.bannerLoaded.size(), 1u);
   EXPECT_EQ(sdk.events.interstitialClosed.size(), 1u);
   EXPECT_EQ(sdk.events.rewardedGranted.size(), 1u);
