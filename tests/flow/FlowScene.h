@@ -26,28 +26,28 @@
 
 namespace flow_test {
 
-struct WeaponSpec {
+struct WeaponSetup {
   std::string id;
   game::WeaponPriority priority = game::WeaponPriority::Average;
   game::PriceUnit unit = game::PriceUnit::Ads;
   int price = 1;
 };
 
-struct SceneSpec {
+struct SceneSetup {
   int levels = 3;
   int enemiesPerLevel = 1;
-  std::vector<WeaponSpec> weapons{{"punch"}, {"hammer", game::WeaponPriority::Good, game::PriceUnit::Ads, 3},
+  std::vector<WeaponSetup> weapons{{"punch"}, {"hammer", game::WeaponPriority::Good, game::PriceUnit::Ads, 3},
                                   {"coins", game::WeaponPriority::Premium, game::PriceUnit::Coins, 100}};
 };
 
 class FlowScene : public testing::Test {
  protected:
-  explicit FlowScene(SceneSpec spec = {}) : spec_(std::move(spec)) {
+  explicit FlowScene(SceneSetup setup = {}) : setup_(std::move(setup)) {
     engine::log::setConsoleEnabled(false);
     resetStatics();
-    for (int i = 0; i < spec_.levels; ++i) makeLevelTemplate("levels/level_" + std::to_string(i), spec_.enemiesPerLevel);
+    for (int i = 0; i < setup_.levels; ++i) makeLevelTemplate("levels/level_" + std::to_string(i), setup_.enemiesPerLevel);
     makeLevelTemplate("levels/preview", 1);
-    for (const WeaponSpec& w : spec_.weapons) makeWeaponTemplate(w);
+    for (const WeaponSetup& w : setup_.weapons) makeWeaponTemplate(w);
     makeMenuTemplate();
     makeAlertTemplate();
     eng.scenes().registerScene("Main", [this](engine::Engine&) { buildScene(); });
@@ -133,7 +133,7 @@ class FlowScene : public testing::Test {
     eng.templates().add(name, std::move(root));
   }
 
-  void makeWeaponTemplate(const WeaponSpec& w) {
+  void makeWeaponTemplate(const WeaponSetup& w) {
     eng.templates().add("previews/" + w.id, object(w.id + " model"));
     auto root = object(w.id);
     root->adoptChildForContent(object("Fist"));
@@ -153,7 +153,7 @@ class FlowScene : public testing::Test {
     engine::Object& frame = root->adoptChildForContent(object("SelectFrame"));
     menu.weaponPosition = &stage;
     menu.currentSelectUI = &frame;
-    for (const WeaponSpec& w : spec_.weapons) {
+    for (const WeaponSetup& w : setup_.weapons) {
       engine::Object& cardObject = root->adoptChildForContent(object("Card " + w.id));
       engine::Object& lock = cardObject.adoptChildForContent(object("Lock"));
       engine::Object& progress = cardObject.adoptChildForContent(object("Progress"));
@@ -178,7 +178,7 @@ class FlowScene : public testing::Test {
     engine::World& w = eng.world();
     engine::Object& canvas = w.createObject("Canvas");
     auto& gm = w.createObject("GameManager").addComponent<game::GameManager>();
-    for (int i = 0; i < spec_.levels; ++i) gm.levels.push_back(eng.templates().find("levels/level_" + std::to_string(i)));
+    for (int i = 0; i < setup_.levels; ++i) gm.levels.push_back(eng.templates().find("levels/level_" + std::to_string(i)));
     gm.previewLevelObj = eng.templates().find("levels/preview");
     engine::Object& ground = w.createObject("Ground");
     ground.addComponent<engine::MeshRenderer>();
@@ -194,14 +194,14 @@ class FlowScene : public testing::Test {
     gm.canvas = &canvas;
     gm.alertMessage = eng.templates().find("ui/alert")->getComponent<game::AlertMessage>();
     gm.weaponsMenu = eng.templates().find("ui/weapons_menu");
-    for (const WeaponSpec& spec : spec_.weapons)
-      gm.punchesVariations.push_back(eng.templates().find("weapons/" + spec.id)->getComponent<game::WeaponData>());
+    for (const WeaponSetup& w : setup_.weapons)
+      gm.punchesVariations.push_back(eng.templates().find("weapons/" + w.id)->getComponent<game::WeaponData>());
     gm.defaultSkyColor = {0.2f, 0.4f, 0.8f, 1.0f};
     gm.defaultFloorColor = {0.5f, 0.5f, 0.5f, 1.0f};
     w.createObject("Router").addComponent<game::PluginCallbackManager>();
   }
 
-  SceneSpec spec_;
+  SceneSetup setup_;
 };
 
 }  // namespace flow_test

@@ -159,7 +159,7 @@ TEST_F(LevelFlow, PreviewLevelModeRebuildsThePreviewLevelAndStoresNothing) {
 
 class LevelJump : public FlowScene {
  protected:
-  LevelJump() : FlowScene(SceneSpec{.levels = 10}) {}
+  LevelJump() : FlowScene(SceneSetup{.levels = 10}) {}
 };
 
 TEST_F(LevelJump, SetLevelTakesNumbersWithinTheCatalogueAndRefusesTheRest) {

@@ -54,7 +54,7 @@ TEST_F(RewardRouting, CancelledAdvertChangesNothing) {
 
 class SkipInCatalogueOrder : public FlowScene {
  protected:
-  SkipInCatalogueOrder() : FlowScene(SceneSpec{.levels = 10}) {}
+  SkipInCatalogueOrder() : FlowScene(SceneSetup{.levels = 10}) {}
 };
 
 TEST_F(SkipInCatalogueOrder, SkippedIsTheIndexOfTheSkippedLevel) {
