@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -64,12 +65,29 @@ class Routine {
 };
 
 namespace detail {
+// Awaiters are trivially destructible on purpose: g++ 12 can destroy a non-trivial temporary of a
+// co_await expression twice. A condition travels as a raw pointer and the promise takes it over.
 struct WaitAwaiter {
-  WaitState state;
+  WaitKind kind;
+  double amount;
+  std::uint32_t routine;
+  std::function<bool()>* until;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { h.promise().wait = std::move(state); }
+  void await_suspend(Routine::Handle h) {
+    WaitState& w = h.promise().wait;
+    w.kind = kind;
+    w.amount = amount;
+    w.routine = routine;
+    if (until) {
+      w.until = std::move(*until);
+      delete until;
+    } else {
+      w.until = nullptr;
+    }
+  }
   void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<WaitAwaiter>);
 }  // namespace detail
 
 struct RoutineHandle {
@@ -79,30 +97,33 @@ struct RoutineHandle {
 
 struct WaitSeconds {
   float seconds;
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::Seconds, seconds, {}, 0}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::Seconds, seconds, 0, nullptr}; }
 };
 struct WaitRealSeconds {
   float seconds;
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::RealSeconds, seconds, {}, 0}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::RealSeconds, seconds, 0, nullptr}; }
 };
 struct NextFrame {
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::Frame, 0, {}, 0}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::Frame, 0, 0, nullptr}; }
 };
 struct EndOfFrame {
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::EndOfFrame, 0, {}, 0}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::EndOfFrame, 0, 0, nullptr}; }
 };
 struct NextPhysicsStep {
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::PhysicsStep, 0, {}, 0}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::PhysicsStep, 0, 0, nullptr}; }
 };
-// Checked once per frame in the routine phase.
+// Checked once per frame in the routine phase. Await it where it is made: `co_await WaitUntil{f};`
+// (the condition is handed to the routine when awaited; one made and never awaited is leaked).
 struct WaitUntil {
-  std::function<bool()> condition;
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::Until, 0, condition, 0}}; }
+  template <class F>
+  explicit WaitUntil(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {}
+  std::function<bool()>* condition;
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::Until, 0, 0, condition}; }
 };
 // Waits until another routine has ended.
 struct WaitRoutine {
   RoutineHandle routine;
-  detail::WaitAwaiter operator co_await() const { return {{WaitKind::Routine, 0, {}, routine.id}}; }
+  detail::WaitAwaiter operator co_await() const { return {WaitKind::Routine, 0, routine.id, nullptr}; }
 };
 
 }  // namespace engine

@@ -30,14 +30,11 @@ engine::Routine InappReviewManager::requireRate() {
     co_return;
   }
   services::InAppReview& review = hub->review();
-  // The waits are named: g++ 12 destroys a capturing temporary inside a co_await expression twice.
   const services::AsyncPtr<services::ReviewInfo> request = review.requestReviewFlow();
-  const engine::WaitUntil requested{[request] { return request->isDone(); }};
-  co_await requested;
+  co_await engine::WaitUntil{[request] { return request->isDone(); }};
   if (!request->isCompleted()) co_return;
   const services::AsyncPtr<services::Done> launch = review.launchReviewFlow(request->result());
-  const engine::WaitUntil launched{[launch] { return launch->isDone(); }};
-  co_await launched;
+  co_await engine::WaitUntil{[launch] { return launch->isDone(); }};
 }
 
 }  // namespace plugin

@@ -119,7 +119,10 @@ TEST_F(Sandboxes, ShippedDefaultsFileParsesCleanlyAndItsDeploymentValuesHaveTheR
     network.configure(sandbox.child("reachability"));
     services::SandboxDeviceInfo device{context};
     device.configure(sandbox.child("device"));
-    const services::DeploymentIds ids = services::DeploymentIds::fromSettings(settings.at("ads"), errors);
+    std::ifstream adsFile(std::string(LONGARM_SOURCE_DIR) + "/content/settings/ads.json");
+    ASSERT_TRUE(adsFile) << "content/settings/ads.json";
+    const services::DeploymentIds ids =
+        services::DeploymentIds::fromSettings(nlohmann::json::parse(adsFile).at("ads"), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(ids.appKey.size(), 9u);
     EXPECT_NE(ids.appOpenTierIds[0], ids.appOpenTierIds[1]);
