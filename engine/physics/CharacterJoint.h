@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/JointDef.h"
 #include "engine/physics/PhysicsIds.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
