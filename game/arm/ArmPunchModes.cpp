@@ -1,30 +1,188 @@
 // What the arm does to the world: hits, the beam sweep, grabbing and carrying, dissolving and
-// eating. These are the seams that the enemies and level objects plug into; until they exist the
-// arm aims, punches and retracts without touching anything.
+// eating. Enemies are reached through OpponentScript (on the touched object or a parent), level
+// objects through Weapons (on the touched object itself), the level through its defeat count.
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
+#include "game/arm/CameraShake.h"
+#include "game/objects/Weapons.h"
+#include "game/opponents/ExpressionsManager.h"
+#include "game/opponents/OpponentScript.h"
+#include "game/opponents/ReportDefeat.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/haptics/Haptics.h"
 
 namespace game {
 
-// Contact handling of the arm's collider: cooldown, camera shake, haptics, sounds, enemy ragdoll
-// and kill count, level-object reactions.
-void ArmController::OnCollisionEnter(const engine::Collision& /*collision*/) {}
+namespace {
 
-// Beam mode, each aiming frame: the arm stretches continuously toward the aim point.
-void ArmController::Beam() {}
+constexpr const char* kDissolve = "_DissolveAmount";
+// Released, seized enemies go to this layer, which the aim ray does not see.
+constexpr int kReleasedLayer = 7;
 
-// Grab mode, each aiming frame until something is seized: seizes the hit's rigid body.
-void ArmController::Grab(const engine::RaycastHit& /*hit*/) {}
+void playOn(const engine::Ref<engine::AudioSource>& source, const engine::AssetRef<engine::AudioClip>& clip) {
+  if (!source) return;
+  source->clip = clip;
+  source->play();
+}
 
-// Each aiming frame while a working grab arm carries something: dissolves a seized enemy.
-void ArmController::ChangeMaterialValues() {}
+// The enemy's own material when it can dissolve, else null.
+engine::Material* dissolvingMaterial(const OpponentScript& enemy) {
+  if (!enemy.mainMat) return nullptr;
+  engine::Material& material = enemy.mainMat->material();
+  return material.hasFloat(kDissolve) ? &material : nullptr;
+}
 
-// When retractAll is seen with eatPerson off: the arm shoots out and eats.
-void ArmController::EatPerson() {}
+float dissolveStep(engine::Engine& engine, float pullSpeed) {
+  return std::clamp(engine.time().deltaTime() * pullSpeed / 5.0f, 0.0f, 1.0f);
+}
 
-// Every retracting frame of a grab arm, after the joint has let go: throws, breaks or pushes what
-// the grab held.
-void ArmController::ReleaseGrab() {}
+}  // namespace
+
+void ArmController::OnCollisionEnter(const engine::Collision& collision) {
+  if (onlyVisuals) return;
+  const float now = engine().time().time();
+  if (now - lastHitTime < cooldownTime) return;
+  if (isRetracting) return;
+
+  if (cameraShake) {
+    startRoutine(cameraShake->Shake(camShakeDuration, camShakeMagnitude));
+    if (auto* hub = plugin::ServiceHub::find(engine())) hub->haptics().pop();
+    playOn(environmentAudioSource, environmentHit);
+  }
+  engine::Object* touched = collision.object;
+  if (!touched) return;
+  if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
+    opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
+    if (!opponent->isDead && !opponent->dontAddKillCount) {
+      opponent->isDead = true;
+      reportDefeat();
+    }
+    playOn(opponetnAudioSource, opponentHit);
+  } else if (auto* levelObject = touched->getComponent<Weapons>()) {
+    levelObject->Fire();
+  }
+  // The floor gives feedback but never starts the cooldown.
+  if (!touched->compareTag("Ground")) lastHitTime = now;
+}
+
+void ArmController::Beam() {
+  const engine::Vec3 point = onlyVisuals && orignalArm ? orignalArm->targetPosition : targetPosition;
+  engine::Transform& t = transform();
+  engine::Vec3 offset = point - t.position();
+  const engine::Vec3 target = stretchedScale(offset);
+  t.setRotation(engine::math::lookRotation(offset));
+  t.setLocalScale(engine::math::glide(t.localScale(), target, extendSpeed, engine().time().deltaTime()));
+  if (beamAudioSource) beamAudioSource->object().setActive(true);
+}
+
+void ArmController::Grab(const engine::RaycastHit& hit) {
+  if (!hit.rigidbody) return;
+  if (!onlyVisuals) {
+    materialValue = 0.0f;
+    _opponent = hit.collider ? hit.collider->object().getComponentInParent<OpponentScript>() : nullptr;
+    if (_opponent) {
+      _opponent->ActivateRagdoll(transform().forward(), 0.0f);
+      if (engine::Material* material = dissolvingMaterial(*_opponent)) materialValue = material->getFloat(kDissolve);
+      if (_opponent->expressionsManager) _opponent->expressionsManager->SetExpression(_opponent->expressionsManager->painExpressions);
+      if (PanicAudioSource) {
+        if (!panicSounds.empty()) {
+          const int i = engine().random().range(0, static_cast<int>(panicSounds.size()));
+          PanicAudioSource->clip = panicSounds[static_cast<std::size_t>(i)];
+        }
+        PanicAudioSource->object().setActive(true);
+      }
+    } else if (hit.object) {
+      if (auto* levelObject = hit.object->getComponent<Weapons>()) {
+        _obstacle = levelObject;
+        levelObject->Grab();
+      }
+    }
+    if (!externalJoint) {
+      engine::Object& dragger = engine().world().createObject("Rigidbody dragger", pullParent.get());
+      auto& body = dragger.addComponent<engine::Rigidbody>();
+      body.setKinematic(true);
+      externalJoint = &dragger.addComponent<engine::CharacterJoint>();
+    }
+    engine::Transform& holder = externalJoint->transform();
+    holder.setPosition(hit.point);
+    engine::Vec3 anchor(0.0f);
+    if (attachToCenterOfMass) {
+      const engine::Vec3 a = transform().rotation() * hit.rigidbody->centerOfMass() + hit.rigidbody->transform().position();
+      anchor = holder.inverseTransformPoint(a);
+    }
+    externalJoint->setAnchor(anchor);
+    playOn(opponetnAudioSource, opponentHit);
+    externalJoint->setConnectedBody(hit.rigidbody);
+  }
+  _grabbing = true;
+  if (pullTowards) {
+    _pulling = true;
+    isExtending = false;
+  }
+}
+
+void ArmController::ChangeMaterialValues() {
+  if (_opponent) {
+    if (engine::Material* material = dissolvingMaterial(*_opponent)) {
+      const float f = dissolveStep(engine(), pullSpeed);
+      materialValue = materialValue + (1.0f - materialValue) * f;
+      material->setFloat(kDissolve, materialValue);
+      if (suck) {
+        if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(_opponent->mainMat.get())) {
+          const float w = skinned->getBlendShapeWeight(0);
+          skinned->setBlendShapeWeight(0, w + (-80.0f - w) * dissolveStep(engine(), pullSpeed));
+        }
+      }
+      if (PanicAudioSource) PanicAudioSource->setVolume(1.0f - materialValue);
+    }
+  }
+  if (materialValue > 0.9f && !eatPerson) retractAll = true;
+}
+
+void ArmController::EatPerson() {
+  engine::log::info("Ate persson");
+  isFollowingMouse = false;
+  rotationResetTimer = 0.0f;
+  eatPerson = true;
+  isExtending = true;
+  isRetracting = false;
+  invoke("ResetRetract", 0.2f);
+}
+
+void ArmController::ReleaseGrab() {
+  const engine::Vec3 forward = transform().forward();
+  if (_opponent) {
+    OpponentScript& enemy = *_opponent;
+    enemy.ActivateRagdoll(forward, punchForce * forceMultiplier);
+    if (eatPerson)
+      enemy.BreakRagDoll();
+    else
+      playOn(environmentAudioSource, environmentHit);
+    enemy.ChangeRagdollLayers(kReleasedLayer);
+    if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
+    if (!enemy.isDead && !enemy.dontAddKillCount) {
+      enemy.isDead = true;
+      reportDefeat();
+    }
+    if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
+    _opponent = nullptr;
+  } else if (_obstacle) {
+    // Not cleared: the thrown object is pushed in every retracting frame of later grab punches too.
+    _obstacle->Fire(forward);
+  }
+}
 
 }  // namespace game

@@ -1,0 +1,198 @@
+#include "game/bot/AutoplayBot.h"
+
+#include <limits>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "game/arm/ArmController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/objects/AltEnemy.h"
+#include "game/objects/Weapons.h"
+#include "game/objects/biplane.h"
+#include "game/opponents/OpponentScript.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/core/SandboxContext.h"
+
+namespace game {
+
+ENGINE_COMPONENT(AutoplayBot)
+
+// Hears "LevelEnded" however the level ended (the last defeat, a burner, a plane).
+class AutoplayBot::LevelEndWatch : public engine::LogSink {
+ public:
+  LevelEndWatch() { engine::log::addSink(this); }
+  ~LevelEndWatch() override { engine::log::removeSink(this); }
+  void write(engine::LogLevel, std::string_view text) override {
+    if (text == "LevelEnded") ended = true;
+  }
+  bool ended = false;
+};
+
+namespace {
+
+// Where a level object is punched: the middle of its first enabled collider, else its origin.
+engine::Vec3 aimPointOf(engine::Object& o) {
+  for (engine::Collider* c : o.getComponentsInChildren<engine::Collider>())
+    if (c->enabled()) return c->object().transform().transformPoint(c->center());
+  return o.transform().position();
+}
+
+// An enemy is punched in the chest.
+engine::Vec3 aimPointOf(const OpponentScript& enemy) {
+  for (const auto& body : enemy.bodies())
+    if (body && body->object().name() == "spine") return body->object().transform().position();
+  return enemy.object().transform().position() + engine::Vec3(0.0f, 1.2f, 0.0f);
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot() = default;
+AutoplayBot::~AutoplayBot() = default;
+
+void AutoplayBot::fields(engine::Fields& f) {
+  f("aimSeconds", aimSeconds);
+  f("restSeconds", restSeconds);
+  f("giveUpSeconds", giveUpSeconds);
+  f("triesPerTarget", triesPerTarget);
+}
+
+void AutoplayBot::OnEnable() {
+  watch_ = std::make_unique<LevelEndWatch>();
+  phase_ = Phase::Choosing;
+  phaseTime_ = 0.0f;
+}
+
+void AutoplayBot::OnDisable() {
+  letGo();
+  watch_.reset();
+}
+
+void AutoplayBot::letGo() {
+  if (!fingerDown_) return;
+  engine::Input::of(engine()).injectPointerUp(lastPoint_);
+  fingerDown_ = false;
+}
+
+ArmController* AutoplayBot::workingArm() const {
+  for (ArmController* arm : engine().world().findComponents<ArmController>())
+    if (!arm->onlyVisuals && !arm->previewMode) return arm;
+  return nullptr;
+}
+
+engine::Vec2 AutoplayBot::screenPoint(engine::Camera& camera, engine::Vec3 world) const {
+  const engine::Vec3 p = camera.worldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+bool AutoplayBot::closeAdvert() {
+  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
+  if (!hub) return false;
+  services::Presentation& screen = hub->context().presentation;
+  const services::Overlay* top = screen.topOverlay();
+  if (!top) return false;
+  letGo();
+  if (top->countdownFinished || top->countdownRemaining <= 0.0) screen.pressClose();
+  return true;
+}
+
+bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target& out) {
+  const engine::Vec3 eye = camera.transform().position();
+  const glm::ivec2 size = engine::Screen::sizeOf(engine());
+  float best = std::numeric_limits<float>::max();
+  auto consider = [&](engine::Object& o, engine::Vec3 point, int allowed) {
+    if (tries_[&o] >= allowed) return;
+    const engine::Vec3 s = camera.worldToScreenPoint(point);
+    if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > size.x || s.y > size.y) return;
+    const float d = glm::length(point - eye);
+    if (d < best) {
+      best = d;
+      out = {&o, point};
+    }
+  };
+  engine::Object& root = level.object();
+  for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
+    if (!enemy->ragdolled()) consider(enemy->object(), aimPointOf(*enemy), triesPerTarget);
+  // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
+  for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
+    if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
+    consider(thing->object(), aimPointOf(thing->object()), 1);
+  }
+  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), aimPointOf(plane->object()), 1);
+  return out.object != nullptr;
+}
+
+void AutoplayBot::Update() {
+  GameManager* manager = GameManager::instance;
+  if (!manager || !manager->currentLevel || !manager->playerCamera) return;
+  if (closeAdvert()) return;
+
+  LevelManager* level = manager->currentLevel.get();
+  if (level != level_.get()) {
+    level_ = level;
+    levelOver_ = false;
+    tries_.clear();
+    if (watch_) watch_->ended = false;
+  }
+  if (watch_ && watch_->ended && !levelOver_) {
+    levelOver_ = true;
+    ++levelsEnded_;
+  }
+  auto* camera = manager->playerCamera->getComponent<engine::Camera>();
+  if (!camera) return;
+
+  phaseTime_ += engine().time().unscaledDeltaTime();
+  engine::Input& input = engine::Input::of(engine());
+  switch (phase_) {
+    case Phase::Choosing: {
+      if (levelOver_ || phaseTime_ < restSeconds) return;
+      Target target;
+      if (!findTarget(*level, *camera, target)) {
+        // Everything has had its punches: start over rather than stand still.
+        if (!tries_.empty()) tries_.clear();
+        return;
+      }
+      ++tries_[target.object];
+      target_ = target.object;
+      lastPoint_ = screenPoint(*camera, target.point);
+      input.injectPointerDown(lastPoint_);
+      fingerDown_ = true;
+      phase_ = Phase::Aiming;
+      phaseTime_ = 0.0f;
+      return;
+    }
+    case Phase::Aiming: {
+      // Follow a moving target while the arm aims.
+      if (target_) {
+        engine::Vec3 point = aimPointOf(*target_);
+        if (auto* enemy = target_->getComponent<OpponentScript>()) point = aimPointOf(*enemy);
+        lastPoint_ = screenPoint(*camera, point);
+        input.injectPointerMove(lastPoint_);
+      }
+      if (phaseTime_ < aimSeconds) return;
+      letGo();
+      ++punches_;
+      phase_ = Phase::Waiting;
+      phaseTime_ = 0.0f;
+      return;
+    }
+    case Phase::Waiting: {
+      ArmController* arm = workingArm();
+      const bool busy = arm && (arm->isExtending || arm->isRetracting || arm->stayCoroutine);
+      if ((busy || phaseTime_ < 0.1f) && phaseTime_ < giveUpSeconds) return;
+      phase_ = Phase::Choosing;
+      phaseTime_ = 0.0f;
+      return;
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// Plays the game like a player with one finger: it picks the nearest standing enemy or untried
+// level object of the running level, presses on it, holds while the arm aims, releases, and waits
+// for the arm to come back before the next punch. It closes full-screen adverts once they can be
+// closed and waits for the next level after "LevelEnded". Switched on by the scenario runner's
+// `bot on` and by the game's --autoplay flag.
+//
+// Timing: Update phase; the pointer is injected for the next input phase. Main thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Object;
+class Camera;
+}  // namespace engine
+
+namespace game {
+
+class ArmController;
+class LevelManager;
+
+class AutoplayBot : public engine::Component {
+ public:
+  float aimSeconds = 0.3f;     // how long the finger stays down on a target
+  float restSeconds = 0.15f;   // pause between punches
+  float giveUpSeconds = 4.0f;  // a punch that has not come back by then is over anyway
+  int triesPerTarget = 3;      // punches at one target before the bot looks elsewhere
+
+  void fields(engine::Fields& f) override;
+
+  AutoplayBot();
+  ~AutoplayBot() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+  int punches() const { return punches_; }
+  int levelsEnded() const { return levelsEnded_; }
+
+ private:
+  struct Target {
+    engine::Object* object = nullptr;
+    engine::Vec3 point{0.0f};
+  };
+  enum class Phase { Choosing, Aiming, Waiting };
+
+  bool closeAdvert();
+  bool findTarget(LevelManager& level, engine::Camera& camera, Target& out);
+  ArmController* workingArm() const;
+  engine::Vec2 screenPoint(engine::Camera& camera, engine::Vec3 world) const;
+  void letGo();
+
+  class LevelEndWatch;
+  std::unique_ptr<LevelEndWatch> watch_;
+  Phase phase_ = Phase::Choosing;
+  float phaseTime_ = 0.0f;
+  bool fingerDown_ = false;
+  engine::Ref<engine::Object> target_;
+  engine::Vec2 lastPoint_{0.0f};
+  engine::Ref<LevelManager> level_;  // the level the bot is playing
+  bool levelOver_ = false;
+  std::map<const engine::Object*, int> tries_;
+  int punches_ = 0;
+  int levelsEnded_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/objects/BurnScript.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Object.h"
+#include "game/opponents/ReportDefeat.h"
+
+namespace game {
+
+ENGINE_COMPONENT(BurnScript)
+
+void BurnScript::Fire() {
+  Weapons::Fire();
+  for (auto& o : toDisable)
+    if (o) o->setActive(false);
+  for (auto& o : flames)
+    if (o) o->setActive(true);
+  reportLevelEnd();
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "game/opponents/OpponentScript.h"
+
+#include <stdexcept>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LookAtRig.h"
+#include "engine/render/Renderer.h"
+#include "game/flow/GameManager.h"
+#include "game/opponents/ExpressionsManager.h"
+
+namespace game {
+
+ENGINE_COMPONENT(OpponentScript)
+
+namespace {
+
+// A point drawn uniformly inside the unit sphere.
+engine::Vec3 insideUnitSphere(engine::Random& random) {
+  for (;;) {
+    const engine::Vec3 p(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
+  }
+}
+
+bool live(const engine::Ref<engine::Rigidbody>& body) { return static_cast<bool>(body); }
+
+}  // namespace
+
+void OpponentScript::fields(engine::Fields& f) {
+  f("brokenBodyparts", brokenBodyparts);
+  f("animationClip", animationClip);
+  f("animationSpeed", animationSpeed);
+  f("dontAddKillCount", dontAddKillCount);
+  f("eye_L", eye_L);
+  f("eye_R", eye_R);
+  f("headRig", headRig);
+  f("head", head);
+  f("alwaysLook", alwaysLook);
+  f("lookWhenDead", lookWhenDead);
+  f("mainMat", mainMat);
+  f("expressionsHead", expressionsHead);
+  f("expressionsManager", expressionsManager);
+}
+
+void OpponentScript::operations(engine::Operations<OpponentScript>& ops) {
+  ops.add("MainBodyOffWithDelay", &OpponentScript::MainBodyOffWithDelay);
+  ops.add("DelayedRigSetup", &OpponentScript::DelayedRigSetup);
+  ops.add("BreakRagDoll", &OpponentScript::BreakRagDoll);
+  ops.add("ChangeRagdollLayers", &OpponentScript::ChangeRagdollLayers);
+}
+
+void OpponentScript::Start() {
+  ragdollRigidbodies.clear();
+  for (engine::Rigidbody* body : object().getComponentsInChildren<engine::Rigidbody>()) ragdollRigidbodies.emplace_back(body);
+  bodiesBuilt_ = true;
+  characterRigidbody = object().getComponent<engine::Rigidbody>();
+  animator = object().getComponent<engine::Animator>();
+
+  // The template's controller plays "Action"; this enemy's own clip stands in for it.
+  animator->setClipOverride("Action", animationClip.shared());
+  animator->speed = animationSpeed;
+
+  if (expressionsManager) {
+    engine::Object& face = engine().templates().instantiate(expressionsManager->object(), expressionsHead.get());
+    expressionsManager = face.getComponent<ExpressionsManager>();
+  }
+  invoke("DelayedRigSetup", 0.1f);
+
+  for (auto& body : ragdollRigidbodies) body->setKinematic(true);
+  if (characterRigidbody) characterRigidbody->setKinematic(false);
+}
+
+void OpponentScript::DelayedRigSetup() { headRig->weight = alwaysLook ? 1.0f : 0.0f; }
+
+void OpponentScript::LateUpdate() {
+  GameManager* manager = GameManager::instance;
+  if (manager && manager->lookTarget && head && !isDead && !pauseLook)
+    head->transform().setPosition(manager->lookTarget->transform().position());
+  if (headRig && lookAtDead) {
+    headRig->weight = 1.0f;
+    startRoutine(_LookAtDead());
+  }
+}
+
+engine::Routine OpponentScript::_LookAtDead() {
+  pauseLook = true;
+  co_await engine::WaitSeconds{0.5f};
+  pauseLook = false;
+  co_await engine::WaitSeconds{0.5f};
+  lookAtDead = false;
+  headRig->weight = 0.0f;
+}
+
+void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
+  try {
+    if (lookWhenDead) lookAtDead = true;
+    if (animator) animator->setEnabled(false);
+    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
+    ragdolled_ = true;
+    for (auto& body : ragdollRigidbodies) {
+      if (!live(body)) continue;
+      body->setKinematic(false);
+      body->addForce(direction * force, engine::ForceMode::Force);
+    }
+  } catch (const std::exception&) {
+    engine::log::info("issue");
+  }
+  if (characterRigidbody) characterRigidbody->setKinematic(true);
+}
+
+void OpponentScript::BreakRagDoll() {
+  try {
+    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
+    for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>()) engine::destroy(*joint);
+    for (auto& part : brokenBodyparts) {
+      if (!part) throw std::logic_error("a broken piece is missing");
+      part->setActive(true);
+    }
+    invoke("MainBodyOffWithDelay", 0.5f);
+  } catch (const std::exception&) {
+    engine::log::info("issue");
+  }
+}
+
+void OpponentScript::MainBodyOffWithDelay() { mainMat->object().setActive(false); }
+
+void OpponentScript::ChangeRagdollLayers(int layer) {
+  try {
+    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
+    for (auto& body : ragdollRigidbodies)
+      if (live(body)) body->object().setLayer(layer);
+    if (!characterRigidbody) throw std::logic_error("no root body");
+    auto* collider = characterRigidbody->object().getComponent<engine::Collider>();
+    if (!collider) throw std::logic_error("no collider on the root body");
+    collider->setEnabled(false);
+  } catch (const std::exception&) {
+    engine::log::info("issue");
+  }
+}
+
+void OpponentScript::Shake(engine::Vec3 direction, float force) { startRoutine(_Shake(direction, force)); }
+
+engine::Routine OpponentScript::_Shake(engine::Vec3 direction, float force) {
+  for (auto& body : ragdollRigidbodies) {
+    if (!live(body)) continue;
+    body->setKinematic(false);
+    body->addForce(force * insideUnitSphere(engine().random()), engine::ForceMode::Impulse);
+  }
+  engine::log::info("Shake");
+  co_await engine::WaitSeconds{0.2f};
+  startRoutine(_Shake(direction, force));
+}
+
+}  // namespace game

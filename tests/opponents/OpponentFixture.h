@@ -1,0 +1,103 @@
+#pragma once
+// A headless game at 60 frames per second with the shipped content loaded: templates, materials,
+// clips and sounds. `piece()` copies an enemy or a prop into the scene; `playScene()` builds the
+// game's own play scene (camera, ground, game manager with the level catalogue, weapon). Every
+// process-wide flag the game keeps is reset around each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/physics/FloorCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/AssetLoaders.h"
+#include "game/arm/ArmController.h"
+#include "game/bot/PlayScene.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/opponents/OpponentScript.h"
+
+namespace opponents_test {
+
+inline const std::string kContent = std::string(LONGARM_SOURCE_DIR) + "/content";
+
+inline engine::EngineOptions headlessAt60() {
+  engine::EngineOptions options;
+  options.virtualClock = true;
+  options.frameRate = 60.0;
+  return options;
+}
+
+class OpponentFixture : public testing::Test {
+ protected:
+  OpponentFixture() {
+    engine::log::setConsoleEnabled(false);
+    resetStatics();
+    engine::installAssetLoaders(eng, kContent);
+    report = engine::ContentLoader(eng).loadFolder(kContent);
+  }
+  ~OpponentFixture() override {
+    game::GameManager::instance = nullptr;
+    resetStatics();
+  }
+  static void resetStatics() {
+    game::GameManager::resetStatics();
+    game::ArmController::resetStatics();
+    game::OpponentScript::resetStatics();
+  }
+
+  // A floor tagged "Ground" and a game manager that is not started, whose level counts defeats:
+  // `level` ends only after `enemies` defeats.
+  void quietLevel(int enemies = 100) {
+    engine::Object& floor = eng.world().createObject("Ground");
+    floor.setTag("Ground");
+    floor.addComponent<engine::FloorCollider>();
+    managerObject.setActive(false);
+    auto& manager = managerObject.addComponent<game::GameManager>();
+    game::GameManager::instance = &manager;
+    engine::Object& levelObject = eng.world().createObject("Level");
+    level = &levelObject.addComponent<game::LevelManager>();
+    level->totalEnemies = enemies;
+    manager.currentLevel = level;
+    manager.lookTarget = &fistMarker;
+  }
+  int defeats() const { return startEnemies - level->totalEnemies; }
+
+  engine::Object& piece(const std::string& templateName, glm::vec3 at = {0, 0, 0}, float yaw = 0.0f) {
+    const engine::Object* t = eng.templates().find(templateName);
+    EXPECT_NE(t, nullptr) << templateName;
+    engine::Object& o = eng.templates().instantiate(*t, at, engine::math::euler({0.0f, yaw, 0.0f}),
+                                                   level ? &level->object() : nullptr);
+    return o;
+  }
+  game::OpponentScript& enemy(glm::vec3 at = {0, 0, 0}, const std::string& kind = "enemies/stickman") {
+    return *piece(kind, at, 180.0f).getComponent<game::OpponentScript>();
+  }
+
+  void frames(int n = 1) { eng.runFrames(n); }
+  void seconds(double s) { eng.runSeconds(s); }
+  template <class Condition>
+  int framesUntil(Condition condition, int limit = 3000) {
+    for (int n = 1; n <= limit; ++n) {
+      eng.frame();
+      if (condition()) return n;
+    }
+    return -1;
+  }
+
+  engine::Engine eng{headlessAt60()};
+  engine::Input& input = eng.addSystem<engine::Input>(&eng);
+  engine::LogCapture logs;
+  engine::ContentReport report;
+  engine::Object& managerObject = eng.world().createObject("Game manager");
+  engine::Object& fistMarker = eng.world().createObject("Fist marker");
+  game::LevelManager* level = nullptr;
+  int startEnemies = 100;
+};
+
+}  // namespace opponents_test
