@@ -112,8 +112,13 @@ struct EndOfFrame {
 struct NextPhysicsStep {
   detail::WaitAwaiter operator co_await() const { return {WaitKind::PhysicsStep, 0, 0, nullptr}; }
 };
-// Checked once per frame in the routine phase. Await it where it is made: `co_await WaitUntil{f};`
-// (the condition is handed to the routine when awaited; one made and never awaited is leaked).
+// Checked once per frame in the routine phase. The condition is handed to the routine when awaited
+// (one made and never awaited is leaked). When the condition captures anything with a destructor
+// (a shared_ptr, a string), name the wait before awaiting it:
+//   engine::WaitUntil done{[op] { return op->isDone(); }};
+//   co_await done;
+// g++ 12 destroys the capturing temporary of `co_await WaitUntil{[op] {...}}` twice when the routine
+// is stopped while it waits.
 struct WaitUntil {
   template <class F>
   explicit WaitUntil(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {}

@@ -30,11 +30,14 @@ engine::Routine InappReviewManager::requireRate() {
     co_return;
   }
   services::InAppReview& review = hub->review();
+  // Waits are named before they are awaited: see WaitUntil.
   const services::AsyncPtr<services::ReviewInfo> request = review.requestReviewFlow();
-  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  engine::WaitUntil requested{[request] { return request->isDone(); }};
+  co_await requested;
   if (!request->isCompleted()) co_return;
   const services::AsyncPtr<services::Done> launch = review.launchReviewFlow(request->result());
-  co_await engine::WaitUntil{[launch] { return launch->isDone(); }};
+  engine::WaitUntil launched{[launch] { return launch->isDone(); }};
+  co_await launched;
 }
 
 }  // namespace plugin

@@ -32,6 +32,11 @@ class Waiter : public engine::Component {
     co_await engine::NextPhysicsStep{};
     note("physics");
   }
+  engine::Routine UntilFlag(std::shared_ptr<bool> flag) {
+    engine::WaitUntil set{[flag] { return *flag; }};
+    co_await set;
+    note("until");
+  }
   engine::Routine Forever() {
     for (;;) {
       co_await engine::NextFrame{};
@@ -143,4 +148,23 @@ TEST_F(Fixture, FixedStepsComeFromScaledTimeAndAStallIsCapped) {
   eng.frame();
   EXPECT_LE(w.fixedSteps, 20 + eng.time().maxStepsPerFrame());
   EXPECT_FLOAT_EQ(eng.time().deltaTime(), eng.time().maximumDeltaTime()) << "frame time is capped";
+}
+
+TEST_F(Fixture, WaitUntilResumesWhenTrueAndAStoppedWaitReleasesItsCondition) {
+  eng.frame();
+  auto flag = std::make_shared<bool>(false);
+  w.startRoutine(w.UntilFlag(flag));
+  eng.runFrames(3);
+  EXPECT_EQ(w.count("until"), 0);
+  *flag = true;
+  eng.frame();
+  EXPECT_EQ(w.count("until"), 1);
+  EXPECT_EQ(flag.use_count(), 1) << "the finished routine let go of its condition";
+
+  w.startRoutine(w.UntilFlag(std::make_shared<bool>(false)));
+  auto held = std::make_shared<bool>(false);
+  w.startRoutine(w.UntilFlag(held));
+  EXPECT_GT(held.use_count(), 1);
+  w.object().setActive(false);  // stops both while they wait
+  EXPECT_EQ(held.use_count(), 1);
 }
