@@ -123,7 +123,8 @@ bool GameManager::OfferWeapon() {
 }
 
 void GameManager::completedLevelsForOffer() {
-  if (previewOfferEvery <= 0 || _previewLevel) return;
+  // Not while the weapon menu or an offer is open: both hide the main overlay.
+  if (previewOfferEvery <= 0 || _previewLevel || (mainMenu && !mainMenu->activeSelf())) return;
   if (++levelsSinceOffer_ < previewOfferEvery) return;
   levelsSinceOffer_ = 0;
   OfferWeapon();
