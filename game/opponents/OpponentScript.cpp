@@ -66,8 +66,12 @@ void OpponentScript::Start() {
   animator = object().getComponent<engine::Animator>();
 
   // The template's controller plays "Action"; this enemy's own clip stands in for it.
-  animator->setClipOverride("Action", animationClip.shared());
-  animator->speed = animationSpeed;
+  if (animator) {
+    animator->setClipOverride("Action", animationClip.shared());
+    animator->speed = animationSpeed;
+  } else {
+    engine::log::warning("OpponentScript on \"" + object().name() + "\" has no Animator; it stands still");
+  }
 
   if (expressionsManager) {
     engine::Object& face = engine().templates().instantiate(expressionsManager->object(), expressionsHead.get());
@@ -79,7 +83,10 @@ void OpponentScript::Start() {
   if (characterRigidbody) characterRigidbody->setKinematic(false);
 }
 
-void OpponentScript::DelayedRigSetup() { headRig->weight = alwaysLook ? 1.0f : 0.0f; }
+void OpponentScript::DelayedRigSetup() {
+  // An enemy without a head rig simply never turns its head.
+  if (headRig) headRig->weight = alwaysLook ? 1.0f : 0.0f;
+}
 
 void OpponentScript::LateUpdate() {
   GameManager* manager = GameManager::instance;
@@ -97,13 +104,15 @@ engine::Routine OpponentScript::_LookAtDead() {
   pauseLook = false;
   co_await engine::WaitSeconds{0.5f};
   lookAtDead = false;
-  headRig->weight = 0.0f;
+  if (headRig) headRig->weight = 0.0f;
 }
 
 void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
   try {
     if (lookWhenDead) lookAtDead = true;
     if (animator) animator->setEnabled(false);
+    // The head rig works through the animation; once physics owns the pose it must not turn the head.
+    if (headRig) headRig->setEnabled(false);
     if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
     ragdolled_ = true;
     for (auto& body : ragdollRigidbodies) {

@@ -16,10 +16,13 @@
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/AssetLoaders.h"
+#include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
+#include "game/arm/CameraShake.h"
 #include "game/bot/PlayScene.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace opponents_test {
@@ -40,6 +43,9 @@ class OpponentFixture : public testing::Test {
     resetStatics();
     engine::installAssetLoaders(eng, kContent);
     report = engine::ContentLoader(eng).loadFolder(kContent);
+    eng.trace().addSink([this](const nlohmann::ordered_json& r) {
+      if (r["kind"] == "sound") played.push_back(r["clip"].get<std::string>() + " on " + r["object"].get<std::string>());
+    });
   }
   ~OpponentFixture() override {
     game::GameManager::instance = nullptr;
@@ -67,6 +73,33 @@ class OpponentFixture : public testing::Test {
     manager.lookTarget = &fistMarker;
   }
   int defeats() const { return startEnemies - level->totalEnemies; }
+  // How often `clip` was played (on any source).
+  int sounds(const std::string& clip) const {
+    int n = 0;
+    for (const std::string& p : played) n += p.rfind(clip + " on ", 0) == 0;
+    return n;
+  }
+
+  // The game camera where the main scene has it (with its shake), and a weapon at the player's place.
+  game::ArmController& weapon(const std::string& templateName, bool withShake = true) {
+    engine::Object& camera = eng.world().createObject("Main Camera");
+    camera.transform().setPosition({0.0f, 2.6f, -15.0f});
+    camera.transform().setEulerAngles({9.0f, 0.0f, 0.0f});
+    camera.addComponent<engine::Camera>();
+    if (withShake) camera.addComponent<game::CameraShake>();
+    game::GameManager::instance->playerCamera = &camera;
+    cameraObject = &camera;
+    const engine::Object* t = eng.templates().find(templateName);
+    EXPECT_NE(t, nullptr) << templateName;
+    engine::Object& w = eng.templates().instantiate(*t, {0.0f, 1.21f, -10.0f}, glm::quat(1, 0, 0, 0));
+    for (auto* arm : w.getComponentsInChildren<game::ArmController>())
+      if (!arm->onlyVisuals) return *arm;
+    return *w.getComponentInChildren<game::ArmController>();
+  }
+  glm::vec2 screenOf(glm::vec3 world) {
+    const glm::vec3 p = cameraObject->getComponent<engine::Camera>()->worldToScreenPoint(world);
+    return {p.x, p.y};
+  }
 
   engine::Object& piece(const std::string& templateName, glm::vec3 at = {0, 0, 0}, float yaw = 0.0f) {
     const engine::Object* t = eng.templates().find(templateName);
@@ -97,6 +130,8 @@ class OpponentFixture : public testing::Test {
   engine::Object& managerObject = eng.world().createObject("Game manager");
   engine::Object& fistMarker = eng.world().createObject("Fist marker");
   game::LevelManager* level = nullptr;
+  engine::Object* cameraObject = nullptr;
+  std::vector<std::string> played;  // "clip on object", every sound in order
   int startEnemies = 100;
 };
 
