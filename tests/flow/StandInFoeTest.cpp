@@ -39,6 +39,21 @@ class StandIn : public FlowScene {
   }
 };
 
+TEST_F(StandIn, ItFeelsTheArmThroughATriggerOnAnotherLayer) {
+  start();
+  engine::Object& foe = eng.world().createObject("Foe");
+  foe.transform().setPosition({0.0f, 0.8f, -3.0f});
+  foe.addComponent<engine::Rigidbody>().setUseGravity(false);
+  auto& standIn = foe.addComponent<game::StandInFoe>();
+  engine::Object& sensor = eng.world().createObject("Sensor", &foe);
+  sensor.setLayer(2);
+  auto& trigger = sensor.addComponent<engine::BoxCollider>();
+  trigger.setTrigger(true);
+  frames(2);
+  stretchArm(8);
+  EXPECT_TRUE(standIn.defeated());
+}
+
 TEST_F(StandIn, TheArmKnocksItOverOnceAndOnlyFromTheStrikerLayer) {
   start();
   eng.world().createObject("Floor").addComponent<engine::FloorCollider>();
