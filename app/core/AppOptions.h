@@ -31,6 +31,8 @@ struct AppOptions {
   // Window runs play sound on the machine's device. Headless and offscreen runs never open one:
   // sources keep time by the engine's clock and report to the trace, so those runs stay reproducible.
   bool audio = true;
+  // The autoplay bot plays the game from the first frame (window runs too).
+  bool autoplay = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

@@ -2,6 +2,7 @@
 // with the plain punch, each within a time limit, each ending with "LevelEnded".
 #include "OpponentFixture.h"
 #include "engine/core/Store.h"
+#include "engine/platform/Screen.h"
 #include "game/bot/AutoplayBot.h"
 
 namespace {
@@ -9,14 +10,17 @@ namespace {
 using opponents_test::OpponentFixture;
 
 class Catalogue : public OpponentFixture {};
+// Phones hold the game upright; desktops and tablets may not: every level fits both.
+class CatalogueOnScreen : public OpponentFixture, public testing::WithParamInterface<glm::ivec2> {};
 
 TEST_F(Catalogue, EveryTemplateLoads) {
   for (const std::string& error : report.errors) ADD_FAILURE() << error;
   EXPECT_GE(game::levelCatalogue(eng).size(), 8u);
 }
 
-TEST_F(Catalogue, TheBotClearsEveryLevel) {
+TEST_P(CatalogueOnScreen, TheBotClearsEveryLevel) {
   ASSERT_TRUE(report.ok()) << report.errors.front();
+  eng.addSystem<engine::Screen>(GetParam());
   const std::vector<std::string> levels = game::levelCatalogue(eng);
   game::PlayScene scene = game::buildPlayScene(eng, {.bot = true});
   frames(1);
@@ -39,5 +43,7 @@ TEST_F(Catalogue, TheBotClearsEveryLevel) {
       ASSERT_GT(framesUntil([&] { return scene.manager->currentLevel.get() != playing; }, 200), 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, CatalogueOnScreen, testing::Values(glm::ivec2{540, 960}, glm::ivec2{1280, 720}));
 
 }  // namespace
