@@ -205,6 +205,9 @@ int App::run() {
       }
     } else {
       engine.runSeconds(options_.seconds);
+      // Real time: the last frame is only known once it has passed, so one more frame is the picture.
+      screenshotBeforeLastFrame(true);
+      if (rendering && !options_.screenshot.empty()) engine.frame();
     }
   } else {
     while (!engine.quitRequested()) engine.frame();
