@@ -62,6 +62,9 @@ call ScenarioProbe.LoadInterstitial
 expect callback mediation.interstitialReady within 2
 call ScenarioProbe.ShowInterstitial
 expect callback mediation.interstitialOpened within 1
+mark overlay
+tap 270 180
+expect no trace sound since overlay for 0.1
 ad click
 expect callback mediation.interstitialClicked within 1
 wait 1.2

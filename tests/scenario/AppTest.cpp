@@ -1,0 +1,66 @@
+// The app as the game executable starts it.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/core/App.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+
+namespace {
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class ScopedEnv {
+ public:
+  void unset(const char* name) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST(App, WindowWithoutADisplaySaysSoAndOffersTheOtherModes) {
+  ScopedEnv env;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.unset(name);
+  app::AppOptions options;
+  options.mode = app::RunMode::Window;
+  options.contentDir = std::string(LONGARM_TEST_DATA) + "/data/content";
+  std::string error;
+  auto game = app::App::create(options, error);
+  EXPECT_FALSE(game);
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_NE(error.find("--offscreen"), std::string::npos) << error;
+}
+
+TEST(App, HeadlessBuildsEveryPartAndLaunchesTheFirstScene) {
+  app::AppOptions options;
+  options.mode = app::RunMode::Headless;
+  options.contentDir = std::string(LONGARM_TEST_DATA) + "/data/content";
+  options.storeDir = ::testing::TempDir() + "app-headless-store";
+  options.frames = 3;
+  std::string error;
+  auto game = app::App::create(options, error);
+  ASSERT_TRUE(game) << error;
+  EXPECT_TRUE(game->contentErrors().empty());
+  EXPECT_EQ(game->platform().hasGraphics(), false);
+  ASSERT_TRUE(game->launch());
+  EXPECT_EQ(game->run(), 0);
+  EXPECT_EQ(game->engine().time().frameCount(), 3);
+  game.reset();
+  std::filesystem::remove_all(options.storeDir);
+}
