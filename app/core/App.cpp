@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "app/core/AdOverlayView.h"
+#include "app/core/Autoplay.h"
 #include "app/core/ServiceTrace.h"
 #include "app/core/TraceFile.h"
-#include "engine/core/ComponentType.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -172,16 +172,9 @@ bool App::launch(const std::string& scene) {
   }
   const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
-  if (ok && options_.autoplay) {
-    // Found by name, as the scenario runner's `bot on` does; it survives the scene changes that follow.
-    if (const engine::ComponentType* bot = engine::ComponentRegistry::instance().find("AutoplayBot")) {
-      engine::Object& holder = engine_->world().createObject("AutoplayBot");
-      holder.setSurvivesSceneLoads(true);
-      holder.addComponent(*bot);
-    } else {
-      engine::log::error("--autoplay: this build has no autoplay bot");
-    }
-  }
+  // The bot survives the scene changes that follow.
+  if (ok && options_.autoplay && !switchAutoplay(*engine_, true))
+    engine::log::error("--autoplay: this build has no autoplay bot");
   return ok;
 }
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "app/core/Autoplay.h"
 #include "app/scenario/SceneQueries.h"
 #include "app/scenario/ScenarioRun.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
-#include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -23,9 +23,6 @@
 namespace app::scenario {
 
 namespace {
-
-// The component the autoplay bot is; `bot on` switches it on, adding it when the scene has none.
-constexpr const char* kBotComponent = "AutoplayBot";
 
 struct PointerTarget {
   enum class Kind { Pixels, Normalized, Object, Last } kind = Kind::Last;
@@ -265,20 +262,8 @@ void addDriveSteps(StepKinds& kinds) {
                if (!a.failed() && state != "on" && state != "off") a.fail(fmt::format("the bot is switched on or off, not \"{}\"", state));
                const bool on = state == "on";
                return [on](ScenarioRun& run) -> std::optional<Failure> {
-                 const engine::ComponentType* type = engine::ComponentRegistry::instance().find(kBotComponent);
-                 if (!type) return Failure{fmt::format("the autoplay bot ({})", kBotComponent), "no bot in this build"};
-                 int switched = 0;
-                 run.engine().world().forEachObject([&](engine::Object& o) {
-                   if (engine::Component* c = o.getComponent(kBotComponent)) {
-                     c->setEnabled(on);
-                     ++switched;
-                   }
-                 });
-                 if (on && switched == 0) {
-                   engine::Object& holder = run.engine().world().createObject(kBotComponent);
-                   holder.setSurvivesSceneLoads(true);
-                   holder.addComponent(*type);
-                 }
+                 if (!switchAutoplay(run.engine(), on))
+                   return Failure{fmt::format("the autoplay bot ({})", kAutoplayComponent), "no bot in this build"};
                  run.record("bot", {{"on", on}});
                  return std::nullopt;
                };
