@@ -22,6 +22,8 @@ void AlertMessage::fields(engine::Fields& f) {
 void AlertMessage::operations(engine::Operations<AlertMessage>& ops) { ops.add("DestroyMe", &AlertMessage::DestroyMe); }
 
 void AlertMessage::Start() {
+  // What the player is told belongs in the trace (docs/trace.md, kind "alert").
+  engine().trace().record("alert", {{"text", messageText}});
   if (message) message->text = messageText;
   if (icon) {
     if (messageIcon)
