@@ -40,18 +40,20 @@ class AutoplayBot::LevelEndWatch : public engine::LogSink {
 namespace {
 
 // Where a level object is punched: the middle of its first enabled collider, else its origin.
-engine::Vec3 aimPointOf(engine::Object& o) {
+AutoplayBot::AimSpot aimSpotOf(engine::Object& o) {
   for (engine::Collider* c : o.getComponentsInChildren<engine::Collider>())
-    if (c->enabled()) return c->object().transform().transformPoint(c->center());
-  return o.transform().position();
+    if (c->enabled()) return {&c->object(), c->center()};
+  return {&o, engine::Vec3(0.0f)};
 }
 
 // An enemy is punched in the chest.
-engine::Vec3 aimPointOf(const OpponentScript& enemy) {
+AutoplayBot::AimSpot aimSpotOf(const OpponentScript& enemy) {
   for (const auto& body : enemy.bodies())
-    if (body && body->object().name() == "spine") return body->object().transform().position();
-  return enemy.object().transform().position() + engine::Vec3(0.0f, 1.2f, 0.0f);
+    if (body && body->object().name() == "spine") return {&body->object(), engine::Vec3(0.0f)};
+  return {&enemy.object(), engine::Vec3(0.0f, 1.2f, 0.0f)};
 }
+
+engine::Vec3 pointOf(const AutoplayBot::AimSpot& spot) { return spot.object->transform().transformPoint(spot.offset); }
 
 }  // namespace
 
@@ -82,10 +84,13 @@ void AutoplayBot::letGo() {
   fingerDown_ = false;
 }
 
-ArmController* AutoplayBot::workingArm() const {
-  for (ArmController* arm : engine().world().findComponents<ArmController>())
-    if (!arm->onlyVisuals && !arm->previewMode) return arm;
-  return nullptr;
+ArmController* AutoplayBot::workingArm() {
+  if (!arm_ || arm_->onlyVisuals || arm_->previewMode) {
+    arm_ = nullptr;
+    for (ArmController* arm : engine().world().findComponents<ArmController>())
+      if (!arm->onlyVisuals && !arm->previewMode) arm_ = arm;
+  }
+  return arm_.get();
 }
 
 engine::Vec2 AutoplayBot::screenPoint(engine::Camera& camera, engine::Vec3 world) const {
@@ -108,25 +113,26 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
   const engine::Vec3 eye = camera.transform().position();
   const glm::ivec2 size = engine::Screen::sizeOf(engine());
   float best = std::numeric_limits<float>::max();
-  auto consider = [&](engine::Object& o, engine::Vec3 point, int allowed) {
+  auto consider = [&](engine::Object& o, AimSpot spot, int allowed) {
     if (tries_[&o] >= allowed) return;
+    const engine::Vec3 point = pointOf(spot);
     const engine::Vec3 s = camera.worldToScreenPoint(point);
     if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > size.x || s.y > size.y) return;
     const float d = glm::length(point - eye);
     if (d < best) {
       best = d;
-      out = {&o, point};
+      out = {&o, spot};
     }
   };
   engine::Object& root = level.object();
   for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
-    if (!enemy->ragdolled()) consider(enemy->object(), aimPointOf(*enemy), triesPerTarget);
+    if (!enemy->ragdolled()) consider(enemy->object(), aimSpotOf(*enemy), triesPerTarget);
   // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
   for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
     if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
-    consider(thing->object(), aimPointOf(thing->object()), 1);
+    consider(thing->object(), aimSpotOf(thing->object()), 1);
   }
-  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), aimPointOf(plane->object()), 1);
+  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), aimSpotOf(plane->object()), 1);
   return out.object != nullptr;
 }
 
@@ -161,8 +167,9 @@ void AutoplayBot::Update() {
         return;
       }
       ++tries_[target.object];
-      target_ = target.object;
-      lastPoint_ = screenPoint(*camera, target.point);
+      aim_ = target.spot;
+      aimObject_ = target.spot.object;
+      lastPoint_ = screenPoint(*camera, pointOf(target.spot));
       input.injectPointerDown(lastPoint_);
       fingerDown_ = true;
       phase_ = Phase::Aiming;
@@ -171,10 +178,8 @@ void AutoplayBot::Update() {
     }
     case Phase::Aiming: {
       // Follow a moving target while the arm aims.
-      if (target_) {
-        engine::Vec3 point = aimPointOf(*target_);
-        if (auto* enemy = target_->getComponent<OpponentScript>()) point = aimPointOf(*enemy);
-        lastPoint_ = screenPoint(*camera, point);
+      if (aimObject_) {
+        lastPoint_ = screenPoint(*camera, pointOf(aim_));
         input.injectPointerMove(lastPoint_);
       }
       if (phaseTime_ < aimSeconds) return;

@@ -41,18 +41,24 @@ class AutoplayBot : public engine::Component {
   void Update() override;
 
   int punches() const { return punches_; }
+
+  // A point on a target that moves with it: an offset in one object's space.
+  struct AimSpot {
+    engine::Object* object = nullptr;
+    engine::Vec3 offset{0.0f};
+  };
   int levelsEnded() const { return levelsEnded_; }
 
  private:
   struct Target {
     engine::Object* object = nullptr;
-    engine::Vec3 point{0.0f};
+    AimSpot spot;
   };
   enum class Phase { Choosing, Aiming, Waiting };
 
   bool closeAdvert();
   bool findTarget(LevelManager& level, engine::Camera& camera, Target& out);
-  ArmController* workingArm() const;
+  ArmController* workingArm();
   engine::Vec2 screenPoint(engine::Camera& camera, engine::Vec3 world) const;
   void letGo();
 
@@ -61,7 +67,9 @@ class AutoplayBot : public engine::Component {
   Phase phase_ = Phase::Choosing;
   float phaseTime_ = 0.0f;
   bool fingerDown_ = false;
-  engine::Ref<engine::Object> target_;
+  AimSpot aim_;
+  engine::Ref<engine::Object> aimObject_;  // aim_.object, while it lives
+  engine::Ref<ArmController> arm_;
   engine::Vec2 lastPoint_{0.0f};
   engine::Ref<LevelManager> level_;  // the level the bot is playing
   bool levelOver_ = false;
