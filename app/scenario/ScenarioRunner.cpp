@@ -41,7 +41,12 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
   for (const Step& step : scenario.steps) {
     if (step.kind->phase != StepPhase::Options && !run.started() && !startApp(&step)) break;
     run.record("step", {{"line", step.line}, {"text", step.text}});
-    failure = step.action(run);
+    try {
+      failure = step.action(run);
+    } catch (const std::exception& e) {
+      // Whatever the game threw ends the run here, named, instead of taking the process down.
+      failure = Failure{"the step to run to its end", fmt::format("an exception: {}", e.what())};
+    }
     if (failure) {
       failedStep = &step;
       run.record("failure", {{"line", step.line}, {"expected", failure->expected}, {"seen", failure->seen}});
