@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -46,11 +47,16 @@ AutoplayBot::AimSpot aimSpotOf(engine::Object& o) {
   return {&o, engine::Vec3(0.0f)};
 }
 
-// An enemy is punched in the chest.
-AutoplayBot::AimSpot aimSpotOf(const OpponentScript& enemy) {
+// An enemy is punched in the chest, else wherever a part of it shows.
+std::vector<AutoplayBot::AimSpot> aimSpotsOf(const OpponentScript& enemy) {
+  std::vector<AutoplayBot::AimSpot> spots;
+  for (const char* part : {"spine", "head", "pelvis"})
+    for (const auto& body : enemy.bodies())
+      if (body && body->object().name() == part) spots.push_back({&body->object(), engine::Vec3(0.0f)});
   for (const auto& body : enemy.bodies())
-    if (body && body->object().name() == "spine") return {&body->object(), engine::Vec3(0.0f)};
-  return {&enemy.object(), engine::Vec3(0.0f, 1.2f, 0.0f)};
+    if (body && body->object().parent() != nullptr && &body->object() != &enemy.object()) spots.push_back({&body->object(), engine::Vec3(0.0f)});
+  if (spots.empty()) spots.push_back({&enemy.object(), engine::Vec3(0.0f, 1.2f, 0.0f)});
+  return spots;
 }
 
 engine::Vec3 pointOf(const AutoplayBot::AimSpot& spot) { return spot.object->transform().transformPoint(spot.offset); }
@@ -65,6 +71,7 @@ void AutoplayBot::fields(engine::Fields& f) {
   f("restSeconds", restSeconds);
   f("giveUpSeconds", giveUpSeconds);
   f("triesPerTarget", triesPerTarget);
+  f("offerSeconds", offerSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -113,26 +120,34 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
   const engine::Vec3 eye = camera.transform().position();
   const glm::ivec2 size = engine::Screen::sizeOf(engine());
   float best = std::numeric_limits<float>::max();
-  auto consider = [&](engine::Object& o, AimSpot spot, int allowed) {
+  engine::UiSystem* ui = engine().system<engine::UiSystem>();
+  // A spot can be punched when it shows on the screen and no button would take the press.
+  auto pressable = [&](const AimSpot& spot) {
+    const engine::Vec3 s = camera.worldToScreenPoint(pointOf(spot));
+    if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > size.x || s.y > size.y) return false;
+    return !ui || ui->buttonAt({s.x, s.y}) == nullptr;
+  };
+  auto consider = [&](engine::Object& o, const std::vector<AimSpot>& spots, int allowed) {
     if (tries_[&o] >= allowed) return;
-    const engine::Vec3 point = pointOf(spot);
-    const engine::Vec3 s = camera.worldToScreenPoint(point);
-    if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > size.x || s.y > size.y) return;
-    const float d = glm::length(point - eye);
-    if (d < best) {
-      best = d;
-      out = {&o, spot};
+    for (const AimSpot& spot : spots) {
+      if (!pressable(spot)) continue;
+      const float d = glm::length(pointOf(spot) - eye);
+      if (d < best) {
+        best = d;
+        out = {&o, spot};
+      }
+      return;
     }
   };
   engine::Object& root = level.object();
   for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
-    if (!enemy->ragdolled()) consider(enemy->object(), aimSpotOf(*enemy), triesPerTarget);
+    if (!enemy->ragdolled()) consider(enemy->object(), aimSpotsOf(*enemy), triesPerTarget);
   // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
   for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
     if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
-    consider(thing->object(), aimSpotOf(thing->object()), 1);
+    consider(thing->object(), {aimSpotOf(thing->object()), AimSpot{&thing->object(), engine::Vec3(0.0f)}}, 1);
   }
-  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), aimSpotOf(plane->object()), 1);
+  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), {aimSpotOf(plane->object())}, 1);
   return out.object != nullptr;
 }
 
@@ -140,6 +155,19 @@ void AutoplayBot::Update() {
   GameManager* manager = GameManager::instance;
   if (!manager || !manager->currentLevel || !manager->playerCamera) return;
   if (closeAdvert()) return;
+  // A weapon offer covers the level: the bot looks at it for a moment, then declines it.
+  if (manager->_previewLevel) {
+    letGo();
+    phase_ = Phase::Choosing;
+    // Declined only once it shows, as a player would: the offer builds itself up over a second.
+    if (manager->previewMenu && manager->previewMenu->activeInHierarchy()) offerTime_ += engine().time().unscaledDeltaTime();
+    if (offerTime_ >= offerSeconds) {
+      offerTime_ = 0.0f;
+      manager->ClosePreview();
+    }
+    return;
+  }
+  offerTime_ = 0.0f;
 
   LevelManager* level = manager->currentLevel.get();
   if (level != level_.get()) {

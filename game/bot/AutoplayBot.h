@@ -2,7 +2,7 @@
 // Plays the game like a player with one finger: it picks the nearest standing enemy or untried
 // level object of the running level, presses on it, holds while the arm aims, releases, and waits
 // for the arm to come back before the next punch. It closes full-screen adverts once they can be
-// closed and waits for the next level after "LevelEnded". Switched on by the scenario runner's
+// closed, declines weapon offers and waits for the next level after "LevelEnded". Switched on by the scenario runner's
 // `bot on` and by the game's --autoplay flag.
 //
 // Timing: Update phase; the pointer is injected for the next input phase. Main thread only.
@@ -31,6 +31,7 @@ class AutoplayBot : public engine::Component {
   float restSeconds = 0.15f;   // pause between punches
   float giveUpSeconds = 4.0f;  // a punch that has not come back by then is over anyway
   int triesPerTarget = 3;      // punches at one target before the bot looks elsewhere
+  float offerSeconds = 1.5f;   // how long it looks at a weapon offer before declining it
 
   void fields(engine::Fields& f) override;
 
@@ -66,6 +67,7 @@ class AutoplayBot : public engine::Component {
   std::unique_ptr<LevelEndWatch> watch_;
   Phase phase_ = Phase::Choosing;
   float phaseTime_ = 0.0f;
+  float offerTime_ = 0.0f;
   bool fingerDown_ = false;
   AimSpot aim_;
   engine::Ref<engine::Object> aimObject_;  // aim_.object, while it lives
