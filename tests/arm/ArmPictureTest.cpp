@@ -14,27 +14,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/flow/WeaponData.h"
+#include "tests/render/OffscreenPlatform.h"
 
 namespace {
-
-engine::Platform* portraitOffscreen(std::string* whyNot) {
-  static std::unique_ptr<engine::Platform> platform;
-  static std::string error;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    engine::PlatformOptions options;
-    options.mode = engine::RunMode::Offscreen;
-    options.width = 540;
-    options.height = 960;
-    options.audio = false;
-    auto result = engine::createPlatform(options);
-    platform = std::move(result.platform);
-    error = result.error;
-  }
-  if (whyNot) *whyNot = error;
-  return platform.get();
-}
 
 bool isGlove(glm::u8vec4 p) { return p.r > 120 && p.g < 70 && p.b < 70; }
 
@@ -42,7 +24,7 @@ class ArmPicture : public arm_test::ArmScene {
  protected:
   void SetUp() override {
     std::string why;
-    engine::Platform* platform = portraitOffscreen(&why);
+    engine::Platform* platform = rendertest::offscreenPlatform({540, 960}, &why);
     if (!platform) GTEST_SKIP() << "offscreen GL is not available here: " << why;
     eng.addSystem<engine::Screen>(platform->drawableSize());
     render = &eng.addSystem<engine::RenderSystem>(eng, *platform);

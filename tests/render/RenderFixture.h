@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -16,27 +15,9 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/render/OffscreenPlatform.h"
 
 namespace rendertest {
-
-inline engine::Platform* offscreenPlatform(std::string* whyNot) {
-  static std::unique_ptr<engine::Platform> platform;
-  static std::string error;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    engine::PlatformOptions options;
-    options.mode = engine::RunMode::Offscreen;
-    options.width = 320;
-    options.height = 240;
-    options.audio = false;
-    auto result = engine::createPlatform(options);
-    platform = std::move(result.platform);
-    error = result.error;
-  }
-  if (whyNot) *whyNot = error;
-  return platform.get();
-}
 
 // Counts pixels for which `match` holds inside [x0, x1) x [y0, y1) (y from the top).
 template <class F>
@@ -70,7 +51,7 @@ class OffscreenEngine : public testing::Test {
   void SetUp() override {
     engine::log::setConsoleEnabled(false);
     std::string why;
-    platform = offscreenPlatform(&why);
+    platform = offscreenPlatform({320, 240}, &why);
     if (!platform) GTEST_SKIP() << "offscreen GL is not available here: " << why;
     eng.addSystem<engine::Screen>(platform->drawableSize());
     ui = &eng.addSystem<engine::UiSystem>(eng);
