@@ -20,11 +20,18 @@ TEST(ShippedTable, StartSceneTableHasTheReadTypesAndNoNameInsideAnother) {
   ASSERT_TRUE(table) << "no VantleAnalysisManager in the start scene";
   ASSERT_GE(table->size(), 8u);
   const char* types[] = {"BOOLEAN", "BOOLEAN", "BOOLEAN", "NUMBER", nullptr, "NUMBER", "BOOLEAN", "NUMBER"};
-  for (int i = 0; i < 8; ++i)
-    if (types[i]) EXPECT_EQ((*table)[i].value("type", "NUMBER"), types[i]) << "position " << i;
+  for (int i = 0; i < 8; ++i) {
+    if (types[i]) {
+      EXPECT_EQ((*table)[i].value("type", "NUMBER"), types[i]) << "position " << i;
+    }
+  }
   std::vector<std::string> names{"Device_Settings", "LowEndDevices"};
   for (const auto& entry : *table) names.push_back(entry.at("name").get<std::string>());
-  for (const std::string& a : names)
-    for (const std::string& b : names)
-      if (&a != &b) EXPECT_EQ(b.find(a), std::string::npos) << "\"" << a << "\" is part of \"" << b << "\"";
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      if (&a != &b) {
+        EXPECT_EQ(b.find(a), std::string::npos) << "\"" << a << "\" is part of \"" << b << "\"";
+      }
+    }
+  }
 }

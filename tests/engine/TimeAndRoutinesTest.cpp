@@ -57,7 +57,13 @@ ENGINE_COMPONENT(Waiter)
 
 struct Fixture : testing::Test {
   Fixture() { engine::log::setConsoleEnabled(false); }
-  engine::Engine eng{engine::EngineOptions{.virtualClock = true, .frameRate = 50.0}};
+  static engine::EngineOptions fiftyFramesASecond() {
+    engine::EngineOptions options;
+    options.virtualClock = true;
+    options.frameRate = 50.0;
+    return options;
+  }
+  engine::Engine eng{fiftyFramesASecond()};
   Waiter& w = eng.world().createObject("w").addComponent<Waiter>();
 };
 
