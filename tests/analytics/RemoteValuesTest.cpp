@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalyticsScene.h"
 #include "engine/core/Log.h"
 #include "plugin/analytics/RemoteValues.h"
 
+using analytics_test::entry;
+using analytics_test::Type;
 using plugin::FirebaseRemoteData;
-using Type = FirebaseRemoteData::DataType;
 
 namespace {
 
@@ -15,14 +17,6 @@ services::ConfigValues remote(std::vector<std::pair<std::string, std::string>> p
   services::ConfigValues values;
   for (auto& [k, v] : pairs) values.emplace_back(k, services::ConfigValue(v, services::ConfigValueSource::Remote));
   return values;
-}
-
-FirebaseRemoteData entry(const std::string& name, Type type) {
-  FirebaseRemoteData e;
-  e.name = name;
-  e.type = type;
-  e.onFetched.emplace();
-  return e;
 }
 
 class RemoteValues : public testing::Test {
