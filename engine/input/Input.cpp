@@ -28,27 +28,28 @@ float Input::getAxis(std::string_view name) const {
   return 0.0f;
 }
 
-void Input::injectPointerDown(glm::vec2 position, int button) {
+namespace {
+
+PlatformEvent pointerEvent(PlatformEvent::Type type, glm::vec2 position, int button = 0) {
   PlatformEvent e;
-  e.type = PlatformEvent::Type::PointerDown;
+  e.type = type;
   e.position = position;
   e.button = button;
-  injected_.push_back(e);
+  return e;
+}
+
+}  // namespace
+
+void Input::injectPointerDown(glm::vec2 position, int button) {
+  injected_.push_back(pointerEvent(PlatformEvent::Type::PointerDown, position, button));
 }
 
 void Input::injectPointerMove(glm::vec2 position) {
-  PlatformEvent e;
-  e.type = PlatformEvent::Type::PointerMove;
-  e.position = position;
-  injected_.push_back(e);
+  injected_.push_back(pointerEvent(PlatformEvent::Type::PointerMove, position));
 }
 
 void Input::injectPointerUp(glm::vec2 position, int button) {
-  PlatformEvent e;
-  e.type = PlatformEvent::Type::PointerUp;
-  e.position = position;
-  e.button = button;
-  injected_.push_back(e);
+  injected_.push_back(pointerEvent(PlatformEvent::Type::PointerUp, position, button));
 }
 
 void Input::injectKey(Key key, bool down) {
