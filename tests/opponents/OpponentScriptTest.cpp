@@ -3,6 +3,7 @@
 #include "OpponentFixture.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/LookAtRig.h"
@@ -22,6 +23,45 @@ class Opponent : public OpponentFixture {
   }
   engine::Rigidbody* root(game::OpponentScript& e) { return e.object().getComponent<engine::Rigidbody>(); }
 };
+
+// Every enemy template is built from the shared ragdoll recipe: parts, nesting, shapes, masses, joints.
+TEST_F(Opponent, EveryEnemyTemplateIsTheSharedRagdoll) {
+  const engine::RagdollRecipe& recipe = engine::humanoidRagdoll();
+  for (const char* name : {"enemies/stickman", "enemies/stickman_boxer", "enemies/stickman_dancer", "enemies/stickman_tough",
+                           "enemies/stickman_hostage"}) {
+    SCOPED_TRACE(name);
+    const engine::Object* t = eng.templates().find(name);
+    ASSERT_NE(t, nullptr);
+    std::vector<const engine::Object*> parts;
+    for (const engine::RagdollPart& p : recipe.parts) {
+      const engine::Object* under = p.parent < 0 ? t : parts[static_cast<std::size_t>(p.parent)];
+      const engine::Object* part = nullptr;
+      for (const auto& child : under->children())
+        if (child->name() == p.name) part = child.get();
+      ASSERT_NE(part, nullptr) << p.name << " under " << under->name();
+      parts.push_back(part);
+      const glm::vec3 from = p.parent < 0 ? glm::vec3(0.0f) : recipe.parts[static_cast<std::size_t>(p.parent)].position;
+      EXPECT_LT(glm::distance(part->transform().localPosition(), p.position - from), 1e-4f) << p.name;
+      auto* capsule = part->getComponent<engine::CapsuleCollider>();
+      ASSERT_NE(capsule, nullptr) << p.name;
+      EXPECT_FLOAT_EQ(capsule->radius(), p.radius);
+      EXPECT_FLOAT_EQ(capsule->height(), p.height);
+      EXPECT_EQ(capsule->direction(), p.direction);
+      EXPECT_FLOAT_EQ(part->getComponent<engine::Rigidbody>()->mass(), p.mass);
+      auto* joint = part->getComponent<engine::CharacterJoint>();
+      EXPECT_EQ(joint != nullptr, p.parent >= 0) << p.name;
+      if (!joint) continue;
+      EXPECT_EQ(&joint->connectedBody()->object(), parts[static_cast<std::size_t>(p.parent)]);
+      EXPECT_EQ(joint->anchor(), p.anchor);
+      EXPECT_EQ(joint->axis(), p.axis);
+      EXPECT_EQ(joint->swingAxis(), p.swingAxis);
+      EXPECT_FLOAT_EQ(joint->lowTwistLimit(), p.lowTwistLimit);
+      EXPECT_FLOAT_EQ(joint->highTwistLimit(), p.highTwistLimit);
+      EXPECT_FLOAT_EQ(joint->swing1Limit(), p.swing1Limit);
+      EXPECT_FLOAT_EQ(joint->swing2Limit(), p.swing2Limit);
+    }
+  }
+}
 
 TEST_F(Opponent, StandsAnimatedWithKinematicLimbsAndADynamicRoot) {
   game::OpponentScript& e = enemy({0, 0, -5});
