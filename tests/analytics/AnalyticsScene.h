@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentType.h"
@@ -54,6 +55,13 @@ struct PluginSpec {
   // OnFirebaseInitialized starts the fetch, as the shipped scene does.
   bool fetchOnInitialized = true;
 };
+
+// Values as the remote server would hand them over, in order.
+inline services::ConfigValues serverValues(std::vector<std::pair<std::string, std::string>> pairs) {
+  services::ConfigValues values;
+  for (auto& [k, v] : pairs) values.emplace_back(k, services::ConfigValue(v, services::ConfigValueSource::Remote));
+  return values;
+}
 
 inline plugin::FirebaseRemoteData entry(const std::string& name, Type type, int number = 0, bool truth = false) {
   plugin::FirebaseRemoteData e;

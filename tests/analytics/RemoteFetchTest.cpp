@@ -12,12 +12,6 @@ using testing::ElementsAre;
 
 namespace {
 
-services::ConfigValues serverValues(std::vector<std::pair<std::string, std::string>> pairs) {
-  services::ConfigValues values;
-  for (auto& [k, v] : pairs) values.emplace_back(k, services::ConfigValue(v, services::ConfigValueSource::Remote));
-  return values;
-}
-
 services::FetchOutcome failure(services::FetchFailureReason reason) {
   services::FetchOutcome o;
   o.result = services::FetchOutcome::Result::Failure;

@@ -8,16 +8,11 @@
 #include "plugin/analytics/RemoteValues.h"
 
 using analytics_test::entry;
+using analytics_test::serverValues;
 using analytics_test::Type;
 using plugin::FirebaseRemoteData;
 
 namespace {
-
-services::ConfigValues remote(std::vector<std::pair<std::string, std::string>> pairs) {
-  services::ConfigValues values;
-  for (auto& [k, v] : pairs) values.emplace_back(k, services::ConfigValue(v, services::ConfigValueSource::Remote));
-  return values;
-}
 
 class RemoteValues : public testing::Test {
  protected:
@@ -38,7 +33,7 @@ TEST_F(RemoteValues, AKeyReachesEveryEntryWhoseNameContainsIt) {
   FirebaseRemoteData& settings = add("Device_Settings", Type::JSON);
   FirebaseRemoteData& device = add("Device", Type::STRING);
   FirebaseRemoteData& other = add("banner_on", Type::BOOLEAN);
-  const plugin::RemoteApplyResult r = plugin::applyRemoteValues(table, remote({{"Device", "d"}, {"Device_Settings", "{}"}}));
+  const plugin::RemoteApplyResult r = plugin::applyRemoteValues(table, serverValues({{"Device", "d"}, {"Device_Settings", "{}"}}));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(settings.DefaultValue_Json, "{}") << "the last matching key wins";
   EXPECT_EQ(device.DefaultValue_String, "d");
@@ -50,7 +45,7 @@ TEST_F(RemoteValues, AKeyReachesEveryEntryWhoseNameContainsIt) {
 TEST_F(RemoteValues, MatchingIsCaseSensitive) {
   FirebaseRemoteData& e = add("interstitial_cooldown", Type::NUMBER);
   e.DefaultValue_Number = 30;
-  ASSERT_TRUE(plugin::applyRemoteValues(table, remote({{"Interstitial", "5"}})).ok);
+  ASSERT_TRUE(plugin::applyRemoteValues(table, serverValues({{"Interstitial", "5"}})).ok);
   EXPECT_EQ(e.DefaultValue_Number, 30);
   EXPECT_TRUE(raised.empty());
 }
@@ -64,7 +59,7 @@ TEST_F(RemoteValues, NumbersAreTruncatedTowardZero) {
                         {"2147483647.9", 2147483647}, {"-2147483648.5", -2147483648}, {"-0.2", 0}};
   for (const Case& c : cases) {
     FirebaseRemoteData& e = add("n", Type::NUMBER);
-    ASSERT_TRUE(plugin::applyRemoteValues(table, remote({{"n", c.text}})).ok) << c.text;
+    ASSERT_TRUE(plugin::applyRemoteValues(table, serverValues({{"n", c.text}})).ok) << c.text;
     EXPECT_EQ(e.DefaultValue_Number, c.expected) << c.text;
     table.Clear();
   }
@@ -75,12 +70,12 @@ TEST_F(RemoteValues, ABooleanEntryKeepsItsOtherFields) {
   e.DefaultValue_Number = 9;
   e.DefaultValue_String = "text";
   e.DefaultValue_Json = "{\"a\":1}";
-  ASSERT_TRUE(plugin::applyRemoteValues(table, remote({{"show_banner", "TRUE"}})).ok);
+  ASSERT_TRUE(plugin::applyRemoteValues(table, serverValues({{"show_banner", "TRUE"}})).ok);
   EXPECT_TRUE(e.DefaultValue_Boolean);
   EXPECT_EQ(e.DefaultValue_Number, 9);
   EXPECT_EQ(e.DefaultValue_String, "text");
   EXPECT_EQ(e.DefaultValue_Json, "{\"a\":1}");
-  ASSERT_TRUE(plugin::applyRemoteValues(table, remote({{"show_banner", "off"}})).ok);
+  ASSERT_TRUE(plugin::applyRemoteValues(table, serverValues({{"show_banner", "off"}})).ok);
   EXPECT_FALSE(e.DefaultValue_Boolean);
 }
 
@@ -106,7 +101,7 @@ TEST_F(RemoteValues, BadValuesStopTheApplicationAndLoseNothing) {
     bad.DefaultValue_Boolean = true;
     FirebaseRemoteData& after = add("c_after", Type::STRING);
     const plugin::RemoteApplyResult r =
-        plugin::applyRemoteValues(table, remote({{"a_first", "1"}, {"b_bad", c.text}, {"c_after", "late"}}));
+        plugin::applyRemoteValues(table, serverValues({{"a_first", "1"}, {"b_bad", c.text}, {"c_after", "late"}}));
     EXPECT_FALSE(r.ok) << c.text.substr(0, 20);
     EXPECT_LT(r.error.size(), 200u) << "the message quotes a short part of a long value";
     EXPECT_NE(r.error.find("b_bad"), std::string::npos) << r.error;
@@ -120,7 +115,7 @@ TEST_F(RemoteValues, BadValuesStopTheApplicationAndLoseNothing) {
 TEST_F(RemoteValues, AnEntryWithoutANameIsAnErrorAndAnEmptyKeyIsIgnored) {
   FirebaseRemoteData& named = add("level_threshold", Type::NUMBER);
   add("", Type::NUMBER);
-  plugin::RemoteApplyResult r = plugin::applyRemoteValues(table, remote({{"level_threshold", "3"}}));
+  plugin::RemoteApplyResult r = plugin::applyRemoteValues(table, serverValues({{"level_threshold", "3"}}));
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("position 1 has no name"), std::string::npos) << r.error;
   EXPECT_EQ(named.DefaultValue_Number, 3) << "written before the fault";
@@ -128,7 +123,7 @@ TEST_F(RemoteValues, AnEntryWithoutANameIsAnErrorAndAnEmptyKeyIsIgnored) {
   table.Clear();
   FirebaseRemoteData& e = add("x", Type::STRING);
   engine::LogCapture log;
-  r = plugin::applyRemoteValues(table, remote({{"", "everything"}}));
+  r = plugin::applyRemoteValues(table, serverValues({{"", "everything"}}));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(e.DefaultValue_String, "");
   EXPECT_TRUE(log.contains("Remote value with an empty key ignored"));
@@ -139,7 +134,7 @@ TEST_F(RemoteValues, ACodeMadeEntryWithoutAnEventIsWrittenSilently) {
   bare.name = "cooldown";
   FirebaseRemoteData& e = table.Add(bare);
   ASSERT_FALSE(e.onFetched);
-  EXPECT_TRUE(plugin::applyRemoteValues(table, remote({{"cooldown", "8"}})).ok);
+  EXPECT_TRUE(plugin::applyRemoteValues(table, serverValues({{"cooldown", "8"}})).ok);
   EXPECT_EQ(e.DefaultValue_Number, 8);
 }
 
