@@ -39,8 +39,9 @@ TEST_P(CatalogueOnScreen, TheBotClearsEveryLevel) {
     if (taken < 0) return;
     std::printf("%s cleared in %.1f s\n", levels[i].c_str(), taken / 60.0);
     // The next level is built 1.5 s later.
-    if (i + 1 < levels.size())
+    if (i + 1 < levels.size()) {
       ASSERT_GT(framesUntil([&] { return scene.manager->currentLevel.get() != playing; }, 200), 0);
+    }
   }
 }
 

@@ -67,8 +67,9 @@ TEST_F(Opponent, StandsAnimatedWithKinematicLimbsAndADynamicRoot) {
   game::OpponentScript& e = enemy({0, 0, -5});
   frames(2);
   ASSERT_EQ(e.bodies().size(), 12u) << "the root's body and eleven limbs";
-  for (auto& b : e.bodies())
+  for (auto& b : e.bodies()) {
     if (b.get() != root(e)) EXPECT_TRUE(b->isKinematic()) << b->object().name();
+  }
   EXPECT_FALSE(root(e)->isKinematic());
   auto* animator = e.object().getComponent<engine::Animator>();
   ASSERT_TRUE(animator->currentClip());
