@@ -68,7 +68,9 @@ TEST_F(Opponent, StandsAnimatedWithKinematicLimbsAndADynamicRoot) {
   frames(2);
   ASSERT_EQ(e.bodies().size(), 12u) << "the root's body and eleven limbs";
   for (auto& b : e.bodies()) {
-    if (b.get() != root(e)) EXPECT_TRUE(b->isKinematic()) << b->object().name();
+    if (b.get() != root(e)) {
+      EXPECT_TRUE(b->isKinematic()) << b->object().name();
+    }
   }
   EXPECT_FALSE(root(e)->isKinematic());
   auto* animator = e.object().getComponent<engine::Animator>();
