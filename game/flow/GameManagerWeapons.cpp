@@ -103,6 +103,8 @@ void GameManager::_UnlockPunch() {
 }
 
 void GameManager::ClosePreview() {
+  // An offer closed before its second step would otherwise open over the next level.
+  stopRoutine(previewRoutine_);
   AdLayer::current().ShowInterstitial();
   setActive(previewMenu, false);
   setActive(mainMenu, true);

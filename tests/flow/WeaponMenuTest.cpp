@@ -107,6 +107,16 @@ TEST_F(WeaponMenu, SelectweaponOffersByPriorityAndNothingWhenAllAreUnlocked) {
   EXPECT_FALSE(manager().OfferWeapon());
 }
 
+TEST_F(WeaponMenu, AnOfferClosedBeforeItOpensStaysClosed) {
+  start();
+  ASSERT_TRUE(manager().OfferWeapon());
+  seconds(0.5);  // the offer opens 1 s after it is made
+  manager().ClosePreview();
+  seconds(1.5);
+  EXPECT_FALSE(active("PreviewOverlay"));
+  EXPECT_TRUE(active("MainOverlay"));
+}
+
 TEST_F(WeaponMenu, WeaponWithoutItsOwnEnvironmentTintsToTheDefaultsOverTwoSeconds) {
   start();
   engine::Material& sky = engine::RenderSettings::skyboxMaterial(eng);
