@@ -478,11 +478,24 @@ struct PhysicsWorld::Impl {
         c.attached = true;
     }
 
+    // What rests on a collider that goes away would otherwise sleep on in the air.
+    void wakeTouching(const btCollisionObject* o)
+    {
+        btDispatcher* d = world.getDispatcher();
+        for (int i = 0; i < d->getNumManifolds(); ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+            if (other)
+                const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+
     void detach(std::uint32_t slot)
     {
         ColliderEntry& c = colliders.entries[slot];
         if (!c.attached)
             return;
+        wakeTouching(c.object ? c.object.get() : static_cast<const btCollisionObject*>(bodies.entries[c.body].body.get()));
         if (c.object) {
             world.removeCollisionObject(c.object.get());
             c.object.reset();
@@ -852,6 +865,7 @@ void PhysicsWorld::destroyBody(BodyId id)
     owned.insert(owned.end(), b.detached.begin(), b.detached.end());
     for (std::uint32_t slot : owned)
         impl_->destroyCollider(slot);
+    impl_->wakeTouching(b.body.get());
     impl_->world.removeRigidBody(b.body.get());
     b.body.reset();
     b.compound.reset();

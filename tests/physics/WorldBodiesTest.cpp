@@ -151,3 +151,33 @@ TEST_F(WorldTest, BodyCreatedKinematicFallsOnceSwitchedToDynamicAlsoAfterALayerC
     steps(10);
     EXPECT_LT(world.pose(body).position.y, 9.9f);
 }
+
+TEST_F(WorldTest, ABodyAsleepOnAColliderThatGoesAwayWakesAndFalls)
+{
+    struct Case {
+        const char* what;
+        bool destroyHolderBody;
+    };
+    for (const Case c : {Case{"hatch collider switched off", false}, Case{"hatch body destroyed", true}}) {
+        engine::PhysicsWorld w;
+        engine::ColliderDef floor;
+        floor.shape = engine::ColliderShape::Floor;
+        w.createCollider(floor);
+        engine::BodyDef hatchDef = bodyAt({0, 2, 0}, /*kinematic=*/true);
+        engine::BodyId hatchBody = w.createBody(hatchDef);
+        engine::ColliderId hatch = w.createCollider(box({4, 0.2f, 4}), hatchBody);
+        engine::BodyId crate = w.createBody(bodyAt({0, 3, 0}));
+        w.createCollider(box(glm::vec3(1.0f)), crate);
+        for (int i = 0; i < 300; ++i)
+            w.step();
+        ASSERT_TRUE(w.isSleeping(crate)) << c.what;
+        ASSERT_GT(w.pose(crate).position.y, 2.0f) << c.what;
+        if (c.destroyHolderBody)
+            w.destroyBody(hatchBody);
+        else
+            w.setColliderEnabled(hatch, false);
+        for (int i = 0; i < 100; ++i)
+            w.step();
+        EXPECT_NEAR(w.pose(crate).position.y, 0.5f, 0.05f) << c.what << ": the crate falls to the floor";
+    }
+}
