@@ -47,7 +47,7 @@ class RemoteSwitchRecorder : public engine::Component {
   }
 };
 
-struct PluginSpec {
+struct PluginSetup {
   bool adController = true;
   bool deviceSettings = true;
   bool analysis = true;
@@ -124,25 +124,25 @@ class AnalyticsScene : public testing::Test {
   }
 
   // Builds the plugin object inactive, configures it, then activates it: creation runs then.
-  void build(PluginSpec spec = {}) {
+  void build(PluginSetup setup = {}) {
     recorderObject = &eng.world().createObject("Recorder");
     recorder = &recorderObject->addComponent<RemoteSwitchRecorder>();
     pluginObject = &eng.world().createObject("Plugin");
     pluginObject->setActive(false);
-    if (spec.deviceSettings) {
+    if (setup.deviceSettings) {
       auto& d = pluginObject->addComponent<plugin::DeviceSettingsManager>();
       d._adsSettingsPrefab = eng.templates().find("analytics/ads_settings")->getComponent<plugin::AdsSettings>();
       deviceSettings = &d;
     }
-    if (spec.adController) pluginObject->addComponent<plugin::AdController>();
-    if (spec.analysis) {
+    if (setup.adController) pluginObject->addComponent<plugin::AdController>();
+    if (setup.analysis) {
       auto& m = pluginObject->addComponent<plugin::VantleAnalysisManager>();
       configureTable(m);
-      if (spec.fetchOnInitialized) m.OnFirebaseInitialized.calls = {{{}, "VantleAnalysisManager", "FetchFireBase"}};
+      if (setup.fetchOnInitialized) m.OnFirebaseInitialized.calls = {{{}, "VantleAnalysisManager", "FetchFireBase"}};
       m.OnRemoteConfigInitialized.calls = {bound("configDone")};
       analysis = &m;
     }
-    if (spec.session) session = &pluginObject->addComponent<plugin::VantleSessionAnalyticsManager>();
+    if (setup.session) session = &pluginObject->addComponent<plugin::VantleSessionAnalyticsManager>();
     pluginObject->setActive(true);
   }
 
