@@ -8,21 +8,30 @@ namespace engine {
 
 class Object;
 
-// Base of everything a reference can point at. The token dies with the target.
+// Base of everything a reference can point at. The token dies with the target; it is made only
+// when the first reference is taken, since most objects and components never get one.
 class Trackable {
  public:
-  Trackable() : life_(std::make_shared<char>(0)) {}
-  Trackable(const Trackable&) : life_(std::make_shared<char>(0)) {}
+  Trackable() = default;
+  Trackable(const Trackable&) {}
   Trackable& operator=(const Trackable&) { return *this; }
   virtual ~Trackable() = default;
-  const std::shared_ptr<char>& lifeToken() const { return life_; }
-  bool alive() const { return life_ != nullptr; }
+  // Null once the target's life has ended.
+  const std::shared_ptr<char>& lifeToken() const {
+    if (!life_ && !ended_) life_ = std::make_shared<char>(0);
+    return life_;
+  }
+  bool alive() const { return !ended_; }
 
  protected:
-  void endLife() { life_.reset(); }
+  void endLife() {
+    ended_ = true;
+    life_.reset();
+  }
 
  private:
-  std::shared_ptr<char> life_;
+  mutable std::shared_ptr<char> life_;
+  bool ended_ = false;
 };
 
 // Type-erased part of a reference; the field system works on this.
