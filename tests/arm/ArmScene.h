@@ -12,6 +12,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "tests/support/FramesUntil.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/render/AssetLoaders.h"
@@ -84,14 +85,9 @@ class ArmScene : public testing::Test {
   void release(glm::vec2 at = kScreenCentre) { input.injectPointerUp(at); }
   void moveTo(glm::vec2 at) { input.injectPointerMove(at); }
   void frames(int n = 1) { eng.runFrames(n); }
-  // Runs frames until the condition holds; the number of frames it took, or -1 after `limit`.
   template <class Condition>
   int framesUntil(Condition condition, int limit = 2000) {
-    for (int n = 1; n <= limit; ++n) {
-      eng.frame();
-      if (condition()) return n;
-    }
-    return -1;
+    return testsupport::framesUntil(eng, condition, limit);
   }
 
   engine::Engine eng{headlessAt60()};

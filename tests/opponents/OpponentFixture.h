@@ -9,6 +9,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "tests/support/FramesUntil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -116,11 +117,7 @@ class OpponentFixture : public testing::Test {
   void seconds(double s) { eng.runSeconds(s); }
   template <class Condition>
   int framesUntil(Condition condition, int limit = 3000) {
-    for (int n = 1; n <= limit; ++n) {
-      eng.frame();
-      if (condition()) return n;
-    }
-    return -1;
+    return testsupport::framesUntil(eng, condition, limit);
   }
 
   engine::Engine eng{headlessAt60()};
