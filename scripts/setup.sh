@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, runs and tests with, when one is missing.
 # Safe to run again: it does nothing when everything is present.
+#   --web   also what the browser build and its tests need (scripts/web.sh, scripts/test.sh)
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten; the tools that fetch and prepare Debian sources; the browser the tests drive.
+  packages+=(emscripten dpkg-dev tcl python3 chromium)
+  # Any node and npm will do (a newer one may come from elsewhere).
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -76,10 +76,12 @@ class SdlPlatform final : public Platform {
   }
 
   std::string open(const PlatformOptions& options) {
+#ifndef __EMSCRIPTEN__  // a page always draws into its canvas; offscreen there only means the virtual clock
     if (mode_ == RunMode::Offscreen) {
       const char* driver = std::getenv("SDL_VIDEODRIVER");
       if (!driver || std::string(driver) != "offscreen") SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+#endif
     ensureRuntimeDir();
     // Touches arrive as touches; mouse events synthesised from them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -104,7 +106,11 @@ class SdlPlatform final : public Platform {
     const ContextRequest es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
     const ContextRequest requests[] = {options.preferGles ? es : desktop, options.preferGles ? desktop : es};
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas keeps the size asked for, so frames match those of native runs.
+#else
     flags |= mode_ == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
+#endif
     std::string lastError;
     for (const auto& request : requests) {
       SDL_GL_ResetAttributes();

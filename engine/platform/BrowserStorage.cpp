@@ -1,0 +1,158 @@
+#include "engine/platform/BrowserStorage.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Persisted {
+  std::string folder;
+  std::function<void(bool, const std::string&)> ready;
+  // What the folder looked like at the last save: (name, size, modification time) of each file.
+  std::string lastSeen;
+  bool saving = false;
+  bool again = false;
+};
+Persisted& state() {
+  static Persisted s;
+  return s;
+}
+
+std::string snapshot(const std::string& folder) {
+  std::string seen;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code ignored;
+    const auto size = static_cast<unsigned long long>(entry.is_regular_file(ignored) ? entry.file_size(ignored) : 0);
+    const auto time = static_cast<long long>(entry.last_write_time(ignored).time_since_epoch().count());
+    seen += entry.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
+  }
+  return seen;
+}
+
+void startSave();
+
+}  // namespace
+}  // namespace engine
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void longarm_storage_loaded(int ok, const char* error) {
+  auto& s = engine::state();
+  s.lastSeen = engine::snapshot(s.folder);
+  if (!ok) engine::log::error(std::string("storage: the saved files cannot be read (") + error + "); starting empty");
+  if (s.ready) s.ready(ok != 0, ok ? std::string() : std::string(error));
+}
+
+EMSCRIPTEN_KEEPALIVE void longarm_storage_saved(int ok, const char* error) {
+  auto& s = engine::state();
+  s.saving = false;
+  if (!ok) {
+    // Kept for the next change or the next page-hide: nothing in memory is lost.
+    engine::log::error(std::string("storage: saving failed (") + error + ")");
+    s.lastSeen.clear();
+  }
+  if (s.again) {
+    s.again = false;
+    engine::startSave();
+  }
+}
+}
+
+namespace engine {
+namespace {
+
+void startSave() {
+  auto& s = state();
+  if (s.saving) {
+    s.again = true;
+    return;
+  }
+  s.saving = true;
+  s.lastSeen = snapshot(s.folder);
+  EM_ASM({
+    FS.syncfs(false, function(err) {
+      const ptr = Module.longarmText(err ? String(err.message || err) : "");
+      _longarm_storage_saved(err ? 0 : 1, ptr);
+      _free(ptr);
+      if (Module.onStorageSaved) Module.onStorageSaved(!err);
+    });
+  });
+}
+
+}  // namespace
+
+void mountPersistentFolder(const std::string& folder, std::function<void(bool ok, const std::string& error)> ready) {
+  auto& s = state();
+  s.folder = folder;
+  s.ready = std::move(ready);
+  EM_ASM(
+      {
+        const folder = UTF8ToString($0);
+        Module.longarmText = function(text) {
+          const bytes = lengthBytesUTF8(text) + 1;
+          const ptr = _malloc(bytes);
+          stringToUTF8(text, ptr, bytes);
+          return ptr;
+        };
+        try {
+          FS.mkdirTree(folder);
+          FS.mount(IDBFS, {}, folder);
+        } catch (e) {
+          const ptr = Module.longarmText("cannot mount " + folder + ": " + e);
+          _longarm_storage_loaded(0, ptr);
+          _free(ptr);
+          return;
+        }
+        // Saved once more when the page goes away (a reload, a closed tab, a phone sending it to the
+        // background).
+        const save = function() { if (document.visibilityState === "hidden") _longarm_storage_persist_now(); };
+        document.addEventListener("visibilitychange", save);
+        window.addEventListener("pagehide", function() { _longarm_storage_persist_now(); });
+        FS.syncfs(true, function(err) {
+          const ptr = Module.longarmText(err ? String(err.message || err) : "");
+          _longarm_storage_loaded(err ? 0 : 1, ptr);
+          _free(ptr);
+        });
+      },
+      folder.c_str());
+}
+
+void keepPersisted() {
+  auto& s = state();
+  if (s.folder.empty()) return;
+  if (snapshot(s.folder) != s.lastSeen) startSave();
+}
+
+void persistNow() {
+  if (!state().folder.empty()) startSave();
+}
+
+bool persistedUpToDate() {
+  const auto& s = state();
+  return s.folder.empty() || (!s.saving && !s.again && snapshot(s.folder) == s.lastSeen);
+}
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void longarm_storage_persist_now() { engine::persistNow(); }
+
+#else
+
+namespace engine {
+
+void mountPersistentFolder(const std::string&, std::function<void(bool ok, const std::string& error)> ready) {
+  if (ready) ready(true, {});
+}
+void keepPersisted() {}
+void persistNow() {}
+bool persistedUpToDate() { return true; }
+
+}  // namespace engine
+
+#endif
