@@ -4,9 +4,21 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LONGARM_TEST_BUILD_DIR:-$here/build-tests}"
-"$here/scripts/setup.sh"
+web_build="${LONGARM_WEB_BUILD_DIR:-$here/build-web}"
+"$here/scripts/setup.sh" --web
 LONGARM_BUILD_DIR="$build" LONGARM_BUILD_TYPE=Debug "$here/scripts/build.sh" \
-  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0
+  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DLONGARM_WEB_BUILD_DIR="$web_build"
+# The web page for the browser tests. Its libraries are built once into ~/.cache; when their Debian
+# sources cannot be fetched (no network) the browser tests are skipped and say so.
+status=0
+LONGARM_WEB_BUILD_DIR="$web_build" "$here/scripts/web.sh" --build-only || status=$?
+if [ "$status" -eq 3 ]; then
+  echo "test: the web libraries could not be built here (see above): the browser tests will be skipped"
+  rm -f "$web_build/app/web/longarm.html"
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 ctest --test-dir "$build" --output-on-failure -j "${LONGARM_JOBS:-$(nproc)}" --timeout 300

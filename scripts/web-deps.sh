@@ -53,6 +53,8 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# Left by a build that was killed: nobody else uses them while the lock is held.
+rm -rf "$cache_root"/work-*
 started=$(date +%s)
 work="$(mktemp -d "$cache_root/work-XXXXXX")"
 # Installed in place (exported CMake files may hold absolute paths); ".complete" marks it finished.
@@ -68,6 +70,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+trap "exit 130" INT TERM
 mkdir -p "$stage/include" "$stage/lib" "$work/src"
 say "building the web libraries into $prefix (once; several minutes)"
 

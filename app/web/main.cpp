@@ -5,11 +5,15 @@
 // `?offscreen` plays with the virtual clock, as the native offscreen mode does, so frame N shows
 // what native frame N shows; with `frames=N` it stops after frame N and keeps it on the canvas.
 //
+// `level=N` starts on level N (1 = the first), as the game's debug menu can: the benchmark starts on
+// the heaviest level with it.
+//
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
-// shown, whether the run is over, and where the standing enemies are on the canvas.
+// reached and its on-screen counter, whether the run is over, and where the standing enemies are.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Text.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace {
@@ -41,6 +46,7 @@ struct Page {
   std::vector<std::string> args;
   std::unique_ptr<app::App> game;
   int frames = 0;
+  double frameMilliseconds = 0.0;  // time spent inside the frames (the benchmark reads it)
   bool finished = false;
 };
 Page page;
@@ -56,7 +62,9 @@ bool frame() {
   const int budget = game.options().frames;
   if (budget >= 0 && page.frames + 1 == budget && !game.options().screenshot.empty())
     game.systems().render->requestScreenshot(game.options().screenshot);
+  const double started = emscripten_get_now();
   engine.frame();
+  page.frameMilliseconds += emscripten_get_now() - started;
   ++page.frames;
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
   if (engine.store().pendingChanges() > 0) engine.store().flush();
@@ -73,7 +81,21 @@ void finish() {
 void start(bool storageOk, const std::string& storageError) {
   if (!storageOk) showError("the saved game cannot be read (" + storageError + "); playing without it");
   std::vector<std::string> args = {"--content", kContentFolder, "--store", kStoreFolder};
-  args.insert(args.end(), page.args.begin(), page.args.end());
+  int startLevel = 0;
+  for (std::size_t i = 0; i < page.args.size(); ++i) {
+    if (page.args[i] != "--level") {
+      args.push_back(page.args[i]);
+      continue;
+    }
+    const std::string value = i + 1 < page.args.size() ? page.args[++i] : "";
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || n < 1 || n > 32767) {
+      showError("level=" + value + ": give a level number from 1");
+      return;
+    }
+    startLevel = static_cast<int>(n);
+  }
   std::string error;
   auto options = app::parseOptions(args, error);
   if (!options) {
@@ -89,6 +111,11 @@ void start(bool storageOk, const std::string& storageError) {
     showError(error);
     return;
   }
+  if (startLevel > 0) {
+    engine::Store& store = page.game->engine().store();
+    store.setInt("levelNo", startLevel - 1);
+    store.setInt("levleNo_UI", startLevel);
+  }
   if (!page.game->launch()) {
     showError("no start scene (see the log)");
     return;
@@ -103,11 +130,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   nlohmann::json state = {{"frames", page.frames},
                           {"finished", page.finished},
                           {"running", page.game != nullptr},
-                          {"saved", engine::persistedUpToDate()}};
+                          {"saved", engine::persistedUpToDate()},
+                          {"frameMilliseconds", page.frameMilliseconds}};
   if (page.game) {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
     state["level"] = engine.store().getInt("levleNo_UI", 1);
+    // The level counter as the player sees it.
+    for (engine::Text* text : engine.world().findComponents<engine::Text>())
+      if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;
     state["screen"] = {size.x, size.y};
     nlohmann::json targets = nlohmann::json::array();
     if (engine::Camera* camera = engine::Camera::main(engine)) {

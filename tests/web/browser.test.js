@@ -13,12 +13,8 @@ const path = require("path");
 const os = require("os");
 const puppeteer = require("puppeteer-core");
 const { decodePng, comparePictures } = require("./png");
-const { servePage, launchChromium, waitForState, gameState } = require("./page");
+const { servePage, launchChromium, waitForState, commandLineOption: option } = require("./page");
 
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
 
 const pageDir = option("--page");
 const nativeGame = option("--native");
@@ -87,6 +83,8 @@ async function main() {
       await page.goto(url(), { waitUntil: "load", timeout: 60000 });
       const state = await waitForState(page, (s) => s.running && s.frames >= 30, 60, "30 frames");
       assert.strictEqual(state.level, 1, "a new player starts on level 1");
+      const menu = await waitForState(page, (s) => s.label !== undefined, 30, "the level counter on the screen");
+      assert.strictEqual(menu.label, "关卡:1", "the counter shows level 1");
       const error = await page.$eval("#error", (e) => e.textContent);
       assert.strictEqual(error, "", "the page shows no error");
       assert.deepStrictEqual(problems, [], "no errors in the console");
@@ -97,7 +95,7 @@ async function main() {
       for (let attempt = 0; attempt < 3; ++attempt) {
         await punchAnEnemy(page);
         try {
-          await waitForState(page, (s) => s.level === 2, 8, "level 2");
+          await waitForState(page, (s) => s.level === 2 && s.label === "关卡:2", 8, "level 2 on the counter");
           break;
         } catch (missed) {
           if (attempt === 2) throw missed;
@@ -111,6 +109,7 @@ async function main() {
       await page.reload({ waitUntil: "load", timeout: 60000 });
       const state = await waitForState(page, (s) => s.running && s.frames >= 5, 60, "frames after the reload");
       assert.strictEqual(state.level, 2, "the reloaded page is on level 2");
+      await waitForState(page, (s) => s.label === "关卡:2", 20, "level 2 on the counter after the reload");
     });
     await play.close();
 
@@ -138,10 +137,10 @@ async function main() {
       const { meanDifference, farShare } = comparePictures(a, b);
       console.log(`  picture difference: mean ${meanDifference.toFixed(2)} of 255, ` +
         `${(farShare * 100).toFixed(2)} % of pixels far apart (${output})`);
-      // Two rasterisers (Mesa and the browser's) differ at edges; a wrong scene, level or layout
-      // differs in large areas.
-      assert(meanDifference < 6, `mean difference ${meanDifference.toFixed(2)} is too large`);
-      assert(farShare < 0.03, `${(farShare * 100).toFixed(2)} % of the pixels are far apart`);
+      // Two rasterisers (Mesa's and the browser's) differ at a few edge pixels. A scene 40 frames
+      // off already differs by a mean of about 2.5 and 0.5 % far pixels; a wrong level or layout by far more.
+      assert(meanDifference < 1.5, `mean difference ${meanDifference.toFixed(2)} is too large`);
+      assert(farShare < 0.002, `${(farShare * 100).toFixed(2)} % of the pixels are far apart`);
     });
   } finally {
     await browser.close();

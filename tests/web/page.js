@@ -1,5 +1,6 @@
 // What the browser tests and benchmark share: a static server for the page on 127.0.0.1, the
-// installed chromium started headless with software WebGL 2, and the game's state as the page reports it.
+// installed chromium started headless with software WebGL 2, the game's state as the page reports
+// it, and their command lines.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -75,4 +76,10 @@ async function waitForState(page, ready, seconds, what) {
   }
 }
 
-module.exports = { servePage, launchChromium, waitForState, gameState };
+// The value after `name` on the command line, or `fallback`.
+function commandLineOption(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+module.exports = { servePage, launchChromium, waitForState, gameState, commandLineOption };
