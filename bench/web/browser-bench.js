@@ -7,7 +7,7 @@
 // Nothing passes or fails on these figures.
 //
 //   node browser-bench.js --page BUILD-WEB/app/web --native BUILD/app/longarm [--frames 600]
-// (scripts/web-bench.sh finds both and puppeteer-core.)
+// with NODE_PATH at the cached puppeteer-core (docs/web.md).
 "use strict";
 const { execFileSync, spawnSync } = require("child_process");
 const fs = require("fs");
