@@ -21,7 +21,7 @@ prefix="$("$here/scripts/web-deps.sh")"
 # Debian's emscripten finds its JavaScript modules there when node is not Debian's own.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLONGARM_WEB_PREFIX="$prefix" \
-  -DLONGARM_BUILD_TESTS=OFF -DLONGARM_BUILD_BENCHMARKS=OFF >/dev/null
+  -DLONGARM_BUILD_TESTS=OFF -DLONGARM_BUILD_BENCHMARKS=OFF -Wno-dev >/dev/null
 cmake --build "$build" -j "$jobs" --target longarm-web
 page="$build/app/web"
 [ "$serve" -eq 1 ] || exit 0

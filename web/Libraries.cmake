@@ -52,5 +52,5 @@ add_library(OpenGL::OpenGL INTERFACE IMPORTED)
 add_library(OpenGL::EGL INTERFACE IMPORTED)
 # Every library compiled for the web sees the coroutine stand-in and can throw and catch.
 include_directories(SYSTEM "${CMAKE_CURRENT_LIST_DIR}/compat")
-add_compile_options(-fwasm-exceptions)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
