@@ -96,19 +96,34 @@ async function main() {
     const nativeFrame = (nativeLong - nativeShort) / frames;
     const browserFrame = await browserRun(browser, url, `?offscreen&mute&seed=1&autoplay&level=${level.number}&frames=${frames + 1}`,
       async (page) => {
+        // Each frame waits for the GPU (a one-pixel read), as a rendering benchmark must.
+        await page.evaluate(() => {
+          const pixel = new Uint8Array(4);
+          Module.gpuMilliseconds = 0;
+          Module.preMainLoop = () => { Module.frameStarted = performance.now(); };
+          Module.postMainLoop = () => {
+            GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixel);
+            Module.gpuMilliseconds += performance.now() - Module.frameStarted;
+          };
+        });
         const start = await waitForState(page, (s) => s.frames >= 1, 120, "the first frame");
+        const g0 = await page.evaluate(() => Module.gpuMilliseconds);
         const t0 = await page.evaluate(() => performance.now());
         const end = await waitForState(page, (s) => s.finished, 1200, `${frames} frames`);
         const t1 = await page.evaluate(() => performance.now());
+        const g1 = await page.evaluate(() => Module.gpuMilliseconds);
         const n = end.frames - start.frames;
-        return { wall: (t1 - t0) / 1000 / n, inside: (end.frameMilliseconds - start.frameMilliseconds) / 1000 / n };
+        return { wall: (t1 - t0) / 1000 / n, inside: (end.frameMilliseconds - start.frameMilliseconds) / 1000 / n,
+          withGpu: (g1 - g0) / 1000 / n };
       });
     console.log(`heaviest level ${level.name} (${level.enemies} enemies), ${frames} frames, bot playing:`);
-    // The page's frames come at most at the display's rate; the time inside them is their cost.
-    console.log(`  browser ${(browserFrame.inside * 1000).toFixed(2)} ms inside a frame ` +
-      `(${(browserFrame.wall * 1000).toFixed(2)} ms between frames, the display's rate included)`);
+    // The page's frames come at most at the display's rate: the cost is what a frame takes, the
+    // GPU's part included; the time on the main thread alone and between frames are shown beside it.
+    console.log(`  browser ${(browserFrame.withGpu * 1000).toFixed(2)} ms per frame with the GPU's part ` +
+      `(${(browserFrame.inside * 1000).toFixed(2)} ms on the main thread, ` +
+      `${(browserFrame.wall * 1000).toFixed(2)} ms between frames)`);
     console.log(`  native  ${(nativeFrame * 1000).toFixed(2)} ms per frame (whole run, start-up left out)`);
-    console.log(`  ratio   ${(browserFrame.inside / nativeFrame).toFixed(2)} (target <= 2)`);
+    console.log(`  ratio   ${(browserFrame.withGpu / nativeFrame).toFixed(2)} (target <= 2)`);
   } finally {
     await browser.close();
     server.close();
