@@ -15,7 +15,7 @@
 #include "tests/support/FramesUntil.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"

@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
