@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"

@@ -117,6 +117,7 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
 void GameManager::Start() {
   flow::initializeHaptics(engine());
   instance = this;
+  PlaySession::attach(engine(), *this);
   StartLevel();
   setActive(skipBtn, false);
   if (ground) {
@@ -141,6 +142,19 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   // The statics outlive the scene; a pointer to a destroyed manager must not.
   if (instance == this) instance = nullptr;
+  PlaySession::detach(engine(), *this);
+}
+
+bool GameManager::enemyDefeated() {
+  if (!currentLevel) return false;
+  currentLevel->ManageEnemies();
+  return true;
+}
+
+bool GameManager::levelEndRequested() {
+  if (!currentLevel) return false;
+  currentLevel->EndLevel();
+  return true;
 }
 
 void GameManager::StartLevel() {

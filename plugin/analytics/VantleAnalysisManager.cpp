@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"

@@ -58,6 +58,7 @@ class ArmScene : public testing::Test {
     manager.playerCamera = &camera;
     manager.mousePosition = &marker;
     game::GameManager::instance = &manager;
+    game::PlaySession::attach(eng, manager);
   }
   ~ArmScene() override {
     game::GameManager::instance = nullptr;

@@ -67,6 +67,7 @@ class OpponentFixture : public testing::Test {
     managerObject.setActive(false);
     auto& manager = managerObject.addComponent<game::GameManager>();
     game::GameManager::instance = &manager;
+    game::PlaySession::attach(eng, manager);
     engine::Object& levelObject = eng.world().createObject("Level");
     level = &levelObject.addComponent<game::LevelManager>();
     level->totalEnemies = enemies;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/core/Event.h"
+
 namespace engine {
 class Engine;
 }
@@ -36,6 +38,8 @@ class AdConstants {
   static inline States currentState = States::OnGameOver;
   // The application's package identifier; the ad controller copies it from the setting "app.packageName".
   static inline std::string packageName;
+  // Raised once the remove-ads flag is stored, so the live banner goes (the ad controller listens).
+  static inline services::Event<> adsDisabled;
   static inline bool shouldShowRateMenu = false;
   static inline bool isfirstTime = false;
   static inline bool isAdmobSDKInitilized = false;

@@ -1,8 +1,7 @@
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdController.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
 #include "services/network/Reachability.h"
@@ -23,10 +22,6 @@ constexpr StoreKey kCrossPromotionMenu{"CP_Menu", 1};
 
 int read(engine::Engine& engine, const StoreKey& key) { return engine.store().getInt(key.name, key.absent); }
 
-void removeLiveBanner() {
-  if (AdController::instance) AdController::instance->DestroyBannerAd(AdController::BannerAdTypes::BANNER);
-}
-
 ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
   ServiceHub* hub = ServiceHub::find(engine);
   if (!hub) engine::log::warning(std::string("AdConstants.") + what + ": no platform services in this run");
@@ -40,7 +35,7 @@ bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine,
 void AdConstants::disableAds(engine::Engine& engine) {
   engine.store().setInt(kAdsKey.name, 0);
   engine.store().flush();
-  removeLiveBanner();
+  adsDisabled.raise();
 }
 
 void AdConstants::EnableAds(engine::Engine& engine) {
@@ -70,7 +65,7 @@ bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(en
 void AdConstants::userHasRatedApp(engine::Engine& engine) {
   engine.store().setInt(kRateKey.name, 0);
   engine.store().flush();
-  removeLiveBanner();
+  adsDisabled.raise();
 }
 
 bool AdConstants::shouldDisplayCPMenu(engine::Engine& engine) { return read(engine, kCrossPromotionMenu) == 1; }
