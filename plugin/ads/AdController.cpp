@@ -134,7 +134,7 @@ void AdController::Awake() {
   isInterstitialAdisbeingLoaded = false;
   if (mediation) subscribeRewardedEvents(*mediation);
   InitializePaidAdEvent();
-  listen(AdConstants::adsDisabled, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
+  listen(AdConstants::bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
   listen(VantleAnalysisManager::remoteValuesApplied,
          [this](const services::ConfigValues& values) { OnFirebaseCompleteFetching(values); });
   // The screen stays awake while the app runs: the platform layer keeps the screen saver off while

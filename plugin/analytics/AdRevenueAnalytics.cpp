@@ -8,12 +8,13 @@
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
 #include "services/mediation/MediationSdk.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace plugin {
 
 namespace {
 
-constexpr const char* kRevenueCacheKey = "tROAS";
+constexpr const char* kRevenueCacheKey = keys::kRevenueCachePrefix;
 // The mediation platform the impression data comes from, as the analytics reports name it.
 constexpr const char* kMediationPlatform = "ironSource";
 

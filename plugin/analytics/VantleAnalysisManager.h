@@ -4,7 +4,7 @@
 // into the table, and turns advert shows and paid impressions into analytics and attribution calls.
 //
 //   VantleAnalysisManager* m = VantleAnalysisManager::instance();   // logs when there is none
-//   bool bannerOn = m->remote_Data[1].DefaultValue_Boolean;          // by position, see docs/remote-config.md
+//   bool bannerOn = m->remote_Data[RemoteEntry::Banner].DefaultValue_Boolean;  // docs/remote-config.md
 //
 // Timing: every service callback it handles runs on the main thread in the services' pump phase;
 // the start-up routine resumes in the routine phase of the frame after its dependency check ended.

@@ -38,8 +38,9 @@ class AdConstants {
   static inline States currentState = States::OnGameOver;
   // The application's package identifier; the ad controller copies it from the setting "app.packageName".
   static inline std::string packageName;
-  // Raised once the remove-ads flag is stored, so the live banner goes (the ad controller listens).
-  static inline services::Event<> adsDisabled;
+  // Raised once the remove-ads or the has-rated flag is stored: the live ad controller takes its
+  // banner down (it listens here, so these flags need no controller).
+  static inline services::Event<> bannerRemovalRequested;
   static inline bool shouldShowRateMenu = false;
   static inline bool isfirstTime = false;
   static inline bool isAdmobSDKInitilized = false;
