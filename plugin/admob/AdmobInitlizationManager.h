@@ -1,0 +1,34 @@
+#pragma once
+// Starts the AdMob SDK shortly after launch and announces, through a static event, that it is ready;
+// the app-open launcher waits for that event before its first load.
+//
+//   services::SubscriptionId id = AdmobInitlizationManager::admobSdkInitializationAddition.subscribe(handler);
+//
+// Timing: before its first frame it waits 1 s of scaled game time, or 2 s of real time when the
+// game is paused (time scale 0) then, so a paused start still brings the SDK up. The event is raised
+// in the services' pump, after AdConstants::isAdmobSDKInitilized has been set, once per SDK start.
+// A single instance that survives scene loads (a second one destroys its own object).
+#include <functional>
+
+#include "engine/core/Routine.h"
+#include "plugin/ads/DelegateEvent.h"
+#include "plugin/tools/GenericSingletonClass.h"
+
+namespace plugin {
+
+class AdmobInitlizationManager : public GenericSingletonClass<AdmobInitlizationManager> {
+ public:
+  using admobSDKInitializationAddition = std::function<void()>;
+  static inline DelegateEvent<admobSDKInitializationAddition> admobSdkInitializationAddition;
+
+  void Start() override;
+
+  // Tests start each case without an instance or subscribers.
+  static void resetStatics();
+
+ private:
+  engine::Routine startSdk();
+  void InitializeGoogleMobileAds();
+};
+
+}  // namespace plugin

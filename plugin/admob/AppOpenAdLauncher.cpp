@@ -1,0 +1,44 @@
+#include "plugin/admob/AppOpenAdLauncher.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "plugin/admob/AdmobInitlizationManager.h"
+#include "plugin/admob/AppOpenAdManager.h"
+#include "plugin/ads/AdConstants.h"
+
+namespace plugin::VantleAdmobOpenAds {
+
+ENGINE_COMPONENT(AppOpenAdLauncher)
+
+void AppOpenAdLauncher::fields(engine::Fields& f) { f("showShowOpenAdOnOpen", showShowOpenAdOnOpen); }
+
+void AppOpenAdLauncher::operations(engine::Operations<AppOpenAdLauncher>& ops) {
+  ops.add("LoadAd", &AppOpenAdLauncher::LoadAd);
+}
+
+void AppOpenAdLauncher::OnEnable() { object().setSurvivesSceneLoads(true); }
+
+void AppOpenAdLauncher::Start() {
+  showShowOpenAdOnOpen = engine().store().getInt("showAppOpen", 0) == 1;
+  engine::Ref<AppOpenAdLauncher> self = this;
+  subscription_ = AdmobInitlizationManager::admobSdkInitializationAddition.subscribe([self] {
+    if (self) self->LoadAd();
+  });
+}
+
+void AppOpenAdLauncher::LoadAd() { AppOpenAdManager::Instance(engine()).LoadAd(); }
+
+void AppOpenAdLauncher::OnApplicationFocus(bool focus) {
+  if (!focus || engine().store().getInt("AppOpencheck_", 0) == 0) return;
+  if (!AdConstants::resumeFromAds) AppOpenAdManager::Instance(engine()).ShowAdIfAvailable();
+  AdConstants::resumeFromAds = false;
+}
+
+void AppOpenAdLauncher::OnDestroy() {
+  if (peek() != this) return;
+  if (subscription_) AdmobInitlizationManager::admobSdkInitializationAddition.unsubscribe(subscription_);
+  // The manager belongs to the running game: it goes with the launcher.
+  AppOpenAdManager::resetInstance();
+}
+
+}  // namespace plugin::VantleAdmobOpenAds
