@@ -68,6 +68,10 @@ class ScenarioRun {
   engine::Engine& engine();
   bool launched() const { return launched_; }
   void setLaunched() { launched_ = true; }
+  // Ends the app as a player would (quit, the store flushed) and builds it again on the same store
+  // folder; `betweenRuns` runs with no app, where a new process would start from scratch. The trace
+  // goes on. False with `error` set when the new app cannot start.
+  bool rebuildApp(const std::function<void()>& betweenRuns, std::string& error);
 
   // --- time
   int framesFor(double seconds) const;
@@ -100,6 +104,8 @@ class ScenarioRun {
 
  private:
   std::filesystem::path prepareStoreFolder(std::string& error);
+  // The trace reaches this run's records (and its file) from the engine's first line on.
+  AppHooks traceHooks();
 
   const Scenario& scenario_;
   RunSettings settings_;
