@@ -47,6 +47,10 @@ std::string AppOpenAdManager::adUnitIdOf(std::int32_t tier) const {
 void AppOpenAdManager::LoadAOA() {
   ServiceHub* hub = ServiceHub::find(*engine_);
   if (!hub) return;
+  // One load at a time: a second one would replace the first advert when it arrives, even while
+  // that one is on screen.
+  if (isLoading_) return;
+  isLoading_ = true;
   const std::int32_t tier = tierIndex;
   const std::string adUnitId = adUnitIdOf(tier);
   std::weak_ptr<AppOpenAdManager> self = weak_from_this();
@@ -55,6 +59,7 @@ void AppOpenAdManager::LoadAOA() {
                                                   std::optional<services::AdError> error) {
                              const std::shared_ptr<AppOpenAdManager> m = self.lock();
                              if (!m) return;
+                             m->isLoading_ = false;
                              m->retired_.reset();
                              if (error || !loaded) {
                                engine::log::info(fmt::format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tier,

@@ -49,6 +49,7 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
   // An advert is loaded and it loaded less than 4 hours ago (UTC).
   bool IsAdAvailable() const;
   void LoadAd() { LoadAOA(); }
+  // Loads an advert of the current tier; does nothing while a load is under way.
   void LoadAOA();
   void ShowAdIfAvailable();
 
@@ -69,6 +70,7 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
   void dropAd();
 
   engine::Engine* engine_;
+  bool isLoading_ = false;
   std::vector<std::function<void()>> detach_;
   std::shared_ptr<services::AppOpenAd> retired_;
 };
