@@ -23,7 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/PlayScene.h"

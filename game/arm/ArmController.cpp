@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/arm/CameraShake.h"
-#include "game/flow/GameManager.h"
+#include "game/level/PlaySession.h"
 
 namespace game {
 
@@ -72,8 +72,8 @@ void ArmController::Start() {
   initialScale = t.localScale();
   initialRotation = t.rotation();
   _maxArmLength = maxArmLength;
-  if (GameManager* manager = GameManager::instance) {
-    playerCamera = manager->playerCamera;
+  if (PlaySession* session = PlaySession::of(engine())) {
+    playerCamera = session->playCamera();
     _cam = playerCamera ? playerCamera->getComponent<engine::Camera>() : nullptr;
   }
   showCrosshair(false);

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
@@ -39,13 +39,13 @@ class PluginAdLayer final : public AdLayer {
     AdController* ads = controller("showRateMenu");
     if (ads && ads->iapInstance) ads->iapInstance->showRateMenu();
   }
-  bool remoteBoolean(int position) override {
+  bool remoteBoolean(plugin::RemoteEntry entry) override {
     plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance();
-    return table && table->remote_Data[position].DefaultValue_Boolean;
+    return table && table->remote_Data[entry].DefaultValue_Boolean;
   }
-  int remoteNumber(int position) override {
+  int remoteNumber(plugin::RemoteEntry entry) override {
     plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance();
-    return table ? table->remote_Data[position].DefaultValue_Number : 0;
+    return table ? table->remote_Data[entry].DefaultValue_Number : 0;
   }
 
   Subscription subscribe(Outcomes o) override {

@@ -16,6 +16,7 @@
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
@@ -28,12 +29,7 @@ int GameManager::cb_adLoop = 4;
 
 namespace {
 
-// Remote data table positions the level rules read.
-constexpr int kRemoteInterstitialAfterLevel = 0;
-constexpr int kRemoteBanner = 1;
-constexpr int kRemoteLevelThreshold = 3;
-constexpr int kRemoteBannerLoop = 5;
-constexpr int kRemoteRewardedSkip = 6;
+using plugin::RemoteEntry;
 
 void setActive(const engine::Ref<engine::Object>& object, bool active) {
   if (object) object->setActive(active);
@@ -117,6 +113,7 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
 void GameManager::Start() {
   flow::initializeHaptics(engine());
   instance = this;
+  PlaySession::attach(engine(), *this);
   StartLevel();
   setActive(skipBtn, false);
   if (ground) {
@@ -131,16 +128,29 @@ void GameManager::Start() {
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
   AdLayer& ads = AdLayer::current();
-  if (ads.remoteBoolean(kRemoteBanner)) {
+  if (ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  cb_adLoop = ads.remoteNumber(kRemoteBannerLoop);
+  cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
   // The statics outlive the scene; a pointer to a destroyed manager must not.
   if (instance == this) instance = nullptr;
+  PlaySession::detach(engine(), *this);
+}
+
+bool GameManager::enemyDefeated() {
+  if (!currentLevel) return false;
+  currentLevel->ManageEnemies();
+  return true;
+}
+
+bool GameManager::levelEndRequested() {
+  if (!currentLevel) return false;
+  currentLevel->EndLevel();
+  return true;
 }
 
 void GameManager::StartLevel() {
@@ -150,10 +160,10 @@ void GameManager::StartLevel() {
   skipRoutine_ = startRoutine(ActivateSkip());
 
   engine::Store& store = engine().store();
-  const int shown = store.getInt("levleNo_UI", 1);
+  const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
   engine::log::info(std::to_string(remainder(streak, adLoop)));
   AdLayer& ads = AdLayer::current();
-  if (remainder(streak, cb_adLoop) == 0 && ads.remoteBoolean(kRemoteBanner)) {
+  if (remainder(streak, cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
@@ -165,7 +175,7 @@ void GameManager::StartLevel() {
   if (_previewLevel) {
     levelTemplate = previewLevelObj.get();
   } else if (!levels.empty()) {
-    int index = store.getInt("levelNo", 0);
+    int index = engine::read(store, plugin::keys::levelNo, 0);
     if (index < 0 || index >= static_cast<int>(levels.size())) {
       // A store written by a build with a longer catalogue: play the first level rather than fail.
       engine::log::warning("stored levelNo " + std::to_string(index) + " is outside the catalogue of " +
@@ -203,16 +213,16 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
 
 void GameManager::IncreaseLevel() {
   engine::Store& store = engine().store();
-  const int index = store.getInt("levelNo", 0);
+  const int index = engine::read(store, plugin::keys::levelNo, 0);
   const int count = static_cast<int>(levels.size());
-  const int shown = store.getInt("levleNo_UI", 1) + 1;
+  const int shown = engine::read(store, plugin::keys::levleNo_UI, 1) + 1;
   const int next = shown > count ? engine().random().range(0, count) : remainder(index + 1, count);
   engine::log::info(std::to_string(next));
 
   AdLayer& ads = AdLayer::current();
-  if (shown > ads.remoteNumber(kRemoteLevelThreshold)) {
-    store.setInt("AppOpencheck_", 1);
-    if (ads.remoteBoolean(kRemoteInterstitialAfterLevel)) {
+  if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
+    engine::write(store, plugin::keys::AppOpencheck_, 1);
+    if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
@@ -221,8 +231,8 @@ void GameManager::IncreaseLevel() {
     streak = adLoop - 1;
   }
   flow::logEvent(engine(), "Levels", {{"LevelStarted", std::to_string(shown)}});
-  store.setInt("levelNo", next);
-  store.setInt("levleNo_UI", shown);
+  engine::write(store, plugin::keys::levelNo, next);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
   if (remainder(streak, 14) == 0 || shown == 4) ShowRateMenu();
 }
 
@@ -245,8 +255,8 @@ void GameManager::SetLevel(const std::string& level) {
     return;
   }
   engine::Store& store = engine().store();
-  store.setInt("levelNo", shown - 1);
-  store.setInt("levleNo_UI", shown);
+  engine::write(store, plugin::keys::levelNo, shown - 1);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
   StartNextLevel();
 }
 
@@ -262,7 +272,7 @@ void GameManager::SkipLevelBtn() {
   PluginCallbackManager::reward = &PluginCallbackManager::SkipLevelReward;
   PluginCallbackManager::extraScripts = this;
   AdLayer& ads = AdLayer::current();
-  if (ads.remoteBoolean(kRemoteRewardedSkip)) {
+  if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
   }
@@ -276,11 +286,11 @@ void GameManager::ShowRateMenu() { AdLayer::current().PromptRateMenu(); }
 
 void GameManager::IncreaseDefeatedFoes() {
   const int n = GetDefeatedFoes() + 1;
-  engine().store().setInt("defeatedFoes", n);
+  engine::write(engine().store(), plugin::keys::defeatedFoes, n);
   if (opponentDefeatedText) opponentDefeatedText->text = std::to_string(n);
 }
 
-int GameManager::GetDefeatedFoes() const { return engine().store().getInt("defeatedFoes", 0); }
+int GameManager::GetDefeatedFoes() const { return engine::read(engine().store(), plugin::keys::defeatedFoes, 0); }
 
 void GameManager::showLevelLabel(int shown) {
   if (currentLevelNo) currentLevelNo->text = "关卡:" + std::to_string(shown);

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/level/PlaySession.h"
 
 namespace engine {
 class Object;
@@ -27,7 +28,7 @@ class LevelManager;
 class WeaponData;
 class AlertMessage;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public PlaySession {
  public:
   // ---- configured in the scene (Part of the field list) ----
   std::vector<engine::Ref<engine::Object>> levels;  // the level catalogue (templates); at least one
@@ -72,6 +73,13 @@ class GameManager : public engine::Component {
 
   void Start() override;
   void OnDestroy() override;
+
+  // What the arm, the enemies and the level objects see of the game (PlaySession).
+  engine::Object* playCamera() const override { return playerCamera.get(); }
+  engine::Object* pointerMarker() const override { return mousePosition.get(); }
+  engine::Object* lookAtTarget() const override { return lookTarget.get(); }
+  bool enemyDefeated() override;
+  bool levelEndRequested() override;
 
   // ---- level lifecycle ----
   void StartLevel();

@@ -6,6 +6,7 @@
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WeaponSelectionMenu.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
@@ -68,7 +69,7 @@ void PluginCallbackManager::SkipLevelReward() {
   manager->EndLevel(0.0f, true);
   engine::Engine& engine = manager->engine();
   flow::logEvent(engine, "RA_SkipLevel");
-  const int skipped = engine.store().getInt("levelNo", 1) - 1;
+  const int skipped = engine::read(engine.store(), plugin::keys::levelNo, 1) - 1;
   flow::logEvent(engine, "Levels", {{"Skipped", static_cast<std::int64_t>(skipped)}});
 }
 

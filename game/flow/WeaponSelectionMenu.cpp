@@ -11,13 +11,14 @@
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/WeaponCardTemplate.h"
 #include "game/flow/WeaponData.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
 ENGINE_COMPONENT(WeaponSelectionMenu)
 
 namespace {
-std::string watchedKey(const WeaponData& weapon) { return "watchedAd_" + weapon.weaponID; }
+std::string watchedKey(const WeaponData& weapon) { return plugin::keys::kWatchedAdPrefix + weapon.weaponID; }
 }  // namespace
 
 void WeaponSelectionMenu::fields(engine::Fields& f) {
@@ -40,7 +41,7 @@ void WeaponSelectionMenu::Start() {
     card->showProgress(store.getInt(watchedKey(*card->weapon), 0));
   }
   if (!weapons.empty() && weapons[0]) weapons[0]->ManageLock(false);
-  SelectWeapon(store.getInt("currentWeaponIndex", 0));
+  SelectWeapon(engine::read(store, plugin::keys::currentWeaponIndex, 0));
 }
 
 void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
@@ -68,7 +69,7 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
       currentSelectUI->setParent(&card.object(), false);
       currentSelectUI->transform().setLocalPosition(engine::Vec3(0.0f));
     }
-    store.setInt("currentWeaponIndex", weaponIndex);
+    engine::write(store, plugin::keys::currentWeaponIndex, weaponIndex);
     return;
   }
   if (weapon.priceUnit == PriceUnit::Ads && store.getInt(watchedKey(weapon), 0) < weapon.price) {

@@ -14,7 +14,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/LookAtRig.h"
 #include "engine/render/Renderer.h"
-#include "game/flow/GameManager.h"
+#include "game/level/PlaySession.h"
 #include "game/opponents/ExpressionsManager.h"
 
 namespace game {
@@ -89,9 +89,9 @@ void OpponentScript::DelayedRigSetup() {
 }
 
 void OpponentScript::LateUpdate() {
-  GameManager* manager = GameManager::instance;
-  if (manager && manager->lookTarget && head && !isDead && !pauseLook)
-    head->transform().setPosition(manager->lookTarget->transform().position());
+  PlaySession* session = PlaySession::of(engine());
+  engine::Object* target = session ? session->lookAtTarget() : nullptr;
+  if (target && head && !isDead && !pauseLook) head->transform().setPosition(target->transform().position());
   if (headRig && lookAtDead) {
     headRig->weight = 1.0f;
     startRoutine(_LookAtDead());

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
@@ -20,29 +20,6 @@
 namespace plugin {
 
 ENGINE_COMPONENT(AdController)
-
-namespace {
-
-constexpr std::array<const char*, 8> kAdTypeNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
-                                                  "NO_AD", "OPEN_AD", "OPEN_AD_MAX", "INTERSTITIAL_LIMITED"};
-constexpr std::array<const char*, 5> kBannerAdTypeNames{"BANNER", "ADAPTIVE", "NATIVE", "IDLE_NATIVE", "C_BANNER"};
-constexpr std::array<const char*, 4> kBannerShowingNames{"None", "Banner", "Adaptive", "Native"};
-
-template <std::size_t N>
-std::string memberName(const std::array<const char*, N>& names, std::int32_t value) {
-  return value >= 0 && static_cast<std::size_t>(value) < N ? names[static_cast<std::size_t>(value)]
-                                                           : std::to_string(value);
-}
-
-}  // namespace
-
-std::span<const char* const> enumNames(AdController::AdType) { return kAdTypeNames; }
-std::span<const char* const> enumNames(AdController::BannerAdTypes) { return kBannerAdTypeNames; }
-std::span<const char* const> enumNames(AdController::BannerShowing) { return kBannerShowingNames; }
-std::string toString(AdController::AdType type) { return memberName(kAdTypeNames, static_cast<std::int32_t>(type)); }
-std::string toString(AdController::BannerAdTypes type) {
-  return memberName(kBannerAdTypeNames, static_cast<std::int32_t>(type));
-}
 
 AdController* AdController::Instance() {
   if (!instance) {
@@ -157,6 +134,9 @@ void AdController::Awake() {
   isInterstitialAdisbeingLoaded = false;
   if (mediation) subscribeRewardedEvents(*mediation);
   InitializePaidAdEvent();
+  listen(AdConstants::bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
+  listen(VantleAnalysisManager::remoteValuesApplied,
+         [this](const services::ConfigValues& values) { OnFirebaseCompleteFetching(values); });
   // The screen stays awake while the app runs: the platform layer keeps the screen saver off while
   // the game window is open, so there is nothing to ask for here.
   engine::log::info("Start adcontroller");

@@ -23,7 +23,8 @@
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "plugin/ads/DelegateEvent.h"
+#include "plugin/constants/AdTypes.h"
+#include "plugin/tools/DelegateEvent.h"
 #include "services/mediation/MediationSdk.h"
 #include "services/remote/RemoteConfig.h"
 
@@ -33,20 +34,10 @@ class InappReviewManager;
 
 class AdController : public engine::Component {
  public:
-  enum class AdType : std::int32_t {
-    STATIC = 0,                 // served as an interstitial
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,  // served as a rewarded video
-    NO_AD = 4,                  // the rest only name analytics events
-    OPEN_AD = 5,
-    OPEN_AD_MAX = 6,
-    INTERSTITIAL_LIMITED = 7,
-  };
-  // BANNER, ADAPTIVE and NATIVE all drive the one mediation banner; the other two are ignored.
-  enum class BannerAdTypes : std::int32_t { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3, C_BANNER = 4 };
-  // Shared vocabulary only: nothing reads or writes it.
-  enum class BannerShowing : std::int32_t { None = 0, Banner = 1, Adaptive = 2, Native = 3 };
+  // The enumerations live with the ad layer's shared vocabulary; these are their names here.
+  using AdType = plugin::AdType;
+  using BannerAdTypes = plugin::BannerAdTypes;
+  using BannerShowing = plugin::BannerShowing;
 
   // A date-time of the device's local clock.
   using DateTime = std::chrono::system_clock::time_point;
@@ -212,11 +203,5 @@ class AdController : public engine::Component {
   double clockBaseRealtime_ = 0.0;
 };
 
-std::span<const char* const> enumNames(AdController::AdType);
-std::span<const char* const> enumNames(AdController::BannerAdTypes);
-std::span<const char* const> enumNames(AdController::BannerShowing);
-// The member name ("INTERSTITIAL", "BANNER", ...); the number as text for a value that names none.
-std::string toString(AdController::AdType type);
-std::string toString(AdController::BannerAdTypes type);
 
 }  // namespace plugin

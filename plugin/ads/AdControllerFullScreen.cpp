@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
@@ -17,8 +17,6 @@ namespace {
 
 // Real seconds between the decision to show an interstitial and its display.
 constexpr float kInterstitialDelaySeconds = 1.5f;
-// Position of the interstitial cooldown (seconds) in the remote data table.
-constexpr std::size_t kInterstitialCooldownEntry = 7;
 
 }  // namespace
 
@@ -51,7 +49,7 @@ int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
   VantleAnalysisManager* manager = VantleAnalysisManager::instance();
   if (!manager) return 0;
-  return manager->remote_Data[kInterstitialCooldownEntry].DefaultValue_Number;
+  return manager->remote_Data[RemoteEntry::InterstitialCooldown].DefaultValue_Number;
 }
 
 void AdController::ShowInterstitial() {

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/device/DeviceInfo.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
@@ -109,7 +109,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
-  remote_adsSettings->name = "Device_Settings";
+  remote_adsSettings->name = info(RemoteEntry::DeviceSettings).name;
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
@@ -125,7 +125,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
   remote_LowEndDevices->type = DataType::JSON;
-  remote_LowEndDevices->name = "LowEndDevices";
+  remote_LowEndDevices->name = info(RemoteEntry::LowEndDevices).name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
   remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "plugin/ads/DelegateEvent.h"
+#include "plugin/tools/DelegateEvent.h"
 
 namespace plugin {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"

@@ -13,7 +13,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsManager.h"

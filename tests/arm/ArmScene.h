@@ -15,7 +15,7 @@
 #include "tests/support/FramesUntil.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"
@@ -58,6 +58,7 @@ class ArmScene : public testing::Test {
     manager.playerCamera = &camera;
     manager.mousePosition = &marker;
     game::GameManager::instance = &manager;
+    game::PlaySession::attach(eng, manager);
   }
   ~ArmScene() override {
     game::GameManager::instance = nullptr;

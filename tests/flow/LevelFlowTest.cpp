@@ -45,7 +45,7 @@ TEST_F(LevelFlow, FreshInstallShowsLevelOneWithTutorialAndTheSkipButtonAfterFive
 }
 
 TEST_F(LevelFlow, CatalogueInOrderThenRandomEntries) {
-  ads.numbers[3] = 100;  // stay under the threshold
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 100;  // stay under the threshold
   start();
   std::vector<int> built{builtLevel()};
   for (int i = 0; i < 3; ++i) {
@@ -109,8 +109,8 @@ TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
 }
 
 TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
-  ads.numbers[5] = 0;
-  ads.numbers[3] = 2;  // past the threshold from the completion that makes the number 3
+  ads.numbers[plugin::RemoteEntry::BannerLoop] = 0;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;  // past the threshold from the completion that makes the number 3
   start();
   EXPECT_EQ(game::GameManager::cb_adLoop, 0);
   std::vector<int> bannersAtStarts;
@@ -124,7 +124,7 @@ TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
 }
 
 TEST_F(LevelFlow, ThresholdFiveStartsInterstitialsAndTheStreakAtSix) {
-  ads.numbers[3] = 5;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 5;
   start();
   for (int shown = 2; shown <= 5; ++shown) {
     ads.calls.clear();
@@ -181,8 +181,8 @@ TEST_F(LevelJump, SetLevelTakesNumbersWithinTheCatalogueAndRefusesTheRest) {
 }
 
 TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
-  ads.numbers[3] = 2;
-  ads.numbers[5] = 3;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;
+  ads.numbers[plugin::RemoteEntry::BannerLoop] = 3;
   start();
   for (int i = 0; i < 20; ++i) completeLevel();
   const int streak = game::GameManager::streak;
@@ -198,13 +198,13 @@ TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
 
 TEST_F(LevelFlow, SkipButtonStoresTheSkipAndAsksForAnAdvertOnlyWhenSwitchedOn) {
   start();
-  ads.booleans[6] = false;
+  ads.booleans[plugin::RemoteEntry::RewardedSkip] = false;
   manager().SkipLevelBtn();
   EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 0);
   EXPECT_EQ(game::PluginCallbackManager::reward, &game::PluginCallbackManager::SkipLevelReward);
   EXPECT_EQ(game::PluginCallbackManager::extraScripts.get(), &manager());
   EXPECT_EQ(label(), "关卡:1");
-  ads.booleans[6] = true;
+  ads.booleans[plugin::RemoteEntry::RewardedSkip] = true;
   manager().SkipLevelBtn();
   EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 1);
   EXPECT_TRUE(logs.contains("REWARDED_CALLING"));

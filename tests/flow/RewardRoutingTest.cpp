@@ -60,7 +60,7 @@ class SkipInCatalogueOrder : public FlowScene {
 TEST_F(SkipInCatalogueOrder, SkippedIsTheIndexOfTheSkippedLevel) {
   store().setInt("levelNo", 4);
   store().setInt("levleNo_UI", 5);
-  ads.numbers[3] = 2;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;
   start();
   game::GameManager::streak = 9;
   manager().SkipLevelBtn();

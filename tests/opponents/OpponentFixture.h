@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
@@ -67,6 +67,7 @@ class OpponentFixture : public testing::Test {
     managerObject.setActive(false);
     auto& manager = managerObject.addComponent<game::GameManager>();
     game::GameManager::instance = &manager;
+    game::PlaySession::attach(eng, manager);
     engine::Object& levelObject = eng.world().createObject("Level");
     level = &levelObject.addComponent<game::LevelManager>();
     level->totalEnemies = enemies;

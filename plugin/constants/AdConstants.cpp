@@ -1,8 +1,9 @@
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
+
+#include "plugin/constants/StoreKeys.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdController.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
 #include "services/network/Reachability.h"
@@ -11,21 +12,18 @@ namespace plugin {
 
 namespace {
 
-// The persisted ad flags, integer values in the engine's store.
-struct StoreKey {
-  const char* name;
+// The persisted ad flags and what a missing one reads as.
+struct Flag {
+  engine::StoreKey<int> key;
   int absent;
 };
-constexpr StoreKey kAdsKey{"ADS_KEY", 1};
-constexpr StoreKey kRateKey{"RATE_KEY", 1};
-constexpr StoreKey kGameSession{"GameSession", 0};
-constexpr StoreKey kCrossPromotionMenu{"CP_Menu", 1};
+constexpr Flag kAdsKey{keys::ADS_KEY, 1};
+constexpr Flag kRateKey{keys::RATE_KEY, 1};
+constexpr Flag kGameSession{keys::GameSession, 0};
+constexpr Flag kCrossPromotionMenu{keys::CP_Menu, 1};
 
-int read(engine::Engine& engine, const StoreKey& key) { return engine.store().getInt(key.name, key.absent); }
-
-void removeLiveBanner() {
-  if (AdController::instance) AdController::instance->DestroyBannerAd(AdController::BannerAdTypes::BANNER);
-}
+int read(engine::Engine& engine, const Flag& flag) { return engine::read(engine.store(), flag.key, flag.absent); }
+void write(engine::Engine& engine, const Flag& flag, int value) { engine::write(engine.store(), flag.key, value); }
 
 ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
   ServiceHub* hub = ServiceHub::find(engine);
@@ -38,20 +36,20 @@ ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
 bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine, kAdsKey) == 1; }
 
 void AdConstants::disableAds(engine::Engine& engine) {
-  engine.store().setInt(kAdsKey.name, 0);
+  write(engine, kAdsKey, 0);
   engine.store().flush();
-  removeLiveBanner();
+  bannerRemovalRequested.raise();
 }
 
 void AdConstants::EnableAds(engine::Engine& engine) {
-  engine.store().setInt(kAdsKey.name, 1);
+  write(engine, kAdsKey, 1);
   engine.store().flush();
 }
 
 int AdConstants::getGameSession(engine::Engine& engine) { return read(engine, kGameSession); }
 
 void AdConstants::CountGameSession(engine::Engine& engine) {
-  engine.store().setInt(kGameSession.name, read(engine, kGameSession) + 1);
+  write(engine, kGameSession, read(engine, kGameSession) + 1);
 }
 
 bool AdConstants::CanShowFirstAppOpen(engine::Engine& engine) {
@@ -68,9 +66,9 @@ bool AdConstants::CanShowFirstAppOpen(engine::Engine& engine) {
 bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(engine, kRateKey) == 1; }
 
 void AdConstants::userHasRatedApp(engine::Engine& engine) {
-  engine.store().setInt(kRateKey.name, 0);
+  write(engine, kRateKey, 0);
   engine.store().flush();
-  removeLiveBanner();
+  bannerRemovalRequested.raise();
 }
 
 bool AdConstants::shouldDisplayCPMenu(engine::Engine& engine) { return read(engine, kCrossPromotionMenu) == 1; }

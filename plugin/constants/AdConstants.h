@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/core/Event.h"
+
 namespace engine {
 class Engine;
 }
@@ -36,6 +38,9 @@ class AdConstants {
   static inline States currentState = States::OnGameOver;
   // The application's package identifier; the ad controller copies it from the setting "app.packageName".
   static inline std::string packageName;
+  // Raised once the remove-ads or the has-rated flag is stored: the live ad controller takes its
+  // banner down (it listens here, so these flags need no controller).
+  static inline services::Event<> bannerRemovalRequested;
   static inline bool shouldShowRateMenu = false;
   static inline bool isfirstTime = false;
   static inline bool isAdmobSDKInitilized = false;
