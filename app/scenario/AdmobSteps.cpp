@@ -16,7 +16,7 @@
 #include "plugin/admob/AdmobInitlizationManager.h"
 #include "plugin/admob/AppOpenAdManager.h"
 #include "plugin/admob/ThreeTierManager.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/analytics/VantleSessionAnalyticsManager.h"
@@ -97,7 +97,7 @@ void addAdmobSteps(StepKinds& kinds) {
                paid.valueMicros = static_cast<std::int64_t>(std::llround(value * 1e6));
                paid.currencyCode = currency;
                paid.precision = services::AdValuePrecision::Estimated;
-               return [format, paid](ScenarioRun& run) -> std::optional<Failure> {
+               return [format, paid](ScenarioRun&) -> std::optional<Failure> {
                  std::string missing;
                  services::Event<services::AdValue>* event = paidEventOf(format, missing);
                  if (!event) return Failure{fmt::format("a live AdMob {} advert to pay", format), missing};

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "engine/core/Routine.h"
-#include "plugin/ads/DelegateEvent.h"
+#include "plugin/tools/DelegateEvent.h"
 #include "plugin/tools/GenericSingletonClass.h"
 
 namespace plugin {

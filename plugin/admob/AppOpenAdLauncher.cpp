@@ -4,7 +4,8 @@
 #include "engine/core/Engine.h"
 #include "plugin/admob/AdmobInitlizationManager.h"
 #include "plugin/admob/AppOpenAdManager.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace plugin::VantleAdmobOpenAds {
 
@@ -19,7 +20,7 @@ void AppOpenAdLauncher::operations(engine::Operations<AppOpenAdLauncher>& ops) {
 void AppOpenAdLauncher::OnEnable() { object().setSurvivesSceneLoads(true); }
 
 void AppOpenAdLauncher::Start() {
-  showShowOpenAdOnOpen = engine().store().getInt("showAppOpen", 0) == 1;
+  showShowOpenAdOnOpen = engine::read(engine().store(), keys::showAppOpen, 0) == 1;
   engine::Ref<AppOpenAdLauncher> self = this;
   subscription_ = AdmobInitlizationManager::admobSdkInitializationAddition.subscribe([self] {
     if (self) self->LoadAd();
@@ -29,7 +30,7 @@ void AppOpenAdLauncher::Start() {
 void AppOpenAdLauncher::LoadAd() { AppOpenAdManager::Instance(engine()).LoadAd(); }
 
 void AppOpenAdLauncher::OnApplicationFocus(bool focus) {
-  if (!focus || engine().store().getInt("AppOpencheck_", 0) == 0) return;
+  if (!focus || engine::read(engine().store(), keys::AppOpencheck_, 0) == 0) return;
   if (!AdConstants::resumeFromAds) AppOpenAdManager::Instance(engine()).ShowAdIfAvailable();
   AdConstants::resumeFromAds = false;
 }

@@ -5,8 +5,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "plugin/admob/AppOpenAdLauncher.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
+#include "plugin/constants/RemoteEntries.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
@@ -16,7 +18,6 @@ namespace plugin::VantleAdmobOpenAds {
 
 namespace {
 constexpr double kFreshHours = 4.0;
-constexpr std::size_t kAppOpenEntry = 2;
 }  // namespace
 
 AppOpenAdManager& AppOpenAdManager::Instance(engine::Engine& engine) {
@@ -86,10 +87,11 @@ void AppOpenAdManager::LoadAOA() {
 
 void AppOpenAdManager::ShowAdIfAvailable() {
   engine::Engine& engine = *engine_;
-  if (engine.store().getInt("AppOpencheck_", 0) == 0) return;
+  if (engine::read(engine.store(), keys::AppOpencheck_, 0) == 0) return;
   VantleAnalysisManager* analytics = VantleAnalysisManager::instance();
-  if (!analytics || analytics->remote_Data.size() <= kAppOpenEntry) return;
-  if (!analytics->remote_Data[kAppOpenEntry].DefaultValue_Boolean) return;
+  const std::size_t appOpen = position(RemoteEntry::AppOpen);
+  if (!analytics || analytics->remote_Data.size() <= appOpen) return;
+  if (!analytics->remote_Data[appOpen].DefaultValue_Boolean) return;
   if (!AdConstants::shouldDisplayAds(engine)) return;
   if (AdConstants::resumeFromAds) return;
   if (!IsAdAvailable()) {
@@ -99,7 +101,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   if (isShowingAd) return;
   attachHandlers();
   if (!AdConstants::canShowAOA) return;
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdController::AdType::OPEN_AD);
+  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::OPEN_AD);
   ad->show();
 }
 

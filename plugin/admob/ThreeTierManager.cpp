@@ -10,7 +10,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"

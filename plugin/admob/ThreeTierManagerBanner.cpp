@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "plugin/admob/ThreeTierManager.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "services/admob/MobileAds.h"
 
