@@ -13,7 +13,9 @@
 // launcher (resetInstance). SDK completions and advert events arrive in the services' pump.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "services/admob/AdmobAds.h"
