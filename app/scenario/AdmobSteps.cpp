@@ -9,17 +9,8 @@
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
-#include "game/arm/ArmController.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/PluginCallbackManager.h"
-#include "game/opponents/OpponentScript.h"
-#include "plugin/admob/AdmobInitlizationManager.h"
 #include "plugin/admob/AppOpenAdManager.h"
 #include "plugin/admob/ThreeTierManager.h"
-#include "plugin/constants/AdConstants.h"
-#include "plugin/ads/AdController.h"
-#include "plugin/analytics/VantleAnalysisManager.h"
-#include "plugin/analytics/VantleSessionAnalyticsManager.h"
 
 namespace app::scenario {
 
@@ -37,15 +28,15 @@ std::string formatWord(StepArgs& a) {
 }
 
 // The paid event of the live advert of `format`, or none with `missing` saying why.
-services::Event<services::AdValue>* paidEventOf(const std::string& format, std::string& missing) {
+services::Event<services::AdValue>* paidEventOf(engine::Engine& engine, const std::string& format, std::string& missing) {
   using plugin::ThreeTierManager;
   if (format == "appOpen") {
-    auto* manager = plugin::VantleAdmobOpenAds::AppOpenAdManager::peek();
+    auto* manager = plugin::VantleAdmobOpenAds::AppOpenAdManager::peek(engine);
     if (manager && manager->ad) return &manager->ad->events.paid;
     missing = "the app-open manager holds no advert";
     return nullptr;
   }
-  ThreeTierManager* tiers = ThreeTierManager::Instance.get();
+  ThreeTierManager* tiers = ThreeTierManager::shared(engine).Instance.get();
   if (!tiers) {
     missing = "there is no ThreeTierManager";
     return nullptr;
@@ -55,23 +46,6 @@ services::Event<services::AdValue>* paidEventOf(const std::string& format, std::
   if (format == "banner" && tiers->bannerView) return &tiers->bannerView->events.paid;
   missing = fmt::format("ThreeTierManager holds no {} advert", format);
   return nullptr;
-}
-
-// What a new process starts with: the statics the previous run of the app changed go back to their
-// first values, and the static events lose the handlers of components that are gone.
-void startAsNewProcess() {
-  plugin::AdController::resetStatics();
-  plugin::AdConstants::resetForTests();
-  plugin::VantleAnalysisManager::resetStatics();
-  plugin::VantleSessionAnalyticsManager::resetStatics();
-  plugin::ThreeTierManager::resetStatics();
-  plugin::AdmobInitlizationManager::resetStatics();
-  plugin::VantleAdmobOpenAds::AppOpenAdManager::resetInstance();
-  plugin::VantleAdmobOpenAds::AppOpenAdManager::ConfigOpenApp = true;
-  game::GameManager::resetStatics();
-  game::PluginCallbackManager::resetStatics();
-  game::OpponentScript::resetStatics();
-  game::ArmController::resetStatics();
 }
 
 }  // namespace
@@ -97,9 +71,9 @@ void addAdmobSteps(StepKinds& kinds) {
                paid.valueMicros = static_cast<std::int64_t>(std::llround(value * 1e6));
                paid.currencyCode = currency;
                paid.precision = services::AdValuePrecision::Estimated;
-               return [format, paid](ScenarioRun&) -> std::optional<Failure> {
+               return [format, paid](ScenarioRun& run) -> std::optional<Failure> {
                  std::string missing;
-                 services::Event<services::AdValue>* event = paidEventOf(format, missing);
+                 services::Event<services::AdValue>* event = paidEventOf(run.engine(), format, missing);
                  if (!event) return Failure{fmt::format("a live AdMob {} advert to pay", format), missing};
                  event->raise(paid);
                  return std::nullopt;
@@ -110,7 +84,7 @@ void addAdmobSteps(StepKinds& kinds) {
                const std::string scene = a.atEnd() ? std::string() : a.text("the scene").value_or("");
                return [scene](ScenarioRun& run) -> std::optional<Failure> {
                  std::string error;
-                 if (!run.rebuildApp(startAsNewProcess, error)) return Failure{"the app to start again", error};
+                 if (!run.rebuildApp(error)) return Failure{"the app to start again", error};
                  if (!run.app().launch(scene))
                    return Failure{scene.empty() ? std::string("the scene at build index 0 to load") : fmt::format("the scene \"{}\" to load", scene),
                                   "it does not exist"};

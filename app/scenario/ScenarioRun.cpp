@@ -96,7 +96,7 @@ AppHooks ScenarioRun::traceHooks() {
   return hooks;
 }
 
-bool ScenarioRun::rebuildApp(const std::function<void()>& betweenRuns, std::string& error) {
+bool ScenarioRun::rebuildApp(std::string& error) {
   if (!app_) {
     error = "no app to end";
     return false;
@@ -105,7 +105,6 @@ bool ScenarioRun::rebuildApp(const std::function<void()>& betweenRuns, std::stri
   engine().trace().removeSink(recordSink_);
   if (traceFile_) traceFile_->detach();
   app_.reset();
-  if (betweenRuns) betweenRuns();
   app_ = App::create(options_, error, traceHooks());
   return app_ != nullptr;
 }

@@ -68,10 +68,10 @@ class ScenarioRun {
   engine::Engine& engine();
   bool launched() const { return launched_; }
   void setLaunched() { launched_ = true; }
-  // Ends the app as a player would (quit, the store flushed) and builds it again on the same store
-  // folder; `betweenRuns` runs with no app, where a new process would start from scratch. The trace
-  // goes on. False with `error` set when the new app cannot start.
-  bool rebuildApp(const std::function<void()>& betweenRuns, std::string& error);
+  // Ends the app as a player would (quit, the store flushed) and builds a new one on the same store
+  // folder; everything else starts afresh with the new engine. The trace goes on. False with `error`
+  // set when the new app cannot start.
+  bool rebuildApp(std::string& error);
 
   // --- time
   int framesFor(double seconds) const;

@@ -11,10 +11,13 @@
 #include "engine/render/Camera.h"
 #include "game/arm/CameraShake.h"
 #include "game/level/PlaySession.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(ArmController)
+
+ArmController::Shared& ArmController::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 void ArmController::fields(engine::Fields& f) {
   f("extendSpeed", extendSpeed);
@@ -95,7 +98,7 @@ void ArmController::Update() {
     RetractArm();
   if (isFollowingMouse || isExtending) UpdateCrosshair();
   if (_pulling) Retraction();
-  if (retractAll && !eatPerson) EatPerson();
+  if (shared(engine()).retractAll && !eatPerson) EatPerson();
 }
 
 void ArmController::Press() {

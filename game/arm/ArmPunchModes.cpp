@@ -149,7 +149,7 @@ void ArmController::ChangeMaterialValues() {
       if (PanicAudioSource) PanicAudioSource->setVolume(1.0f - materialValue);
     }
   }
-  if (materialValue > 0.9f && !eatPerson) retractAll = true;
+  if (materialValue > 0.9f && !eatPerson) shared(engine()).retractAll = true;
 }
 
 void ArmController::EatPerson() {

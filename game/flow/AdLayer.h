@@ -45,10 +45,10 @@ class AdLayer {
   virtual Subscription subscribe(Outcomes outcomes) = 0;
   virtual void unsubscribe(Subscription subscription) = 0;
 
-  // The installed layer (a test's), else the plugin's.
-  static AdLayer& current();
+  // The layer installed in this engine (a test's), else the plugin's of this engine.
+  static AdLayer& of(engine::Engine& engine);
   // Null puts the plugin's back.
-  static void install(AdLayer* layer);
+  static void install(engine::Engine& engine, AdLayer* layer);
 };
 
 }  // namespace game

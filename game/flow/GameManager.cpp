@@ -17,15 +17,13 @@
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
 #include "plugin/constants/StoreKeys.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(GameManager)
 
-GameManager* GameManager::instance = nullptr;
-int GameManager::streak = 1;
-int GameManager::adLoop = 1;
-int GameManager::cb_adLoop = 4;
+GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 namespace {
 
@@ -55,12 +53,6 @@ std::optional<int> parseLevelNumber(const std::string& text) {
 
 }  // namespace
 
-void GameManager::resetStatics() {
-  instance = nullptr;
-  streak = 1;
-  adLoop = 1;
-  cb_adLoop = 4;
-}
 
 void GameManager::fields(engine::Fields& f) {
   f("levels", levels);
@@ -112,7 +104,7 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
 
 void GameManager::Start() {
   flow::initializeHaptics(engine());
-  instance = this;
+  shared(engine()).instance = this;
   PlaySession::attach(engine(), *this);
   StartLevel();
   setActive(skipBtn, false);
@@ -127,17 +119,17 @@ void GameManager::Start() {
   // from those toward the weapon's colours; these two writes last only until their first update.
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
-  AdLayer& ads = AdLayer::current();
+  AdLayer& ads = AdLayer::of(engine());
   if (ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
+  shared(engine()).cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
   // The statics outlive the scene; a pointer to a destroyed manager must not.
-  if (instance == this) instance = nullptr;
+  if (shared(engine()).instance == this) shared(engine()).instance = nullptr;
   PlaySession::detach(engine(), *this);
 }
 
@@ -154,16 +146,17 @@ bool GameManager::levelEndRequested() {
 }
 
 void GameManager::StartLevel() {
-  engine::log::info(std::to_string(streak));
+  const Shared& counters = shared(engine());
+  engine::log::info(std::to_string(counters.streak));
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
   skipRoutine_ = startRoutine(ActivateSkip());
 
   engine::Store& store = engine().store();
   const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
-  engine::log::info(std::to_string(remainder(streak, adLoop)));
-  AdLayer& ads = AdLayer::current();
-  if (remainder(streak, cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
+  engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
+  AdLayer& ads = AdLayer::of(engine());
+  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
@@ -202,8 +195,8 @@ engine::Routine GameManager::ActivateSkip() {
 void GameManager::EndLevel(float delay, bool resetStreak) {
   if (!_previewLevel) IncreaseLevel();
   if (resetStreak) {
-    streak = 1;
-    AdLayer::current().ResetInterstitialTime();
+    shared(engine()).streak = 1;
+    AdLayer::of(engine()).ResetInterstitialTime();
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
@@ -212,6 +205,7 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
 }
 
 void GameManager::IncreaseLevel() {
+  Shared& counters = shared(engine());
   engine::Store& store = engine().store();
   const int index = engine::read(store, plugin::keys::levelNo, 0);
   const int count = static_cast<int>(levels.size());
@@ -219,21 +213,21 @@ void GameManager::IncreaseLevel() {
   const int next = shown > count ? engine().random().range(0, count) : remainder(index + 1, count);
   engine::log::info(std::to_string(next));
 
-  AdLayer& ads = AdLayer::current();
+  AdLayer& ads = AdLayer::of(engine());
   if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
     engine::write(store, plugin::keys::AppOpencheck_, 1);
     if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
-    streak = streak + 1;
+    counters.streak = counters.streak + 1;
   } else {
-    streak = adLoop - 1;
+    counters.streak = counters.adLoop - 1;
   }
   flow::logEvent(engine(), "Levels", {{"LevelStarted", std::to_string(shown)}});
   engine::write(store, plugin::keys::levelNo, next);
   engine::write(store, plugin::keys::levleNo_UI, shown);
-  if (remainder(streak, 14) == 0 || shown == 4) ShowRateMenu();
+  if (remainder(counters.streak, 14) == 0 || shown == 4) ShowRateMenu();
 }
 
 void GameManager::StartNextLevel() {
@@ -269,9 +263,9 @@ void GameManager::RestartLevel() {
 void GameManager::RestartScene() { engine().scenes().load(0); }
 
 void GameManager::SkipLevelBtn() {
-  PluginCallbackManager::reward = &PluginCallbackManager::SkipLevelReward;
-  PluginCallbackManager::extraScripts = this;
-  AdLayer& ads = AdLayer::current();
+  PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
+  PluginCallbackManager::shared(engine()).extraScripts = this;
+  AdLayer& ads = AdLayer::of(engine());
   if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
@@ -280,9 +274,9 @@ void GameManager::SkipLevelBtn() {
 
 void GameManager::ActivateTutorial(bool status) { setActive(tutorialObj, status); }
 
-void GameManager::RemoveAds() { AdLayer::current().disableAds(engine()); }
+void GameManager::RemoveAds() { AdLayer::of(engine()).disableAds(engine()); }
 
-void GameManager::ShowRateMenu() { AdLayer::current().PromptRateMenu(); }
+void GameManager::ShowRateMenu() { AdLayer::of(engine()).PromptRateMenu(); }
 
 void GameManager::IncreaseDefeatedFoes() {
   const int n = GetDefeatedFoes() + 1;

@@ -87,9 +87,9 @@ engine::Routine GameManager::StartPreviewPunch() {
 }
 
 void GameManager::UnlockPunchBtn() {
-  PluginCallbackManager::reward = &PluginCallbackManager::UnlockWeaponPopup;
-  PluginCallbackManager::extraScripts = this;
-  AdLayer::current().ShowRewarded();
+  PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeaponPopup;
+  PluginCallbackManager::shared(engine()).extraScripts = this;
+  AdLayer::of(engine()).ShowRewarded();
 }
 
 void GameManager::_UnlockPunch() {
@@ -106,7 +106,7 @@ void GameManager::_UnlockPunch() {
 void GameManager::ClosePreview() {
   // An offer closed before its second step would otherwise open over the next level.
   stopRoutine(previewRoutine_);
-  AdLayer::current().ShowInterstitial();
+  AdLayer::of(engine()).ShowInterstitial();
   setActive(previewMenu, false);
   setActive(mainMenu, true);
   _previewLevel = false;

@@ -15,7 +15,7 @@ void SetRemoteVarible::operations(engine::Operations<SetRemoteVarible>& ops) {
   ops.add("SetAppopenSwitch", static_cast<void (SetRemoteVarible::*)(bool)>(&SetRemoteVarible::SetAppopenSwitch));
 }
 
-void SetRemoteVarible::SetCBLoopNo(int number) { GameManager::cb_adLoop = number; }
+void SetRemoteVarible::SetCBLoopNo(int number) { GameManager::shared(engine()).cb_adLoop = number; }
 
 void SetRemoteVarible::SetAppopenSwitch(bool on) { engine::write(engine().store(), plugin::keys::showAppOpen, on ? 1 : 0); }
 

@@ -73,14 +73,14 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
     return;
   }
   if (weapon.priceUnit == PriceUnit::Ads && store.getInt(watchedKey(weapon), 0) < weapon.price) {
-    PluginCallbackManager::reward = &PluginCallbackManager::UnlockWeapon;
-    PluginCallbackManager::extraScripts = this;
+    PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeapon;
+    PluginCallbackManager::shared(engine()).extraScripts = this;
     engine::log::info("WatchAd");
-    GameManager* manager = GameManager::instance;
+    GameManager* manager = GameManager::shared(engine()).instance;
     if (manager && manager->isDebug)
       _UnlockWeapon();
     else
-      AdLayer::current().ShowRewarded();
+      AdLayer::of(engine()).ShowRewarded();
   }
 }
 
@@ -111,7 +111,7 @@ void WeaponSelectionMenu::unlockOneAdvert() {
 }
 
 void WeaponSelectionMenu::CloseBtn() {
-  if (GameManager* manager = GameManager::instance) {
+  if (GameManager* manager = GameManager::shared(engine()).instance) {
     manager->ChangePunch(false, 0);
     if (manager->mainMenu) manager->mainMenu->setActive(true);
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
@@ -11,12 +12,17 @@ namespace plugin {
 
 ENGINE_COMPONENT(AdmobInitlizationManager)
 
-void AdmobInitlizationManager::resetStatics() {
-  resetInstance();
-  admobSdkInitializationAddition.clear();
+AdmobInitlizationManager::Shared& AdmobInitlizationManager::shared(engine::Engine& engine) {
+  return engine::stateOf<Shared>(engine);
 }
 
-void AdmobInitlizationManager::Start() { startRoutine(startSdk()); }
+void AdmobInitlizationManager::Start() {
+  // The engine's shared state is made here, between its systems' phases: the SDK's answer arrives
+  // inside one of them.
+  shared(engine());
+  AdConstants::of(engine());
+  startRoutine(startSdk());
+}
 
 engine::Routine AdmobInitlizationManager::startSdk() {
   // Scaled time never passes while the game is paused, so a paused start waits in real time.
@@ -36,9 +42,10 @@ void AdmobInitlizationManager::InitializeGoogleMobileAds() {
   services::MobileAds& ads = hub->admob();
   ads.setAppPauseOnFullScreenAds(true);
   ads.setRaiseAdEventsOnMainThread(true);
-  ads.initialize([](const std::optional<services::InitializationStatus>&) {
-    AdConstants::isAdmobSDKInitilized = true;
-    admobSdkInitializationAddition.raise();
+  engine::Engine* running = &engine();
+  ads.initialize([running](const std::optional<services::InitializationStatus>&) {
+    AdConstants::of(*running).isAdmobSDKInitilized = true;
+    shared(*running).admobSdkInitializationAddition.raise();
   });
 }
 

@@ -2,7 +2,7 @@
 // Starts the AdMob SDK shortly after launch and announces, through a static event, that it is ready;
 // the app-open launcher waits for that event before its first load.
 //
-//   services::SubscriptionId id = AdmobInitlizationManager::admobSdkInitializationAddition.subscribe(handler);
+//   auto id = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(handler);
 //
 // Timing: before its first frame it waits 1 s of scaled game time, or 2 s of real time when the
 // game is paused (time scale 0) then, so a paused start still brings the SDK up. The event is raised
@@ -19,12 +19,13 @@ namespace plugin {
 class AdmobInitlizationManager : public GenericSingletonClass<AdmobInitlizationManager> {
  public:
   using admobSDKInitializationAddition = std::function<void()>;
-  static inline DelegateEvent<admobSDKInitializationAddition> admobSdkInitializationAddition;
+  // One engine's start-up event (made when the engine first asks, gone with it).
+  struct Shared {
+    DelegateEvent<admobSDKInitializationAddition> admobSdkInitializationAddition;
+  };
+  static Shared& shared(engine::Engine& engine);
 
   void Start() override;
-
-  // Tests start each case without an instance or subscribers.
-  static void resetStatics();
 
  private:
   engine::Routine startSdk();

@@ -20,9 +20,12 @@ void AppOpenAdLauncher::operations(engine::Operations<AppOpenAdLauncher>& ops) {
 void AppOpenAdLauncher::OnEnable() { object().setSurvivesSceneLoads(true); }
 
 void AppOpenAdLauncher::Start() {
+  // Made now, between the engine's systems' phases: focus changes and SDK answers come inside them.
+  AppOpenAdManager::Instance(engine());
+  AdConstants::of(engine());
   showShowOpenAdOnOpen = engine::read(engine().store(), keys::showAppOpen, 0) == 1;
   engine::Ref<AppOpenAdLauncher> self = this;
-  subscription_ = AdmobInitlizationManager::admobSdkInitializationAddition.subscribe([self] {
+  subscription_ = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe([self] {
     if (self) self->LoadAd();
   });
 }
@@ -31,15 +34,13 @@ void AppOpenAdLauncher::LoadAd() { AppOpenAdManager::Instance(engine()).LoadAd()
 
 void AppOpenAdLauncher::OnApplicationFocus(bool focus) {
   if (!focus || engine::read(engine().store(), keys::AppOpencheck_, 0) == 0) return;
-  if (!AdConstants::resumeFromAds) AppOpenAdManager::Instance(engine()).ShowAdIfAvailable();
-  AdConstants::resumeFromAds = false;
+  AdConstants& flags = AdConstants::of(engine());
+  if (!flags.resumeFromAds) AppOpenAdManager::Instance(engine()).ShowAdIfAvailable();
+  flags.resumeFromAds = false;
 }
 
 void AppOpenAdLauncher::OnDestroy() {
-  if (peek() != this) return;
-  if (subscription_) AdmobInitlizationManager::admobSdkInitializationAddition.unsubscribe(subscription_);
-  // The manager belongs to the running game: it goes with the launcher.
-  AppOpenAdManager::resetInstance();
+  if (subscription_) AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.unsubscribe(subscription_);
 }
 
 }  // namespace plugin::VantleAdmobOpenAds

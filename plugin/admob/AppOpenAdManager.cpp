@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/admob/AppOpenAdLauncher.h"
 #include "plugin/constants/AdConstants.h"
@@ -20,7 +21,10 @@ namespace {
 constexpr double kFreshHours = 4.0;
 }  // namespace
 
+AppOpenAdManager::Shared& AppOpenAdManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
+
 AppOpenAdManager& AppOpenAdManager::Instance(engine::Engine& engine) {
+  std::shared_ptr<AppOpenAdManager>& instance = shared(engine).instance;
   if (!instance) instance = std::make_shared<AppOpenAdManager>(engine);
   return *instance;
 }
@@ -77,8 +81,8 @@ void AppOpenAdManager::LoadAOA() {
                              m->ad = std::move(loaded);
                              m->tierIndex = 1;
                              m->loadTime = m->now();
-                             AppOpenAdLauncher* launcher = AppOpenAdLauncher::peek();
-                             if (launcher && launcher->showShowOpenAdOnOpen && ConfigOpenApp) {
+                             AppOpenAdLauncher* launcher = AppOpenAdLauncher::peek(*m->engine_);
+                             if (launcher && launcher->showShowOpenAdOnOpen && shared(*m->engine_).ConfigOpenApp) {
                                m->ShowAdIfAvailable();
                                launcher->showShowOpenAdOnOpen = false;
                              }
@@ -88,20 +92,21 @@ void AppOpenAdManager::LoadAOA() {
 void AppOpenAdManager::ShowAdIfAvailable() {
   engine::Engine& engine = *engine_;
   if (engine::read(engine.store(), keys::AppOpencheck_, 0) == 0) return;
-  VantleAnalysisManager* analytics = VantleAnalysisManager::instance();
+  VantleAnalysisManager* analytics = VantleAnalysisManager::instance(engine);
   const std::size_t appOpen = position(RemoteEntry::AppOpen);
   if (!analytics || analytics->remote_Data.size() <= appOpen) return;
   if (!analytics->remote_Data[appOpen].DefaultValue_Boolean) return;
   if (!AdConstants::shouldDisplayAds(engine)) return;
-  if (AdConstants::resumeFromAds) return;
+  AdConstants& flags = AdConstants::of(engine);
+  if (flags.resumeFromAds) return;
   if (!IsAdAvailable()) {
     LoadAOA();
     return;
   }
   if (isShowingAd) return;
   attachHandlers();
-  if (!AdConstants::canShowAOA) return;
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::OPEN_AD);
+  if (!flags.canShowAOA) return;
+  analytics->AdAnalysis(AdType::OPEN_AD);
   ad->show();
 }
 
@@ -159,14 +164,15 @@ void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const services::
 }
 
 void AppOpenAdManager::HandleAdDidPresentFullScreenContent() {
-  AdConstants::resumeFromAds = true;
+  AdConstants::of(*engine_).resumeFromAds = true;
   isShowingAd = true;
 }
 
 void AppOpenAdManager::HandlePaidEvent(const services::AdValue& value) {
-  if (VantleAnalysisManager::Instance && ad) {
+  VantleAnalysisManager* analytics = VantleAnalysisManager::shared(*engine_).Instance.get();
+  if (analytics && ad) {
     const std::optional<services::ResponseInfo> response = ad->responseInfo();
-    VantleAnalysisManager::Instance->PaidAdAnalytics("OPEN_AD", response ? &*response : nullptr, &value);
+    analytics->PaidAdAnalytics("OPEN_AD", response ? &*response : nullptr, &value);
   }
   engine::log::info(fmt::format("Received paid event. (currency: {0}, value: {1}", value.currencyCode, value.valueMicros));
 }

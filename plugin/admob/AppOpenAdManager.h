@@ -9,8 +9,8 @@
 //
 //   VantleAdmobOpenAds::AppOpenAdManager::Instance(engine).ShowAdIfAvailable();
 //
-// A plain object, not a component: one per running game, made on first use and dropped with the
-// launcher (resetInstance). SDK completions and advert events arrive in the services' pump.
+// A plain object, not a component: one per engine, made on first use and gone with the engine. SDK
+// completions and advert events arrive in the services' pump.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,15 +31,18 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
-  // Permits the show when the first advert of a launch has loaded.
-  static inline bool ConfigOpenApp = true;
+  // What one engine holds: the single instance and the launch permission.
+  struct Shared {
+    std::shared_ptr<AppOpenAdManager> instance;
+    // Permits the show when the first advert of a launch has loaded.
+    bool ConfigOpenApp = true;
+  };
+  static Shared& shared(engine::Engine& engine);
 
   // The single instance, made (tier 1) on first use.
   static AppOpenAdManager& Instance(engine::Engine& engine);
   // The instance if one exists, without making one.
-  static AppOpenAdManager* peek() { return instance.get(); }
-  // Drops the instance (its game ends); pending SDK answers to it go nowhere.
-  static void resetInstance() { instance.reset(); }
+  static AppOpenAdManager* peek(engine::Engine& engine) { return shared(engine).instance.get(); }
 
   explicit AppOpenAdManager(engine::Engine& engine) : engine_(&engine) {}
 
@@ -62,8 +65,6 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
   void HandlePaidEvent(const services::AdValue& value);
 
  private:
-  static inline std::shared_ptr<AppOpenAdManager> instance;
-
   DateTime now() const;
   std::string adUnitIdOf(std::int32_t tier) const;
   void attachHandlers();

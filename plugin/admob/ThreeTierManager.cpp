@@ -9,6 +9,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
@@ -37,6 +38,8 @@ std::string toString(ThreeTierAd ad) {
              ? kThreeTierAdNames[static_cast<std::size_t>(value)]
              : std::to_string(value);
 }
+
+ThreeTierManager::Shared& ThreeTierManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 void ThreeTierManager::fields(engine::Fields& f) {
   f("banner_id", banner_id);
@@ -76,7 +79,9 @@ services::MobileAds* ThreeTierManager::sdk() {
 }
 
 void ThreeTierManager::Awake() {
-  Instance = this;
+  shared(engine()).Instance = this;
+  // Made now, between the engine's systems' phases: the SDK's answers arrive inside them.
+  AdConstants::of(engine());
   INTERSTITIAL_ID = AdsIds::AdmobInterstitialId(engine());
   REWARDED_ID_TIER_1 = AdsIds::AdmobRewardedTier1(engine());
   REWARDED_ID_TIER_2 = AdsIds::AdmobRewardedTier2(engine());
@@ -90,7 +95,7 @@ void ThreeTierManager::Awake() {
 }
 
 void ThreeTierManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (shared(engine()).Instance == this) shared(engine()).Instance = nullptr;
 }
 
 void ThreeTierManager::InitializeGoogleMobileAds() {
@@ -170,16 +175,18 @@ void ThreeTierManager::RegisterAdmobInterstitialEventHandlers(services::Intersti
   services::InterstitialAd* advert = &ad;
   e.paid.subscribe([self, advert](const services::AdValue& value) {
     engine::log::info(fmt::format("admob interstitial ad paid {0} {1}.", value.valueMicros, value.currencyCode));
-    if (!self || !VantleAnalysisManager::Instance) return;
+    if (!self) return;
+    VantleAnalysisManager* analytics = VantleAnalysisManager::shared(self->engine()).Instance.get();
+    if (!analytics) return;
     const std::optional<services::ResponseInfo> response = advert->responseInfo();
-    VantleAnalysisManager::Instance->PaidAdAnalytics("INTERSTITIAL", response ? &*response : nullptr, &value);
+    analytics->PaidAdAnalytics("INTERSTITIAL", response ? &*response : nullptr, &value);
   });
   e.impressionRecorded.subscribe([] { engine::log::info("-------- interstitial ad Imprasseioned --------"); });
   e.clicked.subscribe([] { engine::log::info("a-------- interstitial ad Clicked --------"); });
   e.fullScreenContentOpened.subscribe([] { engine::log::info("-------- interstitial ad Opened --------"); });
-  e.fullScreenContentClosed.subscribe([] {
+  e.fullScreenContentClosed.subscribe([self] {
     engine::log::info("admob interstitial ad full screen content closed.");
-    AdConstants::IsAdWasShowing = true;
+    if (self) AdConstants::of(self->engine()).IsAdWasShowing = true;
     engine::log::info("-------- interstitial ad dismissed --------");
   });
   e.fullScreenContentFailed.subscribe([](const services::AdError& error) {
@@ -206,9 +213,9 @@ void ThreeTierManager::showAdmobInterstitialAd() {
       engine::log::info("Remove ad done interstitial call cancel");
       return;
     }
-    AdConstants::IsAdWasShowing = true;
+    AdConstants::of(engine()).IsAdWasShowing = true;
     AdAnalysis("ad_admob_interstitial");
-    AdConstants::resumeFromAds = true;
+    AdConstants::of(engine()).resumeFromAds = true;
     interstitialAdmobAd->show();
     engine::log::info("------ Showing admob interstitial AD: -------");
     return;
@@ -296,9 +303,10 @@ void ThreeTierManager::RegisterRewardedAdEventHandlers(services::RewardedAd& ad)
 }
 
 void ThreeTierManager::Callback_RewardedAdPaidEvent(const services::AdValue& value) {
-  if (!VantleAnalysisManager::Instance || !rewardedAd) return;
+  VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get();
+  if (!analytics || !rewardedAd) return;
   const std::optional<services::ResponseInfo> response = rewardedAd->responseInfo();
-  VantleAnalysisManager::Instance->PaidAdAnalytics("REWARDED", response ? &*response : nullptr, &value);
+  analytics->PaidAdAnalytics("REWARDED", response ? &*response : nullptr, &value);
 }
 
 void ThreeTierManager::Callback_RewardedAdShowing() {
@@ -317,23 +325,23 @@ void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&
   engine::log::info("(------ SHOWING FAILED REWARDED AD ------");
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
-  if (AdController* controller = AdController::Instance()) controller->NoAdAvailable();
+  if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
 }
 
 bool ThreeTierManager::isAdmobRWAdAvailable() { return rewardedAd && rewardedAd->canShowAd(); }
 
 void ThreeTierManager::showRewardedAd() {
   if (isAdmobRWAdAvailable()) {
-    AdConstants::sawRewarded = false;
+    AdConstants::of(engine()).sawRewarded = false;
     isRewardedAdAdBeingLoaded = false;
-    AdConstants::resumeFromAds = true;
+    AdConstants::of(engine()).resumeFromAds = true;
     engine::Ref<ThreeTierManager> self = this;
     rewardedAd->show([self](const services::Reward& reward) {
       if (self) self->Callback_RewardedAdEarnedReward(reward);
     });
     return;
   }
-  if (AdController* controller = AdController::Instance()) controller->NoAdAvailable();
+  if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
   if (isRewardedAdAdBeingLoaded)
     engine::log::info("Add being loaded");
   else
@@ -341,8 +349,8 @@ void ThreeTierManager::showRewardedAd() {
 }
 
 void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) {
-  AdConstants::sawRewarded = true;
-  if (AdController* controller = AdController::Instance()) controller->DecideForReward();
+  AdConstants::of(engine()).sawRewarded = true;
+  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
   engine::log::info("Admob Rewarded  gave rewarded : ");
 }
 

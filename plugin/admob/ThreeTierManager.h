@@ -5,9 +5,9 @@
 // request keeps the tier. A rewarded advert ends in the ad controller's reward events
 // (`DecideForReward`, `NoAdAvailable`), so the game hears it as it hears a mediation one.
 //
-//   plugin::ThreeTierManager::Instance->showAd(plugin::ThreeTierAd::REWARDED);
-//   plugin::ThreeTierManager::Instance->showAdmobInterstitialAd();
-//   plugin::ThreeTierManager::Instance->ShowBannerAd(AdController::BannerAdTypes::BANNER);
+//   plugin::ThreeTierManager::shared(engine()).Instance->showAd(plugin::ThreeTierAd::REWARDED);
+//   plugin::ThreeTierManager::shared(engine()).Instance->showAdmobInterstitialAd();
+//   plugin::ThreeTierManager::shared(engine()).Instance->ShowBannerAd(AdController::BannerAdTypes::BANNER);
 //
 // Timing: the SDK starts at creation; load completions and advert events arrive in the services'
 // pump. Reloads run 1 s of scaled game time after a failure or a close, without limit. The ad-unit
@@ -33,8 +33,11 @@ namespace plugin {
 
 class ThreeTierManager : public engine::Component {
  public:
-  // The live component, set at creation (a later one takes over).
-  static inline engine::Ref<ThreeTierManager> Instance;
+  // What one engine's tier managers share: the live one, set at creation (a later one takes over).
+  struct Shared {
+    engine::Ref<ThreeTierManager> Instance;
+  };
+  static Shared& shared(engine::Engine& engine);
 
   // --- banner (see ThreeTierManagerBanner.cpp) ---
   std::string banner_id;  // empty: the banner is off
@@ -97,9 +100,6 @@ class ThreeTierManager : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<ThreeTierManager>& ops);
-
-  // Tests start each case without a live instance.
-  static void resetStatics() { Instance = nullptr; }
 
  private:
   void showRewardedAd();

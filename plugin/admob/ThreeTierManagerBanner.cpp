@@ -24,7 +24,7 @@ void ThreeTierManager::ShowBannerAd(AdController::BannerAdTypes type) {
 }
 
 void ThreeTierManager::RequestBannerAd() {
-  if (banner_id.empty() || isBannerAdBeingRequested || !AdConstants::showBannerAd) return;
+  if (banner_id.empty() || isBannerAdBeingRequested || !AdConstants::of(engine()).showBannerAd) return;
   if (bannerView) {
     engine::log::info("------ BANNER AD LOADED -------");
     bannerView->show();
@@ -73,7 +73,8 @@ void ThreeTierManager::DestroyAdmobBannerAd() {
 }
 
 void ThreeTierManager::Callback_BannerAdLoaded() {
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdController::BannerAdTypes::BANNER);
+  if (VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get())
+    analytics->AdAnalysis(AdController::BannerAdTypes::BANNER);
   engine::log::info("------ BANNER AD LOADED -------");
   isBannerAdBeingRequested = false;
 }
@@ -84,15 +85,17 @@ void ThreeTierManager::Callback_BannerAdLoadFailed(const services::AdError& erro
 }
 
 void ThreeTierManager::Callback_BannerAdShowing() {
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdController::BannerAdTypes::BANNER);
+  if (VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get())
+    analytics->AdAnalysis(AdController::BannerAdTypes::BANNER);
   engine::log::info("------ SHOWING BANNER AD -------");
   isBannerAdBeingRequested = false;
 }
 
 void ThreeTierManager::Callback_BannerAdPaidEvent(const services::AdValue& value) {
-  if (!VantleAnalysisManager::Instance || !bannerView) return;
+  VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get();
+  if (!analytics || !bannerView) return;
   const std::optional<services::ResponseInfo> response = bannerView->responseInfo();
-  VantleAnalysisManager::Instance->PaidAdAnalytics("BANNER", response ? &*response : nullptr, &value);
+  analytics->PaidAdAnalytics("BANNER", response ? &*response : nullptr, &value);
 }
 
 }  // namespace plugin

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -21,7 +22,10 @@ namespace plugin {
 
 ENGINE_COMPONENT(AdController)
 
-AdController* AdController::Instance() {
+AdController::Shared& AdController::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
+
+AdController* AdController::Instance(engine::Engine& engine) {
+  engine::Ref<AdController>& instance = shared(engine).instance;
   if (!instance) {
     engine::log::error("AdController instance is null. Make sure the instance is initialized before accessing it.");
     return nullptr;
@@ -29,24 +33,6 @@ AdController* AdController::Instance() {
   return instance.get();
 }
 
-void AdController::resetStatics() {
-  instance = nullptr;
-  gaveRewardMethod.clear();
-  cancelRewardedAdMethod.clear();
-  noRewardedVideoMethod.clear();
-  updateGameSoundMethod.clear();
-  onFirebaseRemoteConfigSuccess.clear();
-  reviewDialogMethod.clear();
-  bannerLoadingSuccessfulMethod.clear();
-  bannerLoadingFailedMethod.clear();
-  nativeBannerLoadingFailedMethod.clear();
-  nativeBannerShowMethod.clear();
-  maxSdkInitializationAddition.clear();
-  rewardedAdLoadMethod.clear();
-  rewardedAdLoadFailedMethod.clear();
-  rewardedAdShowingMethod.clear();
-  rewardedAdShowingFailedMethod.clear();
-}
 
 void AdController::fields(engine::Fields& f) {
   f("isAdaptiveBanner", isAdaptiveBanner);
@@ -109,13 +95,14 @@ void AdController::listen(services::Event<Args...>& event, Handler handler) {
 }
 
 void AdController::Awake() {
+  engine::Ref<AdController>& instance = shared(engine()).instance;
   if (instance && instance.get() != this) {
     engine::destroy(object());
     return;
   }
   instance = this;
   if (dontDestroyOnLoad) object().setSurvivesSceneLoads(true);
-  AdConstants::packageName = engine().settings().get<std::string>("app.packageName", "");
+  AdConstants::of(engine()).packageName = engine().settings().get<std::string>("app.packageName", "");
 
   AdConstants::CountGameSession(engine());
   services::MediationSdk* mediation = sdk();
@@ -134,8 +121,8 @@ void AdController::Awake() {
   isInterstitialAdisbeingLoaded = false;
   if (mediation) subscribeRewardedEvents(*mediation);
   InitializePaidAdEvent();
-  listen(AdConstants::bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
-  listen(VantleAnalysisManager::remoteValuesApplied,
+  listen(AdConstants::of(engine()).bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
+  listen(VantleAnalysisManager::shared(engine()).remoteValuesApplied,
          [this](const services::ConfigValues& values) { OnFirebaseCompleteFetching(values); });
   // The screen stays awake while the app runs: the platform layer keeps the screen saver off while
   // the game window is open, so there is nothing to ask for here.
@@ -201,7 +188,7 @@ void AdController::InitializePaidAdEvent() {
 }
 
 void AdController::ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData) {
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->PaidAdAnalytics(impressionData);
+  if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->PaidAdAnalytics(impressionData);
 }
 
 void AdController::StartAdController() {
@@ -255,21 +242,21 @@ void AdController::PromptRateMenu(bool) {
 }
 
 void AdController::OnFirebaseCompleteFetching(const services::ConfigValues& values) {
-  onFirebaseRemoteConfigSuccess.raise(values);
+  shared(engine()).onFirebaseRemoteConfigSuccess.raise(values);
 }
 
 void AdController::UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
 
 void AdController::UpdateGameSound(bool status) {
   engine::log::info(std::string("-------- Game Sound => ") + (status ? "ON" : "OFF") + " --------");
-  updateGameSoundMethod.raise(status);
+  shared(engine()).updateGameSoundMethod.raise(status);
 }
 
-bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::showBannerAd; }
+bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::of(engine()).showBannerAd; }
 
 bool AdController::IsBannerAdAvailable() { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
 
-bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::showRewardedAd && !isRewardedAdisbeingLoaded; }
+bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::of(engine()).showRewardedAd && !isRewardedAdisbeingLoaded; }
 
 void AdController::resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
 

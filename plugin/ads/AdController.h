@@ -3,8 +3,8 @@
 // (banner, interstitial, rewarded video, rating prompt) and through whose static events it learns
 // how a rewarded advert ended:
 //
-//   AdController::instance->ShowAd(AdController::AdType::REWARDED);
-//   auto id = AdController::gaveRewardMethod.subscribe([] { /* grant the reward */ });
+//   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
+//   auto id = AdController::shared(engine()).gaveRewardMethod.subscribe([] { /* grant the reward */ });
 //
 // Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
 // Update calls); scheduled reloads run on scaled game time; the interstitial waits 1.5 s of real time
@@ -60,27 +60,32 @@ class AdController : public engine::Component {
   using rewardedAdShowing = std::function<void()>;
   using rewardedAdShowingFailed = std::function<void()>;
 
-  static inline DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
-  static inline DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
-  static inline DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
-  static inline DelegateEvent<SoundDelegate> updateGameSoundMethod;
-  static inline DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
-  // The events below are never raised by the plugin; subscribers must not expect a call.
-  static inline DelegateEvent<reviewDialog> reviewDialogMethod;
-  static inline DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
-  static inline DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
-  static inline DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
-  static inline DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
-  static inline DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
-  static inline DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
-  static inline DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
-  static inline DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
-  static inline DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
+  // What the controllers of one engine share: the callback events and the live controller. Made when
+  // the engine first asks and gone with it: `AdController::shared(engine).gaveRewardMethod`.
+  struct Shared {
+    DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
+    DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
+    DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
+    DelegateEvent<SoundDelegate> updateGameSoundMethod;
+    DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
+    // The events below are never raised by the plugin; subscribers must not expect a call.
+    DelegateEvent<reviewDialog> reviewDialogMethod;
+    DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
+    DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
+    DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
+    DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
+    DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
+    DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
+    DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
+    DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
+    DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
 
-  // The live controller, set at creation; reads as none before that (and once it is destroyed).
-  static inline engine::Ref<AdController> instance;
-  // The same, but logs an error first when there is none.
-  static AdController* Instance();
+    // The live controller, set at creation; reads as none before that (and once it is destroyed).
+    engine::Ref<AdController> instance;
+    // The same, but logs an error first when there is none.
+  };
+  static Shared& shared(engine::Engine& engine);
+  static AdController* Instance(engine::Engine& engine);
 
   // --- scene settings ---
   bool isAdaptiveBanner = false;             // full-width adaptive banner; also picks the banner analytics event
@@ -119,7 +124,7 @@ class AdController : public engine::Component {
   void PromptRateMenu(bool ratePopUp);
   // Restarts the interstitial cooldown and cancels a show still waiting out its 1.5 s.
   void ResetInterstitialTime();
-  // gaveRewardMethod when AdConstants::sawRewarded is set, else cancelRewardedAdMethod.
+  // gaveRewardMethod when AdConstants::of(engine()).sawRewarded is set, else cancelRewardedAdMethod.
   void DecideForReward();
   // Logs and raises noRewardedVideoMethod.
   void NoAdAvailable();
@@ -158,8 +163,6 @@ class AdController : public engine::Component {
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
 
-  // Tests start each case from a process with no controller and no subscribers.
-  static void resetStatics();
 
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.

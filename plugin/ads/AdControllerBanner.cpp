@@ -86,8 +86,8 @@ void AdController::HideBanner() {
 void AdController::BannerOnAdLoadedEvent() {
   engine::log::info("-------- Banner ad Loaded ");
   if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
-  if (VantleAnalysisManager::Instance)
-    VantleAnalysisManager::Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
+  if (VantleAnalysisManager::shared(engine()).Instance)
+    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
   canDestoryBanner = false;
   isBannerAdShowing = true;
   isBannerAdisbeingLoaded = false;

@@ -95,7 +95,7 @@ void VantleAnalysisManager::OnRemoteDataFetched() {
     if (!result.ok) {
       failure = result.error;
     } else {
-      remoteValuesApplied.raise(values);
+      shared(engine()).remoteValuesApplied.raise(values);
       engine::log::info(AdConstants::Colorize("Custom Firebase Fetched", "Green", true));
     }
   } catch (const std::exception& e) {

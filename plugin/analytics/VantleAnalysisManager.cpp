@@ -1,6 +1,7 @@
 #include "plugin/analytics/VantleAnalysisManager.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -18,18 +19,14 @@ namespace plugin {
 
 ENGINE_COMPONENT(VantleAnalysisManager)
 
-VantleAnalysisManager* VantleAnalysisManager::instance() {
-  if (!Instance) {
+VantleAnalysisManager::Shared& VantleAnalysisManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
+
+VantleAnalysisManager* VantleAnalysisManager::instance(engine::Engine& engine) {
+  if (!shared(engine).Instance) {
     engine::log::error("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
     return nullptr;
   }
-  return Instance.get();
-}
-
-void VantleAnalysisManager::resetStatics() {
-  Instance = nullptr;
-  RemoveAdsPriceString = "GET";
-  PremiumPriceString = "GET";
+  return shared(engine).Instance.get();
 }
 
 void VantleAnalysisManager::fields(engine::Fields& f) {
@@ -54,15 +51,15 @@ ServiceHub* VantleAnalysisManager::hub() {
 }
 
 void VantleAnalysisManager::Awake() {
-  if (Instance && Instance.get() != this) {
+  if (shared(engine()).Instance && shared(engine()).Instance.get() != this) {
     engine::destroy(object());
     return;
   }
-  Instance = this;
+  shared(engine()).Instance = this;
 }
 
 void VantleAnalysisManager::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (shared(engine()).Instance.get() == this) shared(engine()).Instance = nullptr;
 }
 
 void VantleAnalysisManager::Start() {

@@ -3,6 +3,7 @@
 #include "plugin/constants/StoreKeys.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
@@ -33,12 +34,14 @@ ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
 
 }  // namespace
 
+AdConstants& AdConstants::of(engine::Engine& engine) { return engine::stateOf<AdConstants>(engine); }
+
 bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine, kAdsKey) == 1; }
 
 void AdConstants::disableAds(engine::Engine& engine) {
   write(engine, kAdsKey, 0);
   engine.store().flush();
-  bannerRemovalRequested.raise();
+  of(engine).bannerRemovalRequested.raise();
 }
 
 void AdConstants::EnableAds(engine::Engine& engine) {
@@ -55,11 +58,12 @@ void AdConstants::CountGameSession(engine::Engine& engine) {
 bool AdConstants::CanShowFirstAppOpen(engine::Engine& engine) {
   const int session = getGameSession(engine);
   // The plugin's remainder rule: x mod 0 is x and x mod -1 is 0, so no divisor can trap.
+  const int every = of(engine).firstAppOpenSession;
   int remainder = session;
-  if (firstAppOpenSession == -1)
+  if (every == -1)
     remainder = 0;
-  else if (firstAppOpenSession != 0)
-    remainder = session % firstAppOpenSession;
+  else if (every != 0)
+    remainder = session % every;
   return remainder == 0;
 }
 
@@ -68,7 +72,7 @@ bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(en
 void AdConstants::userHasRatedApp(engine::Engine& engine) {
   write(engine, kRateKey, 0);
   engine.store().flush();
-  bannerRemovalRequested.raise();
+  of(engine).bannerRemovalRequested.raise();
 }
 
 bool AdConstants::shouldDisplayCPMenu(engine::Engine& engine) { return read(engine, kCrossPromotionMenu) == 1; }
@@ -98,34 +102,6 @@ void AdConstants::EnableGC(engine::Engine& engine) {
   if (!hub) return;
   hub->gc().setAutomaticCollection(true);
   hub->gc().collect();
-}
-
-void AdConstants::resetForTests() {
-  currentState = States::OnGameOver;
-  packageName.clear();
-  shouldShowRateMenu = false;
-  isfirstTime = false;
-  isAdmobSDKInitilized = false;
-  isLowEndDevice = false;
-  limitAds = false;
-  showBannerAd = true;
-  showAdaptiveBannerAd = true;
-  showNativeBannerAd = true;
-  showStaticAd = true;
-  showInterstitialAd = true;
-  showRewardedAd = true;
-  showRewardedInterstitialAd = true;
-  showApplovinAppOpen = true;
-  showAdmobAppOpen = true;
-  adDelay = 30;
-  AdDelayReward = 1;
-  sawRewarded = false;
-  resumeFromAds = false;
-  IsAdWasShowing = false;
-  isUiOverNgui = false;
-  showAppOpenAfterAd = false;
-  firstAppOpenSession = 2;
-  canShowAOA = true;
 }
 
 }  // namespace plugin

@@ -26,18 +26,6 @@ inline const std::string kAppOpenTier[4] = {"", "ca-app-pub-0000000000000000/000
                                             "ca-app-pub-0000000000000000/0000000007",
                                             "ca-app-pub-0000000000000000/0000000008"};
 
-struct FreshAdmobStatics {
-  FreshAdmobStatics() { reset(); }
-  ~FreshAdmobStatics() { reset(); }
-  static void reset() {
-    plugin::ThreeTierManager::resetStatics();
-    plugin::AdmobInitlizationManager::resetStatics();
-    plugin::VantleAdmobOpenAds::AppOpenAdManager::resetInstance();
-    plugin::VantleAdmobOpenAds::AppOpenAdManager::ConfigOpenApp = true;
-    plugin::VantleAdmobOpenAds::AppOpenAdLauncher::resetInstance();
-  }
-};
-
 struct AdmobCall {
   double time;
   std::string name;
@@ -96,7 +84,6 @@ class AdmobTest : public AdsTest {
   }
   bool overlayShowing() const { return hub.context().presentation.topOverlay() != nullptr; }
 
-  FreshAdmobStatics admobStatics;
   services::SandboxMobileAds& admob = hub.sandboxAdmob();
 };
 

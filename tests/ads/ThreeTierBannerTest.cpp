@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OffCase{"EmptyBannerId", [](ThreeTierManager& t, engine::Engine&, plugin::ServiceHub&) { t.banner_id.clear(); }},
         OffCase{"BannerSwitchOff",
-                [](ThreeTierManager&, engine::Engine&, plugin::ServiceHub&) { AdConstants::showBannerAd = false; }},
+                [](ThreeTierManager&, engine::Engine& e, plugin::ServiceHub&) { AdConstants::of(e).showBannerAd = false; }},
         OffCase{"AdsRemoved", [](ThreeTierManager&, engine::Engine& e, plugin::ServiceHub&) { AdConstants::disableAds(e); }},
         OffCase{"Offline",
                 [](ThreeTierManager&, engine::Engine&, plugin::ServiceHub& h) {

@@ -14,7 +14,7 @@ class ThreeTier : public AdmobTest {};
 
 TEST_F(ThreeTier, StartUpLoadsTheTierTwoRewardedAndTheInterstitialOnce) {
   ThreeTierManager& tiers = startTiers();
-  EXPECT_EQ(ThreeTierManager::Instance.get(), &tiers);
+  EXPECT_EQ(ThreeTierManager::shared(eng).Instance.get(), &tiers);
   EXPECT_TRUE(admob.pauseOnFullScreenAds());
   run(1.5);
   EXPECT_EQ(loadedUnits("rewarded.load"), std::vector<std::string>{kRewardedTier[2]});
@@ -79,11 +79,11 @@ TEST_F(ThreeTier, AWatchedRewardedGrantsTheRewardAndTheCloseLoadsTheNextTierASec
   ThreeTierManager& tiers = startTiers();
   run(1.5);
   tiers.showAd(ThreeTierAd::REWARDED);
-  EXPECT_TRUE(AdConstants::resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
   run(4.5);
   EXPECT_EQ(events.count("gaveReward"), 1);
   EXPECT_EQ(events.count("cancelReward"), 0);
-  EXPECT_TRUE(AdConstants::sawRewarded);
+  EXPECT_TRUE(AdConstants::of(eng).sawRewarded);
   EXPECT_EQ(analyticsEvents().front(), "ad_admob_rewarded_tier_2");
   const int granted = lineIndex("Admob Rewarded  gave rewarded : ");
   const int closed = lineIndex("(------ CLOSED REWARDED AD ------");
@@ -142,10 +142,10 @@ TEST_F(ThreeTier, AClosedInterstitialLogsInOrderThenLoadsASecondLater) {
   ThreeTierManager& tiers = startTiers();
   run(1.5);
   tiers.showAdmobInterstitialAd();
-  EXPECT_TRUE(AdConstants::resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
   EXPECT_GE(lineIndex("------ Showing admob interstitial AD: -------"), 0);
   EXPECT_EQ(analyticsEvents().front(), "ad_admob_interstitial");
-  AdConstants::IsAdWasShowing = false;
+  AdConstants::of(eng).IsAdWasShowing = false;
   run(3.5);
   const char* order[] = {"admob interstitial ad full screen content closed.", "-------- interstitial ad dismissed --------",
                          "admob interstitial Ad full screen content closed.", "Loading the admob interstitial ad."};
@@ -155,7 +155,7 @@ TEST_F(ThreeTier, AClosedInterstitialLogsInOrderThenLoadsASecondLater) {
     EXPECT_GT(next, at) << line;
     at = next;
   }
-  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+  EXPECT_TRUE(AdConstants::of(eng).IsAdWasShowing);
   const std::vector<AdmobCall> loads = admobCalls({"interstitial.load"});
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_NEAR(loads[1].time - callbackTime("interstitial.fullScreenContentClosed"), 1.0, 0.05);
@@ -198,7 +198,7 @@ TEST_F(ThreeTier, AThrowingAnalyticsServiceDoesNotStopTheShow) {
   tiers.showAdmobInterstitialAd();
   EXPECT_GE(lineIndex("analytics not ready"), 0);
   EXPECT_EQ(admobCallCount("interstitial.show"), 1);
-  EXPECT_TRUE(AdConstants::resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
 }
 
 TEST_F(ThreeTier, PaidEventsReachTheRevenueBatchesOfTheirOwnFormat) {

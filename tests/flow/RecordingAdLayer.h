@@ -12,8 +12,8 @@ namespace flow_test {
 
 class RecordingAdLayer final : public game::AdLayer {
  public:
-  RecordingAdLayer() { install(this); }
-  ~RecordingAdLayer() override { install(nullptr); }
+  explicit RecordingAdLayer(engine::Engine& eng) : eng_(eng) { install(eng_, this); }
+  ~RecordingAdLayer() override { install(eng_, nullptr); }
 
   std::vector<std::string> calls;
   using Entry = plugin::RemoteEntry;
@@ -49,6 +49,7 @@ class RecordingAdLayer final : public game::AdLayer {
       if (outcomes.*which) handlers.push_back(outcomes.*which);
     for (auto& handler : handlers) handler();
   }
+  engine::Engine& eng_;
   std::map<Subscription, Outcomes> subscribers_;
   Subscription last_ = 0;
 };
