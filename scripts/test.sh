@@ -7,7 +7,7 @@ build="${LONGARM_TEST_BUILD_DIR:-$here/build-tests}"
 web_build="${LONGARM_WEB_BUILD_DIR:-$here/build-web}"
 "$here/scripts/setup.sh" --web
 LONGARM_BUILD_DIR="$build" LONGARM_BUILD_TYPE=Debug "$here/scripts/build.sh" \
-  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DLONGARM_WARNINGS_AS_ERRORS=ON \
   -DLONGARM_WEB_BUILD_DIR="$web_build"
 # The web page for the browser tests. Its libraries are built once into ~/.cache; when their Debian
 # sources cannot be fetched (no network) the browser tests are skipped and say so.

@@ -28,7 +28,7 @@
 #include "engine/core/Store.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 #include "engine/platform/BrowserStorage.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Screen.h"
