@@ -9,7 +9,8 @@
 // the heaviest level with it.
 //
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
-// reached and its on-screen counter, whether the run is over, and where the standing enemies are.
+// reached and its on-screen counter, the enemies defeated, whether the run is over, and where the
+// standing enemies are.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -136,6 +137,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
     state["level"] = engine.store().getInt("levleNo_UI", 1);
+    state["defeated"] = engine.store().getInt("defeatedFoes", 0);
     // The level counter as the player sees it.
     for (engine::Text* text : engine.world().findComponents<engine::Text>())
       if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;

@@ -1,6 +1,7 @@
 // The game's web page in a real headless chromium: it loads and runs frames, a press and release on
-// the level's enemy punches it and the level counter moves on, a reload keeps the level, and a
-// picture of a fixed frame matches the native offscreen picture of the same frame.
+// the level's enemy punches it and the level counter moves on, a reload keeps the level, a finger
+// punches as the mouse does, and a picture of a fixed frame matches the native offscreen picture of
+// the same frame.
 //
 //   node browser.test.js --page BUILD-WEB/app/web --native BUILD/app/longarm --output DIR
 //
@@ -19,8 +20,8 @@ const { servePage, launchChromium, waitForState, commandLineOption: option } = r
 const pageDir = option("--page");
 const nativeGame = option("--native");
 const output = option("--output", fs.mkdtempSync(path.join(os.tmpdir(), "longarm-browser-")));
-// A picture frame well into the first level: the menu scene is up, the enemy stands.
-const pictureFrame = 240;
+// A picture frame well into the first level: the consent form has closed, the enemy stands.
+const pictureFrame = 600;
 // Both runs see the same wall clock, so the services' timing matches too.
 const pictureOptions = ["--seed", "1", "--wall-clock", "1700000000", "--mute"];
 
@@ -47,20 +48,37 @@ async function pagePoint(page, state, at) {
   return { x: box.left + (at.x * box.width) / w, y: box.top + ((h - at.y) * box.height) / h };
 }
 
-// Presses on the first standing enemy, follows it while the arm aims and lets go, as a player does.
-async function punchAnEnemy(page) {
+// Presses on the first standing enemy, follows it while the arm aims and lets go, as a player does:
+// with the mouse, or with a finger when `touch`.
+async function punchAnEnemy(page, touch = false) {
   let state = await waitForState(page, (s) => s.targets && s.targets.length > 0, 30, "a standing enemy on the screen");
   let at = await pagePoint(page, state, state.targets[0]);
-  await page.mouse.move(at.x, at.y);
-  await page.mouse.down();
+  if (touch) {
+    await page.touchscreen.touchStart(at.x, at.y);
+  } else {
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+  }
   const pressedAt = state.frames;
   // About a third of a second of aiming (20 frames), whatever the frame rate.
   state = await waitForState(page, (s) => s.frames >= pressedAt + 20, 30, "frames while aiming");
   if (state.targets.length > 0) {
     at = await pagePoint(page, state, state.targets[0]);
-    await page.mouse.move(at.x, at.y);
+    await (touch ? page.touchscreen.touchMove(at.x, at.y) : page.mouse.move(at.x, at.y));
   }
-  await page.mouse.up();
+  await (touch ? page.touchscreen.touchEnd() : page.mouse.up());
+}
+
+// Punches until `ready` holds: a player may miss a moving enemy; three tries are plenty for a standing one.
+async function punchUntil(page, ready, what, touch = false) {
+  for (let attempt = 1; ; ++attempt) {
+    await punchAnEnemy(page, touch);
+    try {
+      return await waitForState(page, ready, 8, what);
+    } catch (missed) {
+      if (attempt === 3) throw missed;
+    }
+  }
 }
 
 async function main() {
@@ -91,16 +109,7 @@ async function main() {
     });
 
     await step("a press and release punches the enemy and the level counter moves on", async () => {
-      // A player may miss a moving enemy; three tries are plenty for a standing one.
-      for (let attempt = 0; attempt < 3; ++attempt) {
-        await punchAnEnemy(page);
-        try {
-          await waitForState(page, (s) => s.level === 2 && s.label === "关卡:2", 8, "level 2 on the counter");
-          break;
-        } catch (missed) {
-          if (attempt === 2) throw missed;
-        }
-      }
+      await punchUntil(page, (s) => s.level === 2 && s.label === "关卡:2", "level 2 on the counter");
       await page.screenshot({ path: path.join(output, "browser-level-2.png") });
     });
 
@@ -110,6 +119,11 @@ async function main() {
       const state = await waitForState(page, (s) => s.running && s.frames >= 5, 60, "frames after the reload");
       assert.strictEqual(state.level, 2, "the reloaded page is on level 2");
       await waitForState(page, (s) => s.label === "关卡:2", 20, "level 2 on the counter after the reload");
+    });
+
+    await step("a finger's press and release punches an enemy too", async () => {
+      const before = (await waitForState(page, (s) => s.targets && s.targets.length > 0, 30, "an enemy")).defeated;
+      await punchUntil(page, (s) => s.defeated > before, "one more enemy defeated", true);
     });
     await play.close();
 
@@ -137,8 +151,8 @@ async function main() {
       const { meanDifference, farShare } = comparePictures(a, b);
       console.log(`  picture difference: mean ${meanDifference.toFixed(2)} of 255, ` +
         `${(farShare * 100).toFixed(2)} % of pixels far apart (${output})`);
-      // Two rasterisers (Mesa's and the browser's) differ at a few edge pixels. A scene 40 frames
-      // off already differs by a mean of about 2.5 and 0.5 % far pixels; a wrong level or layout by far more.
+      // Two rasterisers (Mesa's and the browser's) differ at a few edge pixels (a mean near 0.05). A
+      // moved enemy or label differs by a mean of a few units; another scene by over a hundred.
       assert(meanDifference < 1.5, `mean difference ${meanDifference.toFixed(2)} is too large`);
       assert(farShare < 0.002, `${(farShare * 100).toFixed(2)} % of the pixels are far apart`);
     });

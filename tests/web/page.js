@@ -52,7 +52,8 @@ async function launchChromium(puppeteer) {
       "--disable-backgrounding-occluded-windows",
       "--autoplay-policy=no-user-gesture-required", "--window-size=600,1040",
     ],
-    defaultViewport: { width: 600, height: 1040 },
+    // A touch screen as well as a mouse, as on a phone.
+    defaultViewport: { width: 600, height: 1040, hasTouch: true },
   });
 }
 
