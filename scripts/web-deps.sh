@@ -93,13 +93,16 @@ mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/so
 } >"$apt_dir/sources.list.d/debian-src.list"
 apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=$(id -un)")
-timeout 300 apt-get "${apt_opts[@]}" -qq update >"$work/apt-update.log" 2>&1 ||
-  unavailable "cannot read the Debian source lists (network?): $(tail -1 "$work/apt-update.log")"
+# apt-get says "W: Failed to fetch" and still succeeds when a list cannot be had.
+if ! timeout 300 apt-get "${apt_opts[@]}" -qq update >"$work/apt-update.log" 2>&1 ||
+  grep -q '^W: Failed to fetch' "$work/apt-update.log"; then
+  unavailable "cannot read the Debian source lists (network?): $(head -1 "$work/apt-update.log")"
+fi
 
 fetch() {  # dev package -> prints the unpacked source folder
   local p="$1" src="${source_of[$1]}" ver="${version_of[$1]}"
   (cd "$work/src" && timeout 600 apt-get "${apt_opts[@]}" -qq source "$src=$ver" >"$work/source-$src.log" 2>&1) ||
-    (cd "$work/src" && say "$src $ver is not offered any more; taking the current one" &&
+    (cd "$work/src" && say "$src $ver cannot be had; trying the current version" &&
       timeout 600 apt-get "${apt_opts[@]}" -qq source "$src" >>"$work/source-$src.log" 2>&1) ||
     unavailable "cannot fetch the source of $src: $(tail -1 "$work/source-$src.log")"
   local dir
