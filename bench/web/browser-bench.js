@@ -89,12 +89,14 @@ async function main() {
     console.log(`first frame: browser ${first.toFixed(2)} s, native ${native.toFixed(2)} s, ` +
       `ratio ${(first / native).toFixed(2)} (target <= 2)`);
 
-    // 3. Frame cost of the heaviest level, with the bot punching.
+    // 3. Frame cost of the heaviest level, with the bot punching, once the consent form at the start
+    // has closed (it stays for 6 s).
     const level = heaviestLevel();
-    const nativeLong = nativeSeconds(["--frames", String(frames + 1), "--autoplay"], level.number);
-    const nativeShort = nativeSeconds(["--frames", "1", "--autoplay"], level.number);
+    const warmUp = 420;
+    const nativeLong = nativeSeconds(["--frames", String(warmUp + frames), "--autoplay"], level.number);
+    const nativeShort = nativeSeconds(["--frames", String(warmUp), "--autoplay"], level.number);
     const nativeFrame = (nativeLong - nativeShort) / frames;
-    const browserFrame = await browserRun(browser, url, `?offscreen&mute&seed=1&autoplay&level=${level.number}&frames=${frames + 1}`,
+    const browserFrame = await browserRun(browser, url, `?offscreen&mute&seed=1&autoplay&level=${level.number}&frames=${warmUp + frames}`,
       async (page) => {
         // Each frame waits for the GPU (a one-pixel read), as a rendering benchmark must.
         await page.evaluate(() => {
@@ -106,7 +108,7 @@ async function main() {
             Module.gpuMilliseconds += performance.now() - Module.frameStarted;
           };
         });
-        const start = await waitForState(page, (s) => s.frames >= 1, 120, "the first frame");
+        const start = await waitForState(page, (s) => s.frames >= warmUp, 300, `${warmUp} frames`);
         const g0 = await page.evaluate(() => Module.gpuMilliseconds);
         const t0 = await page.evaluate(() => performance.now());
         const end = await waitForState(page, (s) => s.finished, 1200, `${frames} frames`);
