@@ -93,6 +93,7 @@ void PhysicsWorld::Impl::refreshMass(BodyEntry& b)
     btRigidBody& rb = *b.body;
     btTransform t = centerOfMassTransform(b, pose.position, pose.rotation);
     rb.setWorldTransform(t);
+    ++b.placements;
     // A kinematic body's velocity comes from the move since the last step; keep that move.
     rb.setInterpolationWorldTransform(centerOfMassTransform(b, beforePosition, beforeRotation));
     if (b.def.isKinematic) {
@@ -225,6 +226,7 @@ void PhysicsWorld::destroyBody(BodyId id)
 bool PhysicsWorld::isValid(BodyId id) const { return impl_->bodies.find(id) != nullptr; }
 std::uint64_t PhysicsWorld::user(BodyId id) const { return impl_->body(id).def.user; }
 Pose PhysicsWorld::pose(BodyId id) const { return impl_->poseOf(impl_->body(id)); }
+std::uint32_t PhysicsWorld::placements(BodyId id) const { return impl_->body(id).placements; }
 
 void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation, bool teleport)
 {
@@ -234,6 +236,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation, bo
     if (t == rb.getWorldTransform())
         return;
     rb.setWorldTransform(t);
+    ++b.placements;
     if (!b.def.isKinematic || teleport)
         rb.setInterpolationWorldTransform(t);
     rb.activate(true);

@@ -82,6 +82,7 @@ struct BodyEntry {
     std::vector<std::uint32_t> joints;   // joint slots naming this body on either side
     glm::vec3 stepStartVelocity{0.0f};
     glm::vec3 stepStartAngularVelocity{0.0f};
+    std::uint32_t placements = 0; // see PhysicsWorld::placements
 };
 
 struct ColliderEntry {
