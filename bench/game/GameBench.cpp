@@ -203,11 +203,16 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
   const auto start = Clock::now();
   const game::LevelManager* playing = scene.manager->currentLevel.get();
   int stuck = 0;
-  std::vector<std::pair<int, double>> frameTimes;  // level played, milliseconds
+  // Written as they come: keeping them would grow the memory this run measures.
+  std::FILE* framesOut = framesFile.empty() ? nullptr : std::fopen(framesFile.c_str(), "w");
+  if (!framesFile.empty() && !framesOut) std::fprintf(stderr, "cannot write %s\n", framesFile.c_str());
+  long frameIndex = 0;
   while (static_cast<int>(perLevel.size()) < levelsToPlay && stuck < 60 * 120) {
     const auto frameStart = Clock::now();
     g.eng.frame();
-    frameTimes.emplace_back(static_cast<int>(perLevel.size()) + 1, since(frameStart));
+    const double ms = since(frameStart);
+    if (framesOut) std::fprintf(framesOut, "%ld %zu %.4f\n", frameIndex, perLevel.size() + 1, ms);
+    ++frameIndex;
     ++stuck;
     if (scene.manager->currentLevel.get() != playing) {
       playing = scene.manager->currentLevel.get();
@@ -215,6 +220,7 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
       stuck = 0;
     }
   }
+  if (framesOut) std::fclose(framesOut);
   if (perLevel.empty()) {
     std::printf("long run: no level was cleared\n");
     return;
@@ -245,20 +251,6 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
   figure("game.run.memory_first_mib", perLevel.front().first);
   figure("game.run.memory_last_mib", perLevel.back().first);
   figure("game.run.memory_peak_mib", peak);
-  std::vector<double> sorted;
-  for (const auto& f : frameTimes) sorted.push_back(f.second);
-  std::sort(sorted.begin(), sorted.end());
-  figure("game.run.frame_median_ms", sorted[sorted.size() / 2]);
-  figure("game.run.frame_p99_ms", sorted[static_cast<std::size_t>(static_cast<double>(sorted.size() - 1) * 0.99)]);
-  if (!framesFile.empty()) {
-    std::FILE* out = std::fopen(framesFile.c_str(), "w");
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", framesFile.c_str());
-    } else {
-      for (std::size_t i = 0; i < frameTimes.size(); ++i) std::fprintf(out, "%zu %d %.4f\n", i, frameTimes[i].first, frameTimes[i].second);
-      std::fclose(out);
-    }
-  }
   const std::size_t tenth = std::max<std::size_t>(1, perLevel.size() / 10);
   std::printf("  every %zu levels:", tenth);
   for (std::size_t i = 0; i < perLevel.size(); i += tenth) std::printf(" %.1f", perLevel[i].first);
