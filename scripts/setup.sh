@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, runs and tests with, when one is missing.
-# Safe to run again: it does nothing when everything is present.
+# Safe to run again: it does nothing when everything is present. Arguments name further packages
+# that one command needs (the benchmark report's plotting);
 #   --web   also what the browser build and its tests need (scripts/web.sh, scripts/test.sh)
 set -euo pipefail
 
+web=0
+extra=()
+for a in "$@"; do
+  if [ "$a" = "--web" ]; then web=1; else extra+=("$a"); fi
+done
 packages=(
   build-essential cmake pkg-config git ca-certificates python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -11,8 +17,9 @@ packages=(
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core
+  "${extra[@]}"
 )
-if [ "${1:-}" = "--web" ]; then
+if [ "$web" -eq 1 ]; then
   # emscripten; the tools that fetch and prepare Debian sources; the browser the tests drive.
   packages+=(emscripten dpkg-dev tcl python3 chromium)
   # Any node and npm will do (a newer one may come from elsewhere).
