@@ -43,8 +43,8 @@ async function launchChromium(puppeteer) {
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "longarm-chromium-")),
     protocolTimeout: 120000,
     args: [
-      // CI runs as root, where chromium's sandbox cannot start.
-      "--no-sandbox",
+      // CI runs as root, where chromium's sandbox cannot start; containers have a small /dev/shm.
+      "--no-sandbox", "--disable-dev-shm-usage",
       // WebGL 2 on the CPU: no GPU is needed.
       "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
       // Frames keep coming in a page nobody looks at.
