@@ -19,22 +19,20 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/core/App.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/shell/App.h"
 #include "engine/platform/BrowserStorage.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/shell/App.h"
 #include "engine/ui/Text.h"
 #include "game/opponents/OpponentScript.h"
 
