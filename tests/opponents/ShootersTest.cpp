@@ -14,9 +14,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/arm/ArmController.h"
-#include "game/opponents/BulletManager.h"
-#include "game/opponents/KillScript.h"
-#include "game/opponents/TimeToLive.h"
+#include "game/shooters/BulletManager.h"
+#include "game/objects/KillScript.h"
+#include "game/shooters/TimeToLive.h"
 
 namespace {
 

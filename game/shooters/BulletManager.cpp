@@ -1,4 +1,4 @@
-#include "game/opponents/BulletManager.h"
+#include "game/shooters/BulletManager.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/arm/ArmController.h"
-#include "game/opponents/KillScript.h"
-#include "game/opponents/TimeToLive.h"
+#include "game/objects/KillScript.h"
+#include "game/shooters/TimeToLive.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/opponents/TimeToLive.h"
+#include "game/shooters/TimeToLive.h"
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
