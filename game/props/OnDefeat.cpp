@@ -1,6 +1,9 @@
 #include "game/props/OnDefeat.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -9,7 +12,22 @@ namespace game {
 ENGINE_COMPONENT(OnDefeat)
 
 void OnDefeat::Start() {
-  if (!opponent) opponent = object().getComponentInParent<OpponentScript>();
+  if (opponent) return;
+  OpponentScript* own = object().getComponentInParent<OpponentScript>();
+  if (searchRadius <= 0.0f) {
+    opponent = own;
+    return;
+  }
+  const engine::Vec3 here = transform().position();
+  float best = searchRadius;
+  for (OpponentScript* enemy : engine().world().findComponents<OpponentScript>()) {
+    if (enemy == own) continue;
+    const float d = glm::distance(enemy->transform().position(), here);
+    if (d <= best) {
+      best = d;
+      opponent = enemy;
+    }
+  }
 }
 
 void OnDefeat::Update() {
