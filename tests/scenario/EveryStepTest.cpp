@@ -149,6 +149,10 @@ TEST_F(EveryStepTest, SameSeedGivesTheSameTraceByteForByte) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("\"kind\":\"analytics\""), std::string::npos);
+  EXPECT_NE(first.find(R"("parameters":[{"name":"score","type":"double","value":1.5},{"name":"level","type":"int","value":7},)"
+                       R"({"name":"mode","type":"string","value":"easy"}])"),
+            std::string::npos)
+      << "analytics parameters in the order the caller gave them";
   EXPECT_NE(first.find("\"kind\":\"attribution\""), std::string::npos);
   EXPECT_NE(first.find("\"kind\":\"sdk\""), std::string::npos);
   // The seed reaches the random source: another one rolls another number.
