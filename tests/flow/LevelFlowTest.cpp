@@ -85,6 +85,24 @@ TEST_F(LevelFlow, TwoEndsBeforeTheRebuildAdvanceTwiceAndRebuildTwice) {
   EXPECT_EQ(label(), "关卡:3");
 }
 
+TEST_F(LevelFlow, TwoEndsOfTheLevelThatOpensTheWeaponOfferStillAdvanceTwice) {
+  start();
+  manager().previewOfferEvery = 1;
+  manager().currentLevel->EndLevel();
+  defeat();
+  EXPECT_EQ(store().getInt("levleNo_UI", 1), 3);
+  EXPECT_EQ(store().getInt("levelNo", 0), 2);
+  EXPECT_EQ(events("Levels").size(), 2u);
+  seconds(1.6);
+  EXPECT_EQ(builtLevel(), -2) << "the offer opens over the preview level";
+  EXPECT_EQ(levelsInScene(), 1);
+  EXPECT_TRUE(active("PreviewOverlay"));
+  manager().ClosePreview();
+  frames(1);
+  EXPECT_EQ(builtLevel(), 2);
+  EXPECT_EQ(label(), "关卡:3");
+}
+
 struct EnemyCountCase {
   int totalEnemies;
   int defeats;
