@@ -58,6 +58,9 @@ click PlayButton
 expect trace sound clip="hit thud" object=Speaker
 call ScenarioProbe.StartMediation
 expect callback mediation.initializationCompleted within 2
+mark inits
+repeat 3 every 0.1 call ScenarioProbe.StartMediation
+expect spacing call mediation.init at least 0.05 at most 0.2 since inits
 call ScenarioProbe.LoadInterstitial
 expect callback mediation.interstitialReady within 2
 call ScenarioProbe.ShowInterstitial
