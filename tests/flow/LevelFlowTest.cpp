@@ -175,6 +175,27 @@ TEST_F(LevelFlow, PreviewLevelModeRebuildsThePreviewLevelAndStoresNothing) {
   EXPECT_TRUE(events("Levels").empty());
 }
 
+TEST_F(LevelFlow, ALevelWithoutADefeatForTwoMinutesIsReportedOnceAndTheOffersLevelIsNot) {
+  start();
+  manager().currentLevel->totalEnemies = 2;
+  seconds(100);
+  defeat();  // progress: the watch starts again
+  seconds(110);
+  EXPECT_FALSE(logs.containsSubstring("no defeat"));
+  seconds(15);
+  const std::string report =
+      "Level \"level_0\" has had no defeat for 120 s with 1 still to defeat; it may not be finishable. Enemies not defeated: none";
+  EXPECT_EQ(logs.count(report), 1u);
+  seconds(200);
+  EXPECT_EQ(logs.count(report), 1u) << "once per level";
+
+  logs.clear();
+  manager()._previewLevel = true;
+  manager().RestartLevel();
+  seconds(130);
+  EXPECT_FALSE(logs.containsSubstring("no defeat"));
+}
+
 class LevelJump : public FlowScene {
  protected:
   LevelJump() : FlowScene(SceneSetup{.levels = 10}) {}
