@@ -36,13 +36,13 @@ void LevelManager::operations(engine::Operations<LevelManager>& ops) {
 }
 
 void LevelManager::Start() {
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (manager && manager->ground) manager->ground->setActive(showGround);
 }
 
 void LevelManager::Update() {
   if (ended_ || stuckReported_ || stuckReportSeconds <= 0.0f) return;
-  const GameManager* manager = GameManager::instance;
+  const GameManager* manager = GameManager::shared(engine()).instance;
   if (manager && manager->_previewLevel) return;  // the offer's level is not there to be finished
   secondsSinceProgress_ += engine().time().deltaTime();
   if (secondsSinceProgress_ >= stuckReportSeconds) reportStuck();
@@ -66,7 +66,7 @@ void LevelManager::reportStuck() {
 void LevelManager::ManageEnemies() {
   totalEnemies = totalEnemies - 1;
   secondsSinceProgress_ = 0.0f;
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (manager) manager->IncreaseDefeatedFoes();
   if (totalEnemies == 0) EndLevel();
 }
@@ -74,7 +74,7 @@ void LevelManager::ManageEnemies() {
 void LevelManager::EndLevel() {
   ended_ = true;
   engine::log::info("LevelEnded");
-  if (GameManager* manager = GameManager::instance) manager->EndLevel(1.5f, false);
+  if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
 }
 
 }  // namespace game
