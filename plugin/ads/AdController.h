@@ -113,6 +113,8 @@ class AdController : public engine::Component {
   bool isRewardedAdisbeingLoaded = false;
   engine::Ref<InappReviewManager> iapInstance;
   engine::RoutineHandle interstitialDelayCoroutine;
+  // From a rewarded show until it closes or fails: no interstitial may open over it.
+  bool rewardedShowing_ = false;
 
   // --- requests (the game and the other plugin parts) ---
   // STATIC/INTERSTITIAL: an interstitial when ads are on (may be skipped silently). REWARDED and

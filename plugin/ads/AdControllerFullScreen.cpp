@@ -77,6 +77,12 @@ void AdController::ShowInterstitial() {
 
 engine::Routine AdController::showInterstitialAfterDelay() {
   co_await engine::WaitRealSeconds{kInterstitialDelaySeconds};
+  // A rewarded video that opened meanwhile keeps the screen (its close turns the sound back on);
+  // this interstitial is dropped.
+  if (rewardedShowing_) {
+    engine::log::info("-------- Interstitial dropped: a rewarded ad is showing --------");
+    co_return;
+  }
   if (services::MediationSdk* mediation = sdk()) mediation->showInterstitial();
 }
 
@@ -111,6 +117,7 @@ void AdController::ShowRewardedAd() {
   AdConstants::sawRewarded = false;
   services::MediationSdk* mediation = sdk();
   if (mediation && mediation->isRewardedVideoAvailable()) {
+    rewardedShowing_ = true;
     if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::resumeFromAds = true;
@@ -133,6 +140,7 @@ void AdController::RewardedVideoOnAdRewardedEvent() {
 }
 
 void AdController::RewardedVideoOnAdClosedEvent() {
+  rewardedShowing_ = false;
   AdConstants::resumeFromAds = false;
   engine::log::info("-------- Rewarded ad dismissed --------");
   currentTime_Rewarded = now();
@@ -142,6 +150,7 @@ void AdController::RewardedVideoOnAdClosedEvent() {
 }
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
+  rewardedShowing_ = false;
   ++rewardedRetryAttempt;
   const float delay = retryDelaySeconds(rewardedRetryAttempt);
   AdConstants::resumeFromAds = false;
