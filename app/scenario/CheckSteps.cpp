@@ -145,7 +145,7 @@ StepAction sdkCheck(StepArgs& a, const char* type, bool negative) {
   auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin), limits);
   const std::string t = type;
   RecordTest inFamily = [t](const Record& r) { return isKind(r, "sdk") && text(r, "type") == t; };
-  RecordTest matches = [service, name, fields](const Record& r) {
+  RecordTest matches = [service = service, name = name, fields](const Record& r) {
     if (text(r, "service") != service || text(r, "name") != name) return false;
     auto args = r.find("args");
     return fields.empty() || (args != r.end() && fieldsMatch(*args, fields));

@@ -12,6 +12,7 @@ TEST_F(ScenarioTest, OutOfRangeDeepAndEscapingValuesAreRefused) {
   };
   const Case cases[] = {
       {"wait 1e12", "a wait is at most 86400 seconds"},
+      {"wallclock 9000000000000000000", "the device clock starts in 2100 (4102444800) at the latest"},
       {"wait 1e12 frames", "a wait is at most 86400000 frames"},
       {"screenshot ../../x.png", "a screenshot is a path inside the output folder"},
       {"screenshot shots/../../x.png", "a screenshot is a path inside the output folder"},
@@ -21,7 +22,9 @@ TEST_F(ScenarioTest, OutOfRangeDeepAndEscapingValuesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 60));
-    const auto result = play("limits.scenario", "launch Probe\n" + c.line + "\n");
+    // Option steps come first; the launch follows them.
+    const bool option = c.line.rfind("wallclock", 0) == 0;
+    const auto result = play("limits.scenario", option ? c.line + "\nlaunch Probe\n" : "launch Probe\n" + c.line + "\n");
     EXPECT_FALSE(result.passed);
     EXPECT_NE(result.report.find(c.says), std::string::npos) << result.report.substr(0, 400);
     EXPECT_EQ(result.frames, 0);
