@@ -14,6 +14,7 @@
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Object.h"
 
 namespace app::scenario {
@@ -194,7 +195,7 @@ std::string storeValue(engine::Store& store, const std::string& key) {
   if (store.getInt(key, INT32_MIN) == store.getInt(key, INT32_MAX)) return fmt::format("int {}", store.getInt(key));
   const float f = store.getFloat(key, NAN);
   if (!std::isnan(f)) return fmt::format("float {}", f);
-  return fmt::format("string {}", nlohmann::json(store.getString(key)).dump());
+  return fmt::format("string {}", engine::printJson(store.getString(key)));
 }
 
 StepAction storeCheck(StepArgs& a, const std::string& type) {
@@ -223,7 +224,7 @@ StepAction storeCheck(StepArgs& a, const std::string& type) {
     return s.getString(key, "\x01") == expectedText && s.getString(key, "\x02") == expectedText;
   };
   const std::string expected = type == "missing" ? fmt::format("no store value \"{}\"", key)
-                               : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, nlohmann::json(expectedText).dump())
+                               : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, engine::printJson(expectedText))
                                                   : fmt::format("the store value \"{}\" to be {} {}", key, type, expectedText);
   return checkState(holds, [key](ScenarioRun& run) { return storeValue(run.engine().store(), key); }, expected, limits);
 }

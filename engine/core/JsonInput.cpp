@@ -82,6 +82,10 @@ bool nestsDeeperThan(const nlohmann::json& value, int limit) {
   return false;
 }
 
+std::string printJson(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string describeJson(const nlohmann::json& value) {
   // A few levels and a few dozen elements print in full; past that only the kind and size are told.
   std::size_t elements = 0;
@@ -95,7 +99,7 @@ std::string describeJson(const nlohmann::json& value) {
   }
   if (elements > 64 || nestsDeeperThan(value, 8))
     return value.is_object() ? fmt::format("an object of {} keys", value.size()) : fmt::format("a list of {}", value.size());
-  std::string s = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string s = printJson(value);
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 

@@ -25,6 +25,10 @@ bool textNestsDeeperThan(std::string_view text, int limit = kMaxJsonDepth);
 // True when `value` nests deeper than `limit` levels (counted without recursion).
 bool nestsDeeperThan(const nlohmann::json& value, int limit = kMaxJsonDepth);
 
+// The value as JSON text; text that is not UTF-8 prints with U+FFFD in place of the bad bytes instead
+// of throwing (texts from outside may hold anything).
+std::string printJson(const nlohmann::json& value);
+
 // A value for an error line, at most 60 characters, without printing all of a large or deep value.
 std::string describeJson(const nlohmann::json& value);
 
