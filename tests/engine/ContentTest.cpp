@@ -5,7 +5,7 @@
 #include "engine/core/FieldJson.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 
 #include <filesystem>
 #include <fstream>

@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
 

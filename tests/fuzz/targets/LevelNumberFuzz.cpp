@@ -18,7 +18,7 @@ void typeLevel(engine::Engine& eng, const std::string& text) {
   const int before = store.getInt("levleNo_UI", 1);
   eng.callOperation("GameManager.SetLevel", engine::OpArg(text));
   const int shown = store.getInt("levleNo_UI", 1);
-  const int count = static_cast<int>(game::GameManager::instance->levels.size());
+  const int count = static_cast<int>(game::GameManager::shared(eng).instance->levels.size());
   if (shown != before && (shown < 1 || shown > count || store.getInt("levelNo", -1) != shown - 1)) std::abort();
   eng.frame();  // the replaced level goes at the end of the frame
 }
@@ -28,8 +28,8 @@ void typeLevel(engine::Engine& eng, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Engine& eng = fuzz::game(true).engine();
   // The start scene hands over to the play scene within its first seconds.
-  for (int i = 0; i < 1200 && !game::GameManager::instance; ++i) eng.frame();
-  if (!game::GameManager::instance) std::abort();
+  for (int i = 0; i < 1200 && !game::GameManager::shared(eng).instance; ++i) eng.frame();
+  if (!game::GameManager::shared(eng).instance) std::abort();
   static const bool exhaustive = [&eng] {
     const char* env = std::getenv("LONGARM_LEVEL_NUMBER_EXHAUSTIVE");
     if (!env || std::string(env) != "1") return false;
