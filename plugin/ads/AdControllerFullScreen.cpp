@@ -81,7 +81,10 @@ engine::Routine AdController::showInterstitialAfterDelay() {
     engine::log::info("-------- Interstitial dropped: a rewarded ad is showing --------");
     co_return;
   }
-  if (services::MediationSdk* mediation = sdk()) mediation->showInterstitial();
+  if (services::MediationSdk* mediation = sdk()) {
+    interstitialShowing_ = true;
+    mediation->showInterstitial();
+  }
 }
 
 void AdController::ResetInterstitialTime() {
@@ -94,6 +97,7 @@ void AdController::ResetInterstitialTime() {
 }
 
 void AdController::InterstitialOnAdShowFailedEvent(const services::MediationError& error) {
+  interstitialShowing_ = false;
   AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Interstitial failed to display with error code: " + error.description + " --------");
   UpdateGameSound(true);
@@ -101,6 +105,7 @@ void AdController::InterstitialOnAdShowFailedEvent(const services::MediationErro
 }
 
 void AdController::InterstitialOnAdClosedEvent() {
+  interstitialShowing_ = false;
   AdConstants::of(engine()).resumeFromAds = false;
   AdConstants::of(engine()).IsAdWasShowing = true;
   engine::log::info("-------- Interstitial dismissed --------");
@@ -114,7 +119,8 @@ void AdController::InterstitialOnAdClosedEvent() {
 void AdController::ShowRewardedAd() {
   AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
-  if (mediation && mediation->isRewardedVideoAvailable()) {
+  // An interstitial on its way to the screen keeps it: the player hears there is no video now.
+  if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_) {
     rewardedShowing_ = true;
     if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);

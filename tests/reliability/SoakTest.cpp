@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
@@ -38,7 +39,18 @@ double envNumber(const char* name, double fallback) {
   return v && *v ? std::atof(v) : fallback;
 }
 
-double usedHeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// The allocator's count of bytes in use; under ASan, whose allocator does not report it, the
+// resident set instead.
+double usedHeapMegabytes() {
+  const double used = static_cast<double>(mallinfo2().uordblks);
+  if (used > 0) return used / (1024.0 * 1024.0);
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 // Least-squares slope of (x, y) points.
 double slope(const std::vector<std::pair<double, double>>& points) {
