@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
@@ -39,17 +39,16 @@ double envNumber(const char* name, double fallback) {
   return v && *v ? std::atof(v) : fallback;
 }
 
-// The allocator's count of bytes in use; under ASan, whose allocator does not report it, the
-// resident set instead.
+// The sanitizer's allocator keeps its own count (and holds freed memory in quarantine, so the resident
+// set says nothing there); present only in sanitized builds.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+// Bytes in use by the program's allocations.
 double usedHeapMegabytes() {
-  const double used = static_cast<double>(mallinfo2().uordblks);
-  if (used > 0) return used / (1024.0 * 1024.0);
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  const double used = __sanitizer_get_current_allocated_bytes
+                          ? static_cast<double>(__sanitizer_get_current_allocated_bytes())
+                          : static_cast<double>(mallinfo2().uordblks);
+  return used / (1024.0 * 1024.0);
 }
 
 // Least-squares slope of (x, y) points.
