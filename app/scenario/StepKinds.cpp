@@ -38,6 +38,9 @@ const StepKinds& StepKinds::standard() {
     addStateSteps(k);
     addDriveSteps(k);
     addCheckSteps(k);
+    addFieldSteps(k);
+    addSceneSteps(k);
+    addCountSteps(k);
     return k;
   }();
   return kinds;

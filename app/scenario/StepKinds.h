@@ -28,5 +28,8 @@ void addOptionSteps(StepKinds& kinds);   // seed, fps, mode, screen, store from,
 void addStateSteps(StepKinds& kinds);    // store values, remote values, device, network, sandbox
 void addDriveSteps(StepKinds& kinds);    // launch, wait, pointer, call, click, app events, ads, screenshot, bot
 void addCheckSteps(StepKinds& kinds);    // mark and every expect
+void addFieldSteps(StepKinds& kinds);    // set, expect field, probe: component fields by Object/Type.field
+void addSceneSteps(StepKinds& kinds);    // load scene, make, expect exists/gone/objects, strike
+void addCountSteps(StepKinds& kinds);    // expect exactly, expect at least, expect gaps
 
 }  // namespace app::scenario

@@ -27,6 +27,19 @@ const FailureCase kCases[] = {
     {"scene", "expect scene Other within 0.05", "the scene \"Other\" to be open within 0.05 s", "the scene \"Probe\""},
     {"active object", "expect active Hidden", "\"Hidden\" to be active", "inactive"},
     {"sdk call", "expect call mediation.loadInterstitial", "the SDK call mediation.loadInterstitial", "no SDK calls"},
+    {"field missing", "expect field Target/MeshRenderer.nothing 1", "Target/MeshRenderer.nothing to be 1",
+     "MeshRenderer has no field \"nothing\" (its fields: material"},
+    {"field value of the wrong type", "set Speaker/AudioSource.playOnAwake 3", "Speaker/AudioSource.playOnAwake to take 3",
+     "expected true or false"},
+    {"record count", "call ScenarioProbe.Say hi\ncall ScenarioProbe.Say hi\nexpect exactly 1 log \"hi\"",
+     "exactly 1 of the log line \"hi\"", "2:"},
+    {"record since a mark", "call ScenarioProbe.Say hi\nmark m\nexpect log \"hi\" since m",
+     "the log line \"hi\" since the mark \"m\"", "log lines"},
+    {"gap between records", "tap 1 1\nwait 10 frames\ntap 1 1\nexpect gaps trace pointer event=down 1", "gaps of 1 s of game time",
+     "gaps 0.1667 (2 record(s)"},
+    {"object still there", "expect gone Target", "no object \"Target\"", "\"Target\" is there"},
+    {"template", "make nothing", "a template \"nothing\"", "the templates: crate"},
+    {"strike", "strike Nobody direction 1 0 0 force 1", "an object \"Nobody\" to strike", "no object \"Nobody\""},
 };
 
 }  // namespace
