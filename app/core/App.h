@@ -31,6 +31,7 @@ namespace app {
 
 class TraceFile;
 class AdOverlayView;
+class SessionRecorder;
 
 struct AppHooks {
   // Runs once the engine exists and before the platform starts and content loads: the place to attach
@@ -70,6 +71,7 @@ class App {
   AppOptions options_;
   // Destroyed in reverse: the engine (and its systems) before the platform they draw and play on.
   std::unique_ptr<engine::Platform> platform_;
+  std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::PlatformSystems> systems_;

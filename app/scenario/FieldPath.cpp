@@ -245,7 +245,7 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bo
                           path.type, path.field);
       return std::nullopt;
     }
-    return Target{switchboardFields};
+    return Target{switchboardFields, [] {}, nullptr};
   }
   engine::Object* o = findObject(engine, path.object);
   if (!o) {
@@ -273,7 +273,7 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bo
         error = fmt::format("the material of \"{}\" has no property \"{}\"", path.object, property);
         return std::nullopt;
       }
-      return Target{[value, property](engine::Fields&) {}, [] {}, value};
+      return Target{[](engine::Fields&) {}, [] {}, value};
     }
     // A colour is [r, g, b(, a)] or "#rrggbb"; a float a number. Read through a stand-in field.
     auto colour = std::make_shared<engine::Color>(m->getColor(property));
@@ -300,7 +300,7 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bo
   return Target{[c](engine::Fields& f) {
     c->fields(f);
     stateFields(*c, f);
-  }};
+  }, [] {}, nullptr};
 }
 
 }  // namespace

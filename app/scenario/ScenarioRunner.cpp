@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/scenario/ScenarioParser.h"
+#include "app/scenario/TraceCompare.h"
 
 namespace app::scenario {
 
@@ -54,6 +55,16 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
     }
   }
   if (!failure && !run.started()) startApp(nullptr);
+  if (!failure && !settings.sameTraceAs.empty()) {
+    // A replayed session: the game did what it did when it was recorded, record by record.
+    std::string error;
+    if (auto recorded = readTrace(settings.sameTraceAs, error)) {
+      if (auto difference = firstDifference(*recorded, run.records()))
+        failure = Failure{fmt::format("the trace of {}", settings.sameTraceAs), *difference};
+    } else {
+      failure = Failure{fmt::format("the trace of {}", settings.sameTraceAs), error};
+    }
+  }
 
   result.passed = !failure;
   result.frames = run.framesRun();

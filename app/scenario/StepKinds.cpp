@@ -41,6 +41,7 @@ const StepKinds& StepKinds::standard() {
     addFieldSteps(k);
     addSceneSteps(k);
     addCountSteps(k);
+    addReplaySteps(k);
     return k;
   }();
   return kinds;

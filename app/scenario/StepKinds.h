@@ -31,5 +31,6 @@ void addCheckSteps(StepKinds& kinds);    // mark and every expect
 void addFieldSteps(StepKinds& kinds);    // set, expect field, probe: component fields by Object/Type.field
 void addSceneSteps(StepKinds& kinds);    // load scene, make, expect exists/gone/objects, strike
 void addCountSteps(StepKinds& kinds);    // expect exactly, expect at least, expect gaps
+void addReplaySteps(StepKinds& kinds);   // platform events and frame times of recorded sessions
 
 }  // namespace app::scenario

@@ -96,6 +96,10 @@ expect trace contact object=Crate by=Striker within 1
 expect exactly 1 trace strike since start
 expect at least 2 trace pointer event=down since start
 expect gaps trace pointer event=down since start 0..60
+platform move 10 10
+platform down 10 10 touch
+frames at 3700 3700.5
+platform up 10 10
 load scene Probe
 expect gone Crate
 expect no trace scene name=Other since start
