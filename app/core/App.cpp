@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/core/AdOverlayView.h"
+#include "app/core/ContentWatcher.h"
 #include "app/core/Autoplay.h"
 #include "app/core/ServiceTrace.h"
 #include "app/core/SessionRecorder.h"
@@ -90,6 +91,7 @@ App::App(AppOptions options) : options_(std::move(options)) {}
 
 App::~App() {
   if (adOverlay_) adOverlay_->detach();
+  if (watcher_) watcher_->detach();
   if (systems_) engine::detachPlatform(*systems_);
   if (recorder_) recorder_->finish();
   engine_.reset();
@@ -173,6 +175,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir);
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
+  if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
   engine::log::info(fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
   return true;
 }

@@ -32,6 +32,7 @@ namespace app {
 class TraceFile;
 class AdOverlayView;
 class SessionRecorder;
+class ContentWatcher;
 
 struct AppHooks {
   // Runs once the engine exists and before the platform starts and content loads: the place to attach
@@ -76,6 +77,7 @@ class App {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::PlatformSystems> systems_;
   std::unique_ptr<AdOverlayView> adOverlay_;
+  ContentWatcher* watcher_ = nullptr;  // owned by the engine
   plugin::ServiceHub* services_ = nullptr;
   std::vector<std::string> contentErrors_;
 };
