@@ -15,7 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "game/arm/ArmController.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 
 namespace app::scenario {
@@ -158,33 +158,32 @@ class FieldWriter : public engine::FieldVisitor {
   std::string error_;
 };
 
-void switchboardFields(engine::Fields& f) {
-  using plugin::AdConstants;
-  f("currentState", AdConstants::currentState);
-  f("packageName", AdConstants::packageName);
-  f("shouldShowRateMenu", AdConstants::shouldShowRateMenu);
-  f("isfirstTime", AdConstants::isfirstTime);
-  f("isAdmobSDKInitilized", AdConstants::isAdmobSDKInitilized);
-  f("isLowEndDevice", AdConstants::isLowEndDevice);
-  f("limitAds", AdConstants::limitAds);
-  f("showBannerAd", AdConstants::showBannerAd);
-  f("showAdaptiveBannerAd", AdConstants::showAdaptiveBannerAd);
-  f("showNativeBannerAd", AdConstants::showNativeBannerAd);
-  f("showStaticAd", AdConstants::showStaticAd);
-  f("showInterstitialAd", AdConstants::showInterstitialAd);
-  f("showRewardedAd", AdConstants::showRewardedAd);
-  f("showRewardedInterstitialAd", AdConstants::showRewardedInterstitialAd);
-  f("showApplovinAppOpen", AdConstants::showApplovinAppOpen);
-  f("showAdmobAppOpen", AdConstants::showAdmobAppOpen);
-  f("adDelay", AdConstants::adDelay);
-  f("AdDelayReward", AdConstants::AdDelayReward);
-  f("sawRewarded", AdConstants::sawRewarded);
-  f("resumeFromAds", AdConstants::resumeFromAds);
-  f("IsAdWasShowing", AdConstants::IsAdWasShowing);
-  f("isUiOverNgui", AdConstants::isUiOverNgui);
-  f("showAppOpenAfterAd", AdConstants::showAppOpenAfterAd);
-  f("firstAppOpenSession", AdConstants::firstAppOpenSession);
-  f("canShowAOA", AdConstants::canShowAOA);
+void switchboardFields(plugin::AdConstants& k, engine::Fields& f) {
+  f("currentState", k.currentState);
+  f("packageName", k.packageName);
+  f("shouldShowRateMenu", k.shouldShowRateMenu);
+  f("isfirstTime", k.isfirstTime);
+  f("isAdmobSDKInitilized", k.isAdmobSDKInitilized);
+  f("isLowEndDevice", k.isLowEndDevice);
+  f("limitAds", k.limitAds);
+  f("showBannerAd", k.showBannerAd);
+  f("showAdaptiveBannerAd", k.showAdaptiveBannerAd);
+  f("showNativeBannerAd", k.showNativeBannerAd);
+  f("showStaticAd", k.showStaticAd);
+  f("showInterstitialAd", k.showInterstitialAd);
+  f("showRewardedAd", k.showRewardedAd);
+  f("showRewardedInterstitialAd", k.showRewardedInterstitialAd);
+  f("showApplovinAppOpen", k.showApplovinAppOpen);
+  f("showAdmobAppOpen", k.showAdmobAppOpen);
+  f("adDelay", k.adDelay);
+  f("AdDelayReward", k.AdDelayReward);
+  f("sawRewarded", k.sawRewarded);
+  f("resumeFromAds", k.resumeFromAds);
+  f("IsAdWasShowing", k.IsAdWasShowing);
+  f("isUiOverNgui", k.isUiOverNgui);
+  f("showAppOpenAfterAd", k.showAppOpenAfterAd);
+  f("firstAppOpenSession", k.firstAppOpenSession);
+  f("canShowAOA", k.canShowAOA);
 }
 
 // Run-time state that scenes do not set but tests read and set, next to the declared fields.
@@ -245,7 +244,8 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bo
                           path.type, path.field);
       return std::nullopt;
     }
-    return Target{switchboardFields, [] {}, nullptr};
+    plugin::AdConstants& switches = plugin::AdConstants::of(engine);
+    return Target{[&switches](engine::Fields& f) { switchboardFields(switches, f); }, [] {}, nullptr};
   }
   engine::Object* o = findObject(engine, path.object);
   if (!o) {

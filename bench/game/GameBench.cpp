@@ -23,7 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/PlayScene.h"
@@ -53,15 +53,12 @@ std::pair<double, double> memoryMiB() {
 struct Game {
   Game() {
     engine::log::setConsoleEnabled(false);
-    game::GameManager::resetStatics();
-    game::ArmController::resetStatics();
-    game::OpponentScript::resetStatics();
     eng.addSystem<engine::Input>(&eng);
     engine::installAssetLoaders(eng, kContent);
     engine::ContentReport report = engine::ContentLoader(eng).loadFolder(kContent);
     for (const std::string& e : report.errors) std::fprintf(stderr, "content: %s\n", e.c_str());
   }
-  ~Game() { game::GameManager::instance = nullptr; }
+
   static engine::EngineOptions options() {
     engine::EngineOptions o;
     o.virtualClock = true;

@@ -11,7 +11,7 @@
 #include "Showcase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 

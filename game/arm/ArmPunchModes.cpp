@@ -20,7 +20,7 @@
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/haptics/Haptics.h"
 
@@ -68,7 +68,7 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
     if (!opponent->isDead && !opponent->dontAddKillCount) {
       opponent->isDead = true;
-      reportDefeat();
+      reportDefeat(engine());
     }
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {
@@ -149,7 +149,7 @@ void ArmController::ChangeMaterialValues() {
       if (PanicAudioSource) PanicAudioSource->setVolume(1.0f - materialValue);
     }
   }
-  if (materialValue > 0.9f && !eatPerson) retractAll = true;
+  if (materialValue > 0.9f && !eatPerson) shared(engine()).retractAll = true;
 }
 
 void ArmController::EatPerson() {
@@ -175,7 +175,7 @@ void ArmController::ReleaseGrab() {
     if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
     if (!enemy.isDead && !enemy.dontAddKillCount) {
       enemy.isDead = true;
-      reportDefeat();
+      reportDefeat(engine());
     }
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
     _opponent = nullptr;

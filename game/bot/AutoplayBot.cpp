@@ -152,7 +152,7 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
 }
 
 void AutoplayBot::Update() {
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (!manager || !manager->currentLevel || !manager->playerCamera) return;
   if (closeAdvert()) return;
   // A weapon offer covers the level: the bot looks at it for a moment, then declines it.

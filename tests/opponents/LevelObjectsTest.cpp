@@ -12,7 +12,7 @@
 #include "game/objects/biplane.h"
 #include "game/objects/gatescript.h"
 #include "game/objects/gojira.h"
-#include "game/opponents/KillScript.h"
+#include "game/objects/KillScript.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
+
+#include "plugin/constants/StoreKeys.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdController.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
 #include "services/network/Reachability.h"
@@ -11,21 +13,18 @@ namespace plugin {
 
 namespace {
 
-// The persisted ad flags, integer values in the engine's store.
-struct StoreKey {
-  const char* name;
+// The persisted ad flags and what a missing one reads as.
+struct Flag {
+  engine::StoreKey<int> key;
   int absent;
 };
-constexpr StoreKey kAdsKey{"ADS_KEY", 1};
-constexpr StoreKey kRateKey{"RATE_KEY", 1};
-constexpr StoreKey kGameSession{"GameSession", 0};
-constexpr StoreKey kCrossPromotionMenu{"CP_Menu", 1};
+constexpr Flag kAdsKey{keys::ADS_KEY, 1};
+constexpr Flag kRateKey{keys::RATE_KEY, 1};
+constexpr Flag kGameSession{keys::GameSession, 0};
+constexpr Flag kCrossPromotionMenu{keys::CP_Menu, 1};
 
-int read(engine::Engine& engine, const StoreKey& key) { return engine.store().getInt(key.name, key.absent); }
-
-void removeLiveBanner() {
-  if (AdController::instance) AdController::instance->DestroyBannerAd(AdController::BannerAdTypes::BANNER);
-}
+int read(engine::Engine& engine, const Flag& flag) { return engine::read(engine.store(), flag.key, flag.absent); }
+void write(engine::Engine& engine, const Flag& flag, int value) { engine::write(engine.store(), flag.key, value); }
 
 ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
   ServiceHub* hub = ServiceHub::find(engine);
@@ -35,42 +34,45 @@ ServiceHub* servicesOf(engine::Engine& engine, const char* what) {
 
 }  // namespace
 
+AdConstants& AdConstants::of(engine::Engine& engine) { return engine::stateOf<AdConstants>(engine); }
+
 bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine, kAdsKey) == 1; }
 
 void AdConstants::disableAds(engine::Engine& engine) {
-  engine.store().setInt(kAdsKey.name, 0);
+  write(engine, kAdsKey, 0);
   engine.store().flush();
-  removeLiveBanner();
+  of(engine).bannerRemovalRequested.raise();
 }
 
 void AdConstants::EnableAds(engine::Engine& engine) {
-  engine.store().setInt(kAdsKey.name, 1);
+  write(engine, kAdsKey, 1);
   engine.store().flush();
 }
 
 int AdConstants::getGameSession(engine::Engine& engine) { return read(engine, kGameSession); }
 
 void AdConstants::CountGameSession(engine::Engine& engine) {
-  engine.store().setInt(kGameSession.name, read(engine, kGameSession) + 1);
+  write(engine, kGameSession, read(engine, kGameSession) + 1);
 }
 
 bool AdConstants::CanShowFirstAppOpen(engine::Engine& engine) {
   const int session = getGameSession(engine);
   // The plugin's remainder rule: x mod 0 is x and x mod -1 is 0, so no divisor can trap.
+  const int every = of(engine).firstAppOpenSession;
   int remainder = session;
-  if (firstAppOpenSession == -1)
+  if (every == -1)
     remainder = 0;
-  else if (firstAppOpenSession != 0)
-    remainder = session % firstAppOpenSession;
+  else if (every != 0)
+    remainder = session % every;
   return remainder == 0;
 }
 
 bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(engine, kRateKey) == 1; }
 
 void AdConstants::userHasRatedApp(engine::Engine& engine) {
-  engine.store().setInt(kRateKey.name, 0);
+  write(engine, kRateKey, 0);
   engine.store().flush();
-  removeLiveBanner();
+  of(engine).bannerRemovalRequested.raise();
 }
 
 bool AdConstants::shouldDisplayCPMenu(engine::Engine& engine) { return read(engine, kCrossPromotionMenu) == 1; }
@@ -100,34 +102,6 @@ void AdConstants::EnableGC(engine::Engine& engine) {
   if (!hub) return;
   hub->gc().setAutomaticCollection(true);
   hub->gc().collect();
-}
-
-void AdConstants::resetForTests() {
-  currentState = States::OnGameOver;
-  packageName.clear();
-  shouldShowRateMenu = false;
-  isfirstTime = false;
-  isAdmobSDKInitilized = false;
-  isLowEndDevice = false;
-  limitAds = false;
-  showBannerAd = true;
-  showAdaptiveBannerAd = true;
-  showNativeBannerAd = true;
-  showStaticAd = true;
-  showInterstitialAd = true;
-  showRewardedAd = true;
-  showRewardedInterstitialAd = true;
-  showApplovinAppOpen = true;
-  showAdmobAppOpen = true;
-  adDelay = 30;
-  AdDelayReward = 1;
-  sawRewarded = false;
-  resumeFromAds = false;
-  IsAdWasShowing = false;
-  isUiOverNgui = false;
-  showAppOpenAfterAd = false;
-  firstAppOpenSession = 2;
-  canShowAOA = true;
 }
 
 }  // namespace plugin

@@ -1,4 +1,4 @@
-#include "game/opponents/TrapScript.h"
+#include "game/objects/TrapScript.h"
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"

@@ -1,4 +1,4 @@
-#include "game/opponents/KillScript.h"
+#include "game/objects/KillScript.h"
 
 #include "engine/core/ComponentType.h"
 #include "engine/audio/AudioSource.h"
@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/OpponentScript.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 
 namespace game {
 
@@ -61,7 +61,7 @@ void KillScript::KillFunction(engine::Object& collision) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
     if (!opponent->isDead) {
       opponent->isDead = true;
-      reportDefeat();
+      reportDefeat(engine());
     }
     if (audioSource) {
       audioSource->clip = opponentHit;

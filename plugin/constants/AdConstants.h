@@ -1,13 +1,16 @@
 #pragma once
-// The ad plugin's process-wide switchboard: the format switches that device grading turns off, the
-// flags the full-screen advert flows share, the app-open pacing values, the persisted ad flags
-// ("ADS_KEY", "RATE_KEY", "GameSession", "CP_Menu") and a few helpers (internet test, log colours).
+// The ad plugin's switchboard: the format switches that device grading turns off, the flags the
+// full-screen advert flows share, the app-open pacing values, the persisted ad flags ("ADS_KEY",
+// "RATE_KEY", "GameSession", "CP_Menu") and a few helpers (internet test, log colours).
 //
-// Static only, main thread only. The fields take their initial values when the library loads and
-// live until the process ends (resetForTests() puts them back). Operations that touch the store or
-// a platform service take the engine they act on.
+// One per engine, main thread only: `AdConstants::of(engine).showInterstitialAd`. The fields take
+// their initial values when an engine first asks and live as long as it does, so two engines in one
+// process never share them. Operations that touch the store or a platform service take the engine
+// they act on.
 #include <cstdint>
 #include <string>
+
+#include "services/core/Event.h"
 
 namespace engine {
 class Engine;
@@ -17,7 +20,8 @@ namespace plugin {
 
 class AdConstants {
  public:
-  AdConstants() = delete;
+  // This engine's switches and flags.
+  static AdConstants& of(engine::Engine& engine);
 
   enum class States : std::int32_t {
     OnGameOver = 0,
@@ -33,34 +37,37 @@ class AdConstants {
   };
   enum class RewardedAdsShowState : std::int32_t { None = 0, Rewarded = 1, RewardedInterstitial = 2 };
 
-  static inline States currentState = States::OnGameOver;
+  States currentState = States::OnGameOver;
   // The application's package identifier; the ad controller copies it from the setting "app.packageName".
-  static inline std::string packageName;
-  static inline bool shouldShowRateMenu = false;
-  static inline bool isfirstTime = false;
-  static inline bool isAdmobSDKInitilized = false;
-  static inline bool isLowEndDevice = false;
-  static inline bool limitAds = false;
-  static inline bool showBannerAd = true;
-  static inline bool showAdaptiveBannerAd = true;
-  static inline bool showNativeBannerAd = true;
-  static inline bool showStaticAd = true;
-  static inline bool showInterstitialAd = true;
-  static inline bool showRewardedAd = true;
-  static inline bool showRewardedInterstitialAd = true;
-  static inline bool showApplovinAppOpen = true;
-  static inline bool showAdmobAppOpen = true;
-  static inline std::int32_t adDelay = 30;
-  static inline std::int32_t AdDelayReward = 1;
+  std::string packageName;
+  // Raised once the remove-ads or the has-rated flag is stored: the live ad controller takes its
+  // banner down (it listens here, so these flags need no controller).
+  services::Event<> bannerRemovalRequested;
+  bool shouldShowRateMenu = false;
+  bool isfirstTime = false;
+  bool isAdmobSDKInitilized = false;
+  bool isLowEndDevice = false;
+  bool limitAds = false;
+  bool showBannerAd = true;
+  bool showAdaptiveBannerAd = true;
+  bool showNativeBannerAd = true;
+  bool showStaticAd = true;
+  bool showInterstitialAd = true;
+  bool showRewardedAd = true;
+  bool showRewardedInterstitialAd = true;
+  bool showApplovinAppOpen = true;
+  bool showAdmobAppOpen = true;
+  std::int32_t adDelay = 30;
+  std::int32_t AdDelayReward = 1;
   // The reward of the current rewarded advert was granted: cleared when one starts, read on close.
-  static inline bool sawRewarded = false;
+  bool sawRewarded = false;
   // A full-screen advert was started and has not closed yet (the app-open logic reads it on focus).
-  static inline bool resumeFromAds = false;
-  static inline bool IsAdWasShowing = false;
-  static inline bool isUiOverNgui = false;
-  static inline bool showAppOpenAfterAd = false;
-  static inline std::int32_t firstAppOpenSession = 2;
-  static inline bool canShowAOA = true;
+  bool resumeFromAds = false;
+  bool IsAdWasShowing = false;
+  bool isUiOverNgui = false;
+  bool showAppOpenAfterAd = false;
+  std::int32_t firstAppOpenSession = 2;
+  bool canShowAOA = true;
 
   // --- persisted flags ---
   // "ADS_KEY" (default 1) is 1: adverts may be shown. Any other value means the player removed ads.
@@ -89,9 +96,6 @@ class AdConstants {
   static void DebugGreen(const std::string& message);
   // Automatic collection on, then a full collection now.
   static void EnableGC(engine::Engine& engine);
-
-  // Tests start each case from the initial values.
-  static void resetForTests();
 };
 
 }  // namespace plugin

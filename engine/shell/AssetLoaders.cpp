@@ -1,4 +1,4 @@
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,11 @@
 #pragma once
-// A static multicast event named by its delegate type, as the ad layer declares its callbacks:
+// A multicast event named by its delegate type, as the ad layer declares its callbacks (one set
+// per engine, in each class's `Shared`):
 //
 //   using rewardedVideoWatched = std::function<void()>;
-//   static inline DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
-//   services::SubscriptionId id = AdController::gaveRewardMethod.subscribe(handler);
-//   AdController::gaveRewardMethod.unsubscribe(id);
+//   DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
+//   services::SubscriptionId id = AdController::shared(engine()).gaveRewardMethod.subscribe(handler);
+//   AdController::shared(engine()).gaveRewardMethod.unsubscribe(id);
 //
 // Subscribing twice calls twice; each subscription has its own id, so removing one removes one.
 // Raising an event with no subscribers does nothing.

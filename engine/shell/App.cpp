@@ -1,4 +1,4 @@
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 
 #include <chrono>
 
@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
