@@ -237,7 +237,10 @@ struct Target {
   std::shared_ptr<void> keep;  // the copy a pseudo type's fields live in
 };
 
-std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bool forWriting, std::string& error) {
+// `written` is the value about to be set (none for reading): a property the material lacks yet
+// becomes a float for a number and a colour for anything else.
+std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, const nlohmann::json* written, std::string& error) {
+  const bool forWriting = written != nullptr;
   if (path.object.empty()) {
     if (path.type != "AdConstants") {
       error = fmt::format("\"{}\" names no object (write Object/{}.{}); only AdConstants switches stand alone", path.text(),
@@ -278,7 +281,7 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, bo
     // A colour is [r, g, b(, a)] or "#rrggbb"; a float a number. Read through a stand-in field.
     auto colour = std::make_shared<engine::Color>(m->getColor(property));
     auto number = std::make_shared<float>(m->getFloat(property));
-    auto isColour = std::make_shared<bool>(!m->hasFloat(property));
+    auto isColour = std::make_shared<bool>(m->hasColor(property) || (!m->hasFloat(property) && !written->is_number()));
     return Target{[colour, number, isColour, property](engine::Fields& f) {
                     if (*isColour) f(property.c_str(), *colour);
                     else f(property.c_str(), *number);
@@ -329,7 +332,7 @@ std::optional<FieldPath> parseFieldPath(const std::string& text, std::string& er
 }
 
 std::optional<nlohmann::ordered_json> readField(engine::Engine& engine, const FieldPath& path, std::string& error) {
-  auto target = targetOf(engine, path, false, error);
+  auto target = targetOf(engine, path, nullptr, error);
   if (!target) return std::nullopt;
   if (path.type == "Material") return *std::static_pointer_cast<nlohmann::ordered_json>(target->keep);
   const auto tokens = tokenize(path.field, error);
@@ -363,7 +366,7 @@ std::optional<nlohmann::ordered_json> readField(engine::Engine& engine, const Fi
 }
 
 bool writeField(engine::Engine& engine, const FieldPath& path, const nlohmann::json& value, std::string& error) {
-  auto target = targetOf(engine, path, true, error);
+  auto target = targetOf(engine, path, &value, error);
   if (!target) return false;
   const auto tokens = tokenize(path.field, error);
   if (!tokens) return false;
