@@ -115,7 +115,8 @@ void SessionRecorder::writeHeader(int screenWidth, int screenHeight) {
 }
 
 void SessionRecorder::launched(const std::string& scene, bool autoplay) {
-  line(scene.empty() ? std::string("launch") : fmt::format("launch {}", nlohmann::json(scene).dump()));
+  const bool plain = scene.find_first_of(" \t\"\\") == std::string::npos;
+  line(scene.empty() ? std::string("launch") : fmt::format("launch {}", plain ? scene : nlohmann::json(scene).dump()));
   if (autoplay) line("bot on");
 }
 

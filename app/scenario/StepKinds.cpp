@@ -42,6 +42,7 @@ const StepKinds& StepKinds::standard() {
     addSceneSteps(k);
     addCountSteps(k);
     addReplaySteps(k);
+    addAdmobSteps(k);
     return k;
   }();
   return kinds;

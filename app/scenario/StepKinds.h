@@ -32,5 +32,6 @@ void addFieldSteps(StepKinds& kinds);    // set, expect field, probe: component 
 void addSceneSteps(StepKinds& kinds);    // load scene, make, expect exists/gone/objects, strike
 void addCountSteps(StepKinds& kinds);    // expect exactly, expect at least, expect gaps
 void addReplaySteps(StepKinds& kinds);   // platform events and frame times of recorded sessions
+void addAdmobSteps(StepKinds& kinds);    // admob next, admob paid, relaunch, time scale
 
 }  // namespace app::scenario

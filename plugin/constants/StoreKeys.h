@@ -25,5 +25,6 @@ inline constexpr engine::StoreKey<int> RATE_KEY{"RATE_KEY"};        // 1 until t
 inline constexpr engine::StoreKey<int> GameSession{"GameSession"};  // launches counted
 inline constexpr engine::StoreKey<int> CP_Menu{"CP_Menu"};
 inline constexpr const char* kRevenueCachePrefix = "tROAS";
+inline constexpr engine::StoreKey<int> GoogleAppTracking{"GoogleAppTracking"};  // 1 once the consent form was completed
 
 }  // namespace plugin::keys

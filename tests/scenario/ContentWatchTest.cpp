@@ -24,6 +24,7 @@ class ContentWatchTest : public ::testing::Test {
     options.contentDir = (dir_ / "content").string();
     options.storeDir = (dir_ / "store").string();
     options.audio = false;
+    options.startScene = "Start";
     options.watch = true;
     options.wallClockStart = 1767225600;
     std::string error;

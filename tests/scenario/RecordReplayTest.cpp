@@ -50,6 +50,7 @@ class RecordReplayTest : public ScenarioTest {
     options.wallClockStart = 1767225600;
     options.frames = framesAfter;
     options.audio = false;
+    options.startScene = "Start";
     std::string error;
     engine::log::setConsoleEnabled(false);
     auto game = app::App::create(options, error);
@@ -77,7 +78,7 @@ TEST_F(RecordReplayTest, ScriptedOffscreenSessionReplaysHeadlessWithTheSameTrace
                  {1, pointer(Type::PointerUp, 100, 300)}},
                 120);
   const std::string scenario = readFile(dir_ / "session.scenario");
-  for (const char* line : {"seed 5\n", "wallclock 1767225600\n", "store from session.store\n", "launch\n", "wait 200 frames\n",
+  for (const char* line : {"seed 5\n", "wallclock 1767225600\n", "store from session.store\n", "launch Start\n", "wait 200 frames\n",
                            "platform down 270.0 520.0\n", "platform blur\n", "platform pause\n", "quit\n"})
     EXPECT_NE(scenario.find(line), std::string::npos) << line << "\n" << scenario;
 
