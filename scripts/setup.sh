@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, runs and tests with, when one is missing.
-# Safe to run again: it does nothing when everything is present.
+# Safe to run again: it does nothing when everything is present. Arguments name further packages
+# that one command needs (the benchmark report's plotting).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core
+  "$@"
 )
 
 missing=()
