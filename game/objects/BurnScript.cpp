@@ -14,6 +14,8 @@ void BurnScript::Fire() {
     if (o) o->setActive(false);
   for (auto& o : flames)
     if (o) o->setActive(true);
+  if (levelEnded_) return;
+  levelEnded_ = true;
   reportLevelEnd(engine());
 }
 

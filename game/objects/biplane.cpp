@@ -14,6 +14,8 @@ void biplane::OnTriggerEnter(engine::Collider& other) {
   if (other.object().layer() == 6 && fire) fire->setActive(true);
   if (plane)
     if (auto* animator = plane->getComponent<engine::Animator>()) animator->setEnabled(true);
+  if (levelEnded_) return;
+  levelEnded_ = true;
   reportLevelEnd(engine());
 }
 
