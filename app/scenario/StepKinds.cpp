@@ -43,6 +43,7 @@ const StepKinds& StepKinds::standard() {
     addCountSteps(k);
     addReplaySteps(k);
     addAdmobSteps(k);
+    addLongRunSteps(k);
     return k;
   }();
   return kinds;

@@ -33,5 +33,6 @@ void addSceneSteps(StepKinds& kinds);    // load scene, make, expect exists/gone
 void addCountSteps(StepKinds& kinds);    // expect exactly, expect at least, expect gaps
 void addReplaySteps(StepKinds& kinds);   // platform events and frame times of recorded sessions
 void addAdmobSteps(StepKinds& kinds);    // admob next, admob paid, relaunch, time scale
+void addLongRunSteps(StepKinds& kinds);  // repeat, expect spacing
 
 }  // namespace app::scenario

@@ -40,6 +40,11 @@ const FailureCase kCases[] = {
     {"object still there", "expect gone Target", "no object \"Target\"", "\"Target\" is there"},
     {"template", "make nothing", "a template \"nothing\"", "the templates: crate"},
     {"strike", "strike Nobody direction 1 0 0 force 1", "an object \"Nobody\" to strike", "no object \"Nobody\""},
+    {"calls too close", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nexpect spacing call mediation.loadInterstitial at least 0.5 at most 1 since m",
+     "never within 0.5 s of the one before", "s apart, at"},
+    {"calls stopped", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nwait 2\nexpect spacing call mediation.loadInterstitial at most 1 since m",
+     "the SDK call mediation.loadInterstitial at least every 1 s", "2 seen, then none for the last"},
+    {"repeated call", "repeat 3 every 0.1 call Missing.Open", "the operation Missing.Open to run 3 times", "call 1 did not run"},
 };
 
 }  // namespace
