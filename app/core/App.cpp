@@ -1,14 +1,17 @@
 #include "app/core/App.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 
 #include "app/core/AdOverlayView.h"
+#include "app/core/ContentWatcher.h"
 #include "app/core/Autoplay.h"
 #include "app/core/QuitSignals.h"
 #include "app/core/ServiceTrace.h"
+#include "app/core/SessionRecorder.h"
 #include "app/core/TraceFile.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
@@ -89,7 +92,9 @@ App::App(AppOptions options) : options_(std::move(options)) {}
 
 App::~App() {
   if (adOverlay_) adOverlay_->detach();
+  if (watcher_) watcher_->detach();
   if (systems_) engine::detachPlatform(*systems_);
+  if (recorder_) recorder_->finish();
   engine_.reset();
   traceFile_.reset();
   platform_.reset();
@@ -113,6 +118,13 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     error = fmt::format("no content folder at {} (use --content DIR)", contentDir);
     return false;
   }
+  if (!options_.recordFile.empty()) {
+    // The replay needs the device clock the session had: a run on the machine's clock takes a fixed
+    // start now, which then advances with real time as the machine's would.
+    if (!options_.wallClockStart) options_.wallClockStart = static_cast<std::int64_t>(std::time(nullptr));
+    recorder_ = SessionRecorder::start(options_, error);
+    if (!recorder_) return false;
+  }
   engine_ = std::make_unique<engine::Engine>(engineOptions(options_));
   engine::Engine& engine = *engine_;
   if (!options_.traceFile.empty()) {
@@ -133,7 +145,8 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   }
 
   installQuitSignals();
-  engine::PlatformResult platform = engine::createPlatform(platformOptions(options_, engine.settings()));
+  const engine::PlatformOptions platformSettings = platformOptions(options_, engine.settings());
+  engine::PlatformResult platform = engine::createPlatform(platformSettings);
   if (!platform.platform) {
     error = platform.error;
     if (options_.mode == RunMode::Window && error.find("--headless") == std::string::npos)
@@ -141,6 +154,10 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     return false;
   }
   platform_ = std::move(platform.platform);
+  if (recorder_) {
+    platform_ = recorder_->watch(std::move(platform_), engine);
+    recorder_->writeHeader(platformSettings.width, platformSettings.height);
+  }
   systems_ = std::make_unique<engine::PlatformSystems>(engine::attachPlatform(engine, *platform_));
   engine.addSystem<engine::PhysicsSystem>(engine);
 
@@ -160,6 +177,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir);
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
+  if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
   engine::log::info(fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
   return true;
 }
@@ -174,6 +192,7 @@ bool App::launch(const std::string& scene) {
   }
   const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
+  if (ok && recorder_) recorder_->launched(scene, options_.autoplay);
   // The bot survives the scene changes that follow.
   if (ok && options_.autoplay && !switchAutoplay(*engine_, true))
     engine::log::error("--autoplay: this build has no autoplay bot");
@@ -217,6 +236,7 @@ int App::run() {
   } else {
     while (!engine.quitRequested()) frame();
   }
+  if (recorder_) recorder_->finish();
   int status = 0;
   if (!options_.screenshot.empty()) {
     if (!rendering) {

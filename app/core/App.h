@@ -31,6 +31,8 @@ namespace app {
 
 class TraceFile;
 class AdOverlayView;
+class SessionRecorder;
+class ContentWatcher;
 
 struct AppHooks {
   // Runs once the engine exists and before the platform starts and content loads: the place to attach
@@ -70,10 +72,12 @@ class App {
   AppOptions options_;
   // Destroyed in reverse: the engine (and its systems) before the platform they draw and play on.
   std::unique_ptr<engine::Platform> platform_;
+  std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::PlatformSystems> systems_;
   std::unique_ptr<AdOverlayView> adOverlay_;
+  ContentWatcher* watcher_ = nullptr;  // owned by the engine
   plugin::ServiceHub* services_ = nullptr;
   std::vector<std::string> contentErrors_;
 };

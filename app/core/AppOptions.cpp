@@ -80,6 +80,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     else if (a == "--trace") { if (!value(o.traceFile)) return std::nullopt; }
     else if (a == "--mute") o.audio = false;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--record") { if (!value(o.recordFile)) return std::nullopt; }
+    else if (a == "--watch") o.watch = true;
     else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" || a == "--height" ||
              a == "--wall-clock") {
       if (!value(v)) return std::nullopt;
@@ -111,7 +113,7 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay] [--version]\n"
+      "          [--autoplay] [--record FILE.scenario] [--watch] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
@@ -119,6 +121,8 @@ std::string usage(const std::string& program) {
       "  --wall-clock starts the device clock at this time (seconds since 1970), for reproducible runs\n"
       "  --mute       no sound device in a window run\n"
       "  --autoplay   the autoplay bot plays: it aims at the nearest enemy or level object and punches\n"
+      "  --record     writes the session as a scenario that replays it headless (longarm-scenario FILE)\n"
+      "  --watch      reads changed content files again while the game runs\n"
       "  --version    prints the game's version\n",
       program);
 }

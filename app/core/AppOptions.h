@@ -37,6 +37,10 @@ struct AppOptions {
   bool audio = true;
   // The autoplay bot plays the game from the first frame (window runs too).
   bool autoplay = false;
+  // Writes the session as a scenario that replays it (SessionRecorder.h).
+  std::string recordFile;
+  // Content files changed while the game runs are read again (ContentWatcher.h).
+  bool watch = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

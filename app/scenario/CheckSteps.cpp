@@ -5,6 +5,7 @@
 // a series of checks reads as a sequence; `within S` lets the game run up to S seconds until the
 // record appears. A "no" check looks from a mark (or the start) to now, or through `for S` more
 // seconds, and moves no search position.
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -52,8 +53,9 @@ std::vector<FieldExpectation> parseTail(StepArgs& a, unsigned allow, Limits& lim
 }
 
 std::string limitText(const Limits& l) {
-  if (l.within) return fmt::format(" within {} s", *l.within);
-  return "";
+  std::string text = l.since ? fmt::format(" since the mark \"{}\"", *l.since) : "";
+  if (l.within) text += fmt::format(" within {} s", *l.within);
+  return text;
 }
 
 // What the family showed since `from`: how many records and the last few.
@@ -75,6 +77,12 @@ StepAction findRecord(std::string family, RecordTest inFamily, RecordTest matche
   return [=](ScenarioRun& run) -> std::optional<Failure> {
     std::size_t& cursor = run.cursor(family);
     std::size_t scanned = cursor;
+    if (limits.since) {
+      // From the mark on, and never before the family's previous match.
+      auto m = run.mark(*limits.since);
+      if (!m) return Failure{fmt::format("a mark \"{}\"", *limits.since), "no step \"mark " + *limits.since + "\" ran before this one"};
+      scanned = std::max(scanned, *m);
+    }
     auto found = [&] {
       const auto& records = run.records();
       for (; scanned < records.size(); ++scanned) {
@@ -143,7 +151,7 @@ std::pair<std::string, std::string> serviceCall(StepArgs& a) {
 StepAction sdkCheck(StepArgs& a, const char* type, bool negative) {
   auto [service, name] = serviceCall(a);
   Limits limits;
-  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin), limits);
+  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin | kSince), limits);
   const std::string t = type;
   RecordTest inFamily = [t](const Record& r) { return isKind(r, "sdk") && text(r, "type") == t; };
   RecordTest matches = [service = service, name = name, fields](const Record& r) {
@@ -159,7 +167,7 @@ StepAction sdkCheck(StepArgs& a, const char* type, bool negative) {
 StepAction eventCheck(StepArgs& a, bool negative) {
   const std::string name = a.text("the event name").value_or("");
   Limits limits;
-  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin), limits);
+  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin | kSince), limits);
   RecordTest inFamily = [](const Record& r) { return isKind(r, "analytics"); };
   RecordTest matches = [name, fields](const Record& r) { return text(r, "event") == name && parametersMatch(r, fields); };
   std::string what = fmt::format("the analytics event \"{}\"{}", name, fields.empty() ? "" : " with " + describe(fields));
@@ -170,7 +178,7 @@ StepAction eventCheck(StepArgs& a, bool negative) {
 StepAction traceCheck(StepArgs& a, bool negative) {
   const std::string kind = a.text("the record kind").value_or("");
   Limits limits;
-  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin), limits);
+  auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin | kSince), limits);
   RecordTest inFamily = [kind](const Record& r) { return isKind(r, kind.c_str()); };
   RecordTest matches = [fields](const Record& r) { return fieldsMatch(r, fields); };
   std::string what = fmt::format("a \"{}\" record{}", kind, fields.empty() ? "" : " with " + describe(fields));
@@ -181,7 +189,7 @@ StepAction traceCheck(StepArgs& a, bool negative) {
 StepAction logCheck(StepArgs& a, bool negative) {
   const std::string line = a.text("the log line").value_or("");
   Limits limits;
-  parseTail(a, negative ? kSince | kFor : kWithin, limits);
+  parseTail(a, negative ? kSince | kFor : kWithin | kSince, limits);
   RecordTest inFamily = [](const Record& r) { return isKind(r, "log"); };
   RecordTest matches = [line](const Record& r) { return text(r, "text") == line; };
   const std::string what = fmt::format("the log line \"{}\"", line);
@@ -257,19 +265,19 @@ void addCheckSteps(StepKinds& kinds) {
                };
              }});
 
-  kinds.add({"expect log", StepPhase::Anytime, "expect log \"WHOLE LINE\" [within SECONDS]",
+  kinds.add({"expect log", StepPhase::Anytime, "expect log \"WHOLE LINE\" [since MARK] [within SECONDS]",
              [](StepArgs& a) { return logCheck(a, false); }});
   kinds.add({"expect no log", StepPhase::Anytime, "expect no log \"WHOLE LINE\" [since MARK] [for SECONDS]",
              [](StepArgs& a) { return logCheck(a, true); }});
-  kinds.add({"expect event", StepPhase::Anytime, "expect event NAME [PARAMETER=VALUE ...] [within SECONDS]",
+  kinds.add({"expect event", StepPhase::Anytime, "expect event NAME [PARAMETER=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return eventCheck(a, false); }});
   kinds.add({"expect no event", StepPhase::Anytime, "expect no event NAME [PARAMETER=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return eventCheck(a, true); }});
-  kinds.add({"expect attribution", StepPhase::Anytime, "expect attribution CALL [ARG=VALUE ...] [within SECONDS]",
+  kinds.add({"expect attribution", StepPhase::Anytime, "expect attribution CALL [ARG=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the attribution call").value_or("");
                Limits limits;
-               auto fields = parseTail(a, kFields | kWithin, limits);
+               auto fields = parseTail(a, kFields | kWithin | kSince, limits);
                RecordTest inFamily = [](const Record& r) { return isKind(r, "attribution"); };
                RecordTest matches = [name, fields](const Record& r) {
                  auto args = r.find("args");
@@ -279,13 +287,13 @@ void addCheckSteps(StepKinds& kinds) {
                                  fmt::format("the attribution call {}{}", name, fields.empty() ? "" : " with " + describe(fields)),
                                  limits, "attribution calls");
              }});
-  kinds.add({"expect call", StepPhase::Anytime, "expect call SERVICE.NAME [ARG=VALUE ...] [within SECONDS]",
+  kinds.add({"expect call", StepPhase::Anytime, "expect call SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "call", false); }});
   kinds.add({"expect no call", StepPhase::Anytime, "expect no call SERVICE.NAME [ARG=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "call", true); }});
-  kinds.add({"expect callback", StepPhase::Anytime, "expect callback SERVICE.NAME [ARG=VALUE ...] [within SECONDS]",
+  kinds.add({"expect callback", StepPhase::Anytime, "expect callback SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "callback", false); }});
-  kinds.add({"expect trace", StepPhase::Anytime, "expect trace KIND [FIELD=VALUE ...] [within SECONDS]",
+  kinds.add({"expect trace", StepPhase::Anytime, "expect trace KIND [FIELD=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return traceCheck(a, false); }});
   kinds.add({"expect no trace", StepPhase::Anytime, "expect no trace KIND [FIELD=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return traceCheck(a, true); }});

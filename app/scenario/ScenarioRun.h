@@ -38,6 +38,7 @@ struct RunSettings {
   std::string outputDir;              // --output: where screenshots go; default: the working folder
   std::string contentDir;             // --content
   bool verbose = false;               // log lines on the console too
+  std::string sameTraceAs;            // --same-trace: the game's records must be those of this trace
 };
 
 // 2026-01-01T00:00:00Z: the device clock of every scenario starts here unless it says otherwise.

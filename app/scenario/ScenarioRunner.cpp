@@ -6,6 +6,7 @@
 
 #include "app/core/TraceInvariants.h"
 #include "app/scenario/ScenarioParser.h"
+#include "app/scenario/TraceCompare.h"
 
 namespace app::scenario {
 
@@ -64,6 +65,16 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
       std::string seen;
       for (const std::string& v : invariants.violations()) seen += (seen.empty() ? "" : "\n") + v;
       failure = Failure{"the trace to keep the rules of every run (docs/trace.md)", seen};
+    }
+  }
+  if (!failure && !settings.sameTraceAs.empty()) {
+    // A replayed session: the game did what it did when it was recorded, record by record.
+    std::string error;
+    if (auto recorded = readTrace(settings.sameTraceAs, error)) {
+      if (auto difference = firstDifference(*recorded, run.records()))
+        failure = Failure{fmt::format("the trace of {}", settings.sameTraceAs), *difference};
+    } else {
+      failure = Failure{fmt::format("the trace of {}", settings.sameTraceAs), error};
     }
   }
 

@@ -38,6 +38,10 @@ const StepKinds& StepKinds::standard() {
     addStateSteps(k);
     addDriveSteps(k);
     addCheckSteps(k);
+    addFieldSteps(k);
+    addSceneSteps(k);
+    addCountSteps(k);
+    addReplaySteps(k);
     addAdmobSteps(k);
     addLongRunSteps(k);
     return k;

@@ -28,6 +28,10 @@ void addOptionSteps(StepKinds& kinds);   // seed, fps, mode, screen, store from,
 void addStateSteps(StepKinds& kinds);    // store values, remote values, device, network, sandbox
 void addDriveSteps(StepKinds& kinds);    // launch, wait, pointer, call, click, app events, ads, screenshot, bot
 void addCheckSteps(StepKinds& kinds);    // mark and every expect
+void addFieldSteps(StepKinds& kinds);    // set, expect field, probe: component fields by Object/Type.field
+void addSceneSteps(StepKinds& kinds);    // load scene, make, expect exists/gone/objects, strike
+void addCountSteps(StepKinds& kinds);    // expect exactly, expect at least, expect gaps
+void addReplaySteps(StepKinds& kinds);   // platform events and frame times of recorded sessions
 void addAdmobSteps(StepKinds& kinds);    // admob next, admob paid, relaunch, time scale
 void addLongRunSteps(StepKinds& kinds);  // repeat, expect spacing
 

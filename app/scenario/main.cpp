@@ -30,7 +30,8 @@ std::string usage(const char* program) {
       "  --content DIR    the content folder (default: the game's)\n"
       "  --output DIR     where screenshots go (default: the working folder)\n"
       "  --verbose        show the game's log lines as they come\n"
-      "  --list-steps     show every step kind\n",
+      "  --list-steps     show every step kind\n"
+      "  --same-trace FILE  pass only when the game's records equal those of this trace (a replayed recording)\n",
       program);
 }
 
@@ -56,6 +57,7 @@ std::optional<CommandLine> parse(int argc, char** argv, std::string& error) {
     else if (a == "--store") { if (!value(c.settings.storeDir)) return std::nullopt; }
     else if (a == "--content") { if (!value(c.settings.contentDir)) return std::nullopt; }
     else if (a == "--output") { if (!value(c.settings.outputDir)) return std::nullopt; }
+    else if (a == "--same-trace") { if (!value(c.settings.sameTraceAs)) return std::nullopt; }
     else if (a == "--seed") {
       std::string v;
       if (!value(v)) return std::nullopt;
@@ -92,6 +94,7 @@ int runChild(const std::string& file, const RunSettings& s, const std::string& t
   if (!s.contentDir.empty()) args.insert(args.end(), {"--content", s.contentDir});
   if (!s.outputDir.empty()) args.insert(args.end(), {"--output", s.outputDir});
   if (s.verbose) args.push_back("--verbose");
+  if (!s.sameTraceAs.empty()) args.insert(args.end(), {"--same-trace", s.sameTraceAs});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -87,6 +87,24 @@ pause
 resume
 blur
 focus
+set Target/Transform.position [0, 1, 5]
+expect field Target/Transform.position [0, 1, 5]
+set AdConstants.adDelay 30
+probe Target Transform.localScale
+make crate under Behind as Crate
+expect exists Behind/Crate
+expect objects Crate 1
+strike Crate direction 1 0 0 force 2
+expect trace contact object=Crate by=Striker within 1
+expect exactly 1 trace strike since start
+expect at least 2 trace pointer event=down since start
+expect gaps trace pointer event=down since start 0..60
+platform move 10 10
+platform down 10 10 touch
+frames at 3700 3700.5
+platform up 10 10
+load scene Probe
+expect gone Crate
 expect no trace scene name=Other since start
 call ScenarioProbe.LoadScene Other
 expect scene Other within 0.1
