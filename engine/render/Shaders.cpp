@@ -25,6 +25,8 @@ void main() {
 )";
 
 // The dissolve pattern lives in the mesh's own coordinates so that it sticks to a falling body.
+// Shadows: four bilinear comparisons of the light's depth map (sixteen texels) soften the edge;
+// the look-up point moves a little along the normal so lit faces do not shadow themselves.
 const char* const meshFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
@@ -40,6 +42,16 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPosition;
+uniform int u_pattern;
+uniform float u_patternScale;
+uniform vec3 u_patternA;
+uniform vec3 u_patternB;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+uniform int u_shadows;
+uniform mat4 u_lightMatrix;
+uniform float u_shadowTexel;
+uniform sampler2DShadow u_shadowMap;
 out vec4 o_color;
 
 float hash(vec3 p) {
@@ -56,6 +68,37 @@ float valueNoise(vec3 p) {
              f.z);
 }
 
+// 0 = pattern colour A, 1 = B; soft-edged so that far cells do not shimmer.
+float patternMix(vec2 p) {
+  vec2 cell = p / u_patternScale;
+  vec2 w = fwidth(cell) + 1e-4;
+  if (u_pattern == 1) {
+    vec2 s = clamp((abs(fract(cell) - 0.5) - 0.25) / w + 0.5, 0.0, 1.0);
+    return abs(s.x - s.y);
+  } else if (u_pattern == 2) {
+    return clamp((abs(fract(cell.y) - 0.5) - 0.25) / w.y + 0.5, 0.0, 1.0);
+  } else if (u_pattern == 3) {
+    vec2 e = abs(fract(cell) - 0.5);
+    vec2 g = clamp((e - 0.46) / w + 0.5, 0.0, 1.0);
+    return max(g.x, g.y);
+  }
+  return smoothstep(0.45, 0.8, valueNoise(vec3(cell * 4.0, 0.5))) * 0.6 + valueNoise(vec3(cell * 0.6, 2.0)) * 0.4;
+}
+
+float lightVisible(vec3 n, vec3 toLight) {
+  if (u_shadows == 0) return 1.0;
+  float slope = 1.0 - max(dot(n, toLight), 0.0);
+  vec3 p = v_worldPosition + n * (0.02 + 0.05 * slope);
+  vec4 l = u_lightMatrix * vec4(p, 1.0);
+  vec3 c = l.xyz / l.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  c.z -= 0.0015;
+  float t = u_shadowTexel * 1.5;
+  float sum = texture(u_shadowMap, vec3(c.xy + vec2(-t, -t), c.z)) + texture(u_shadowMap, vec3(c.xy + vec2(t, -t), c.z)) +
+              texture(u_shadowMap, vec3(c.xy + vec2(-t, t), c.z)) + texture(u_shadowMap, vec3(c.xy + vec2(t, t), c.z));
+  return sum * 0.25;
+}
+
 void main() {
   vec3 emissive = u_emission;
   if (u_dissolve > 0.0) {
@@ -64,37 +107,67 @@ void main() {
     if (n < u_dissolve) discard;
     if (n < u_dissolve + u_edgeWidth) emissive += u_edgeColor * 2.0;
   }
-  vec3 rgb = u_color.rgb;
+  vec3 base = u_color.rgb;
+  if (u_pattern != 0) base *= mix(u_patternA, u_patternB, patternMix(v_worldPosition.xz));
+  vec3 rgb = base;
   if (u_lit != 0) {
     vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -normalize(u_lightDirection)), 0.0);
+    vec3 toLight = -normalize(u_lightDirection);
+    float diffuse = max(dot(n, toLight), 0.0);
+    if (diffuse > 0.0) diffuse *= lightVisible(n, toLight);
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    rgb = u_color.rgb * (ambient + u_lightColor * diffuse) + vec3(rim);
+    rgb = base * (ambient + u_lightColor * diffuse) + vec3(rim);
   }
-  o_color = vec4(clamp(rgb + emissive, 0.0, 1.0), clamp(u_color.a, 0.0, 1.0));
+  rgb = clamp(rgb + emissive, 0.0, 1.0);
+  float fog = smoothstep(u_fog.x, u_fog.y, length(v_worldPosition - u_cameraPosition));
+  o_color = vec4(mix(rgb, u_fogColor, fog), clamp(u_color.a, 0.0, 1.0));
 }
+)";
+
+// Depth only, from the light, behind the colour pass's vertex shader (so skinned meshes move alike).
+const char* const shadowFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
 )";
 
 const char* const skyVertex = R"(
+uniform mat4 u_inverseViewProjection;
 out float v_height;
+out vec3 v_direction;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_height = corner.y;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.9999, 1.0);
+  vec2 ndc = corner * 2.0 - 1.0;
+  vec4 far = u_inverseViewProjection * vec4(ndc, 1.0, 1.0);
+  vec4 near = u_inverseViewProjection * vec4(ndc, -1.0, 1.0);
+  v_direction = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(ndc, 0.9999, 1.0);
 }
 )";
 
-// The top of the screen shows the sky colour itself; it fades toward the horizon colour below.
+// By the view's elevation: the horizon colour at the horizon, the sky colour itself from about
+// twenty degrees up (so the top of a level view is the sky colour exactly), and a slightly deeper
+// horizon colour below it, where the floor fades into the fog. Without a camera the screen's height
+// stands in for the elevation.
 const char* const skyFragment = R"(
 in float v_height;
+in vec3 v_direction;
 uniform vec4 u_skyColor;
 uniform vec4 u_horizonColor;
+uniform int u_hasCamera;
 out vec4 o_color;
 void main() {
-  float t = smoothstep(0.0, 0.75, v_height);
-  o_color = vec4(clamp(mix(u_horizonColor.rgb, u_skyColor.rgb, t), 0.0, 1.0), 1.0);
+  if (u_hasCamera == 0) {
+    float t = smoothstep(0.0, 0.75, v_height);
+    o_color = vec4(clamp(mix(u_horizonColor.rgb, u_skyColor.rgb, t), 0.0, 1.0), 1.0);
+    return;
+  }
+  float e = normalize(v_direction).y;
+  vec3 rgb = e >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, smoothstep(0.0, 0.34, e))
+                      : mix(u_horizonColor.rgb, u_horizonColor.rgb * 0.92, smoothstep(0.0, -0.3, e));
+  o_color = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 }
 )";
 

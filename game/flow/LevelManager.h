@@ -3,6 +3,11 @@
 // the level when the count reaches exactly 0. Enemies, kill zones and level objects report defeats
 // through `GameManager::instance->currentLevel->ManageEnemies()`.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Object;
+}
 
 namespace game {
 
@@ -10,10 +15,14 @@ class LevelManager : public engine::Component {
  public:
   int totalEnemies = 1;
   bool showGround = true;
+  // The level's look (a template under templates/themes/); none takes the scene's theme catalogue
+  // by the level's position.
+  engine::Ref<engine::Object> theme;
 
   void fields(engine::Fields& f) override {
     f("totalEnemies", totalEnemies);
     f("showGround", showGround);
+    f("theme", theme);
   }
   static void operations(engine::Operations<LevelManager>& ops);
 
