@@ -1,13 +1,15 @@
 // Rendering costs, as figures (no pass or fail):
 //   1. frame time of the showcase scene (15 stickmen, floor, sky, UI) at 1280x720 offscreen;
 //   2. headless frames with renderer components present against the same objects without them;
-//   3. start-up to the first presented frame against opening a window and presenting one frame.
+//   3. start-up to the first presented frame against opening a window and presenting one frame;
+//   4. the heaviest level of the game with shadows on and off against a minimal GL frame.
 // Run: build/bench/render/bench_render [--screenshot FILE]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "LevelFrames.h"
 #include "Showcase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
       app->engine().frame();
     }
   }
+
+  renderbench::printHeaviestLevelFrames();
 
   // 2.
   const int frames = 3000;

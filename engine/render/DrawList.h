@@ -43,7 +43,7 @@ struct MeshDraw {
 
 // Screen-space element; rectangles in pixels, origin bottom-left.
 struct UiDraw {
-  enum class Shape { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Picture };
+  enum class Shape { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Picture, Hand };
   Shape shape = Shape::Rect;
   glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};

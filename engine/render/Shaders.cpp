@@ -214,6 +214,10 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
                    vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
   return -sqrt(d.x) * sign(d.y);
 }
+float segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
 float star(vec2 p, float r, float rf) {
   const vec2 k1 = vec2(0.809016994375, -0.587785252292);
   const vec2 k2 = vec2(-k1.x, k1.y);
@@ -249,6 +253,18 @@ void main() {
     vec2 q = p - vec2(0.0, 0.25 * s);
     float shackle = q.y > 0.0 ? abs(length(q) - 0.45 * s) - 0.12 * s : abs(abs(q.x) - 0.45 * s) - 0.12 * s;
     d = min(body, shackle);
+  } else if (u_shape == 7) {
+    // A hand pointing up: the index finger, three folded fingers and the palm, the thumb aside.
+    float finger = segment(p, vec2(-0.14, -0.1) * s, vec2(-0.14, 0.62) * s) - 0.16 * s;
+    float knuckles = box(p - vec2(0.2, -0.1) * s, vec2(0.3, 0.15) * s, 0.13 * s);
+    float palm = box(p - vec2(0.02, -0.47) * s, vec2(0.44, 0.36) * s, 0.22 * s);
+    float thumb = segment(p, vec2(-0.4, -0.52) * s, vec2(-0.56, -0.22) * s) - 0.13 * s;
+    d = min(min(finger, palm), min(thumb, knuckles));
+    // A dark outline reads on light and dark backgrounds alike.
+    float outline = clamp(0.5 - (abs(d + 0.04 * s) - 0.04 * s), 0.0, 1.0);
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    o_color = vec4(mix(u_color.rgb, u_color.rgb * 0.25, outline), u_color.a * coverage);
+    return;
   } else {
     d = box(p, h, 0.0);
   }

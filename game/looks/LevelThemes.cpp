@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "game/flow/LevelManager.h"
+#include "game/looks/GraphicsQuality.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ const engine::Object* LevelThemes::pick(const engine::Object* named, int index) 
 }
 
 void LevelThemes::dress(engine::Engine& engine, engine::Object& level, int index) {
+  applyGraphicsQuality(engine);
   const LevelManager* manager = level.getComponent<LevelManager>();
   const engine::Object* named = manager ? manager->theme.get() : nullptr;
   const engine::Object* theme = nullptr;

@@ -29,8 +29,9 @@ class LevelThemes : public engine::Component {
   // (may be none); null when there is neither.
   const engine::Object* pick(const engine::Object* named, int index) const;
 
-  // Dresses a freshly built level copy: a copy of its theme becomes the level's child. Does nothing
-  // in a scene without a catalogue and for a level that names no theme.
+  // Dresses a freshly built level copy: a copy of its theme becomes the level's child (nothing in a
+  // scene without a catalogue for a level that names no theme), and the device's graphics quality
+  // is applied (the grading has run by then).
   static void dress(engine::Engine& engine, engine::Object& level, int index);
 };
 
