@@ -184,7 +184,7 @@ struct GlRenderer::Impl {
   // An orthographic view along the light over the square in front of the camera. Its centre moves
   // in whole texels so that shadow edges stay put while the camera shakes.
   static glm::mat4 lightMatrix(const DrawList& list) {
-    const glm::vec3 forward = -glm::vec3(glm::inverse(list.view)[2]);
+    const glm::vec3 forward = glm::vec3(glm::inverse(list.view)[2]);  // the view looks along its +z
     glm::vec3 flatForward(forward.x, 0.0f, forward.z);
     flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : glm::vec3(0, 0, 1);
     const glm::vec3 centre = glm::vec3(list.cameraPosition.x, 0.0f, list.cameraPosition.z) + flatForward * kShadowAhead;
