@@ -10,9 +10,12 @@ layout(location = 3) in float a_thin;
 uniform mat4 u_viewProjection;
 uniform mat4 u_bones[24];
 uniform float u_thinWeight;
+uniform mat4 u_lightMatrix;
+uniform vec3 u_lightDirection;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec3 v_localPosition;
+out vec3 v_lightPosition;
 void main() {
   vec3 p = a_position + a_normal * a_thin * (u_thinWeight / 100.0);
   mat4 m = u_bones[int(a_bone + 0.5)];
@@ -20,17 +23,23 @@ void main() {
   v_worldPosition = world.xyz;
   v_normal = mat3(m) * a_normal;
   v_localPosition = a_position;
+  // Where the light's depth map is read: a little off the surface along its normal, more where the
+  // light grazes it, so that lit faces do not shadow themselves.
+  vec3 n = normalize(v_normal);
+  float slope = 1.0 - max(dot(n, -normalize(u_lightDirection)), 0.0);
+  vec4 l = u_lightMatrix * vec4(world.xyz + n * (0.02 + 0.05 * slope), 1.0);
+  v_lightPosition = l.xyz / l.w * 0.5 + 0.5;
   gl_Position = u_viewProjection * world;
 }
 )";
 
 // The dissolve pattern lives in the mesh's own coordinates so that it sticks to a falling body.
-// Shadows: four bilinear comparisons of the light's depth map (sixteen texels) soften the edge;
-// the look-up point moves a little along the normal so lit faces do not shadow themselves.
+// Shadows: four bilinear comparisons of the light's depth map (sixteen texels) soften the edge.
 const char* const meshFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec3 v_localPosition;
+in vec3 v_lightPosition;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_dissolve;
@@ -49,7 +58,6 @@ uniform vec3 u_patternB;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 uniform int u_shadows;
-uniform mat4 u_lightMatrix;
 uniform float u_shadowTexel;
 uniform sampler2DShadow u_shadowMap;
 out vec4 o_color;
@@ -85,12 +93,9 @@ float patternMix(vec2 p) {
   return smoothstep(0.45, 0.8, valueNoise(vec3(cell * 4.0, 0.5))) * 0.6 + valueNoise(vec3(cell * 0.6, 2.0)) * 0.4;
 }
 
-float lightVisible(vec3 n, vec3 toLight) {
+float lightVisible() {
   if (u_shadows == 0) return 1.0;
-  float slope = 1.0 - max(dot(n, toLight), 0.0);
-  vec3 p = v_worldPosition + n * (0.02 + 0.05 * slope);
-  vec4 l = u_lightMatrix * vec4(p, 1.0);
-  vec3 c = l.xyz / l.w * 0.5 + 0.5;
+  vec3 c = v_lightPosition;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   c.z -= 0.0015;
   float t = u_shadowTexel * 1.5;
@@ -114,7 +119,7 @@ void main() {
     vec3 n = normalize(v_normal);
     vec3 toLight = -normalize(u_lightDirection);
     float diffuse = max(dot(n, toLight), 0.0);
-    if (diffuse > 0.0) diffuse *= lightVisible(n, toLight);
+    if (diffuse > 0.0) diffuse *= lightVisible();
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
