@@ -71,30 +71,10 @@ double frameMs(engine::Engine& eng, engine::RenderSystem& render, int frames) {
 
 }  // namespace
 
-// The minimal frame: an offscreen platform and renderer with nothing to draw but the sky's
-// triangle. One GL context at a time: it is measured before and after the game, not beside it.
-double minimalFrameMs() {
-  engine::AppOptions options;
-  options.platform.mode = engine::RunMode::Offscreen;
-  options.platform.audio = false;
-  options.platform.width = 1280;
-  options.platform.height = 720;
-  std::string error;
-  auto empty = engine::App::create(options, &error);
-  if (!empty) {
-    std::printf("minimal offscreen frame failed: %s\n", error.c_str());
-    return -1;
-  }
-  empty->engine().runFrames(5);
-  return frameMs(empty->engine(), empty->renderer(), 40);
-}
-
 void printHeaviestLevelFrames() {
-  const double minimalBefore = minimalFrameMs();
-  if (minimalBefore <= 0) return;
   const std::filesystem::path store = std::filesystem::temp_directory_path() / "longarm-bench-render-store";
   std::filesystem::remove_all(store);
-  double shadowsOn = 0, shadowsOff = 0;
+  double shadowsOn = 0, shadowsOff = 0, minimal = 0;
   int index = 0, enemies = 0;
   std::size_t draws = 0;
   {
@@ -107,17 +87,30 @@ void printHeaviestLevelFrames() {
     if (!game->launch("MainMenu")) return;
     eng.runFrames(120);  // the level is built, the weapon in place, the first tweens done
     engine::RenderSystem& render = *game->systems().render;
-    // Alternated, so that a busy machine weighs on both alike.
-    for (int round = 0; round < 3; ++round) {
+    engine::Object* camera = eng.world().find("Main Camera");
+    engine::Object* canvas = eng.world().find("Canvas");
+    // The minimal frame is the same context drawing nothing but the sky's one triangle (no camera,
+    // no UI): clear, one full-screen triangle, present. All three alternate, so that a busy machine
+    // weighs on them alike.
+    auto minimalFrame = [&] {
+      if (camera) camera->setActive(false);
+      if (canvas) canvas->setActive(false);
+      const double ms = frameMs(eng, render, 20);
+      if (camera) camera->setActive(true);
+      if (canvas) canvas->setActive(true);
+      return ms;
+    };
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
       render.setShadowsEnabled(true);
-      shadowsOn += frameMs(eng, render, 20) / 3;
+      shadowsOn += frameMs(eng, render, 20) / kRounds;
+      draws = render.lastDrawList().meshes.size();
       render.setShadowsEnabled(false);
-      shadowsOff += frameMs(eng, render, 20) / 3;
+      shadowsOff += frameMs(eng, render, 20) / kRounds;
+      minimal += minimalFrame() / kRounds;
     }
-    draws = render.lastDrawList().meshes.size();
   }
   std::filesystem::remove_all(store);
-  const double minimal = (minimalBefore + minimalFrameMs()) / 2;
   std::printf("heaviest level (catalogue %d, %d enemies) at 1280x720 offscreen, GPU finished each frame:\n", index,
               enemies);
   std::printf("  shadows on %.2f ms, shadows off %.2f ms, minimal GL frame %.2f ms; ratios to minimal %.1f and %.1f; "

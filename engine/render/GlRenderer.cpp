@@ -214,6 +214,7 @@ struct GlRenderer::Impl {
     for (const MeshDraw& item : list.meshes) {
       if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
         continue;
+      if (!withinLight(list, item, light)) continue;
       GpuMesh& g = upload(item.mesh);
       setBones(list, item, shu.bones);
       glUniform1f(shu.thinWeight, item.thinWeight);
@@ -222,6 +223,20 @@ struct GlRenderer::Impl {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Whether anything of the item can fall inside the light's square: far backdrop props and hills
+  // cost a draw each and cast nothing there. The reach is generous: a unit primitive scaled by the
+  // model, or two metres around a skinned body's root.
+  static bool withinLight(const DrawList& list, const MeshDraw& item, const glm::mat4& light) {
+    const bool skinned = item.firstBone >= 0;
+    const glm::mat4& m = skinned ? list.bones[item.firstBone] : item.model;
+    const float reach = skinned ? 2.0f
+                                : std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                            glm::length(glm::vec3(m[2]))});
+    const glm::vec4 at = light * m[3];
+    const float margin = 1.0f + reach / kShadowRadius;
+    return std::abs(at.x) <= margin && std::abs(at.y) <= margin;
   }
 
   static void setBones(const DrawList& list, const MeshDraw& item, GLint location) {
