@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::printf("%s", app::usage(argv[0]).c_str());
       return 0;
+    } else if (a == "--version") {
+      std::printf("longarm %s\n", app::version());
+      return 0;
     }
   std::string error;
   auto options = app::parseOptions(args, error);

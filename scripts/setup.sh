@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, runs and tests with, when one is missing.
-# Safe to run again: it does nothing when everything is present.
+# Safe to run again: it does nothing when everything is present. Arguments name further packages
+# that one command needs (the benchmark report's plotting).
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git ca-certificates
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  build-essential cmake pkg-config git ca-certificates python3
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libepoxy-dev libstb-dev libegl-dev libgles-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
-  libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev libimgui-dev
+  libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fonts-dejavu-core
+  "$@"
 )
 
 missing=()

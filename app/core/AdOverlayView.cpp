@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Bitmap.h"
 #include "engine/ui/TextRasterizer.h"

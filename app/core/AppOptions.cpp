@@ -2,21 +2,42 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
+#include <system_error>
 
 #include "engine/core/Store.h"
 
 #ifndef LONGARM_CONTENT_DIR
 #define LONGARM_CONTENT_DIR "content"
 #endif
+#ifndef LONGARM_VERSION
+#define LONGARM_VERSION "unknown"
+#endif
 
 namespace app {
+
+namespace {
+// An installed game keeps its content beside its programs: <prefix>/bin/longarm and
+// <prefix>/share/longarm/content. Empty when the running program is not laid out that way.
+std::string installedContentDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "longarm" / "content";
+  return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
+}
+}  // namespace
 
 std::string AppOptions::resolvedContentDir() const {
   if (!contentDir.empty()) return contentDir;
   if (const char* env = std::getenv("LONGARM_CONTENT_DIR"); env && *env) return env;
+  if (std::string installed = installedContentDir(); !installed.empty()) return installed;
+  // A game run from its build folder reads the source tree's content.
   return LONGARM_CONTENT_DIR;
 }
+
+const char* version() { return LONGARM_VERSION; }
 
 std::string AppOptions::resolvedStoreFile() const {
   std::string dir = storeDir;
@@ -90,14 +111,15 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay]\n"
+      "          [--autoplay] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
       "  --trace      writes what the game does (log lines, store writes, SDK calls, ...) as JSON lines\n"
       "  --wall-clock starts the device clock at this time (seconds since 1970), for reproducible runs\n"
       "  --mute       no sound device in a window run\n"
-      "  --autoplay   the autoplay bot plays: it aims at the nearest enemy or level object and punches\n",
+      "  --autoplay   the autoplay bot plays: it aims at the nearest enemy or level object and punches\n"
+      "  --version    prints the game's version\n",
       program);
 }
 

@@ -42,5 +42,7 @@ struct AppOptions {
 // LONGARM_SETTINGS as fallbacks for --store and --settings.
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage(const std::string& program);
+// The game's version, as the build was told it ("0.1").
+const char* version();
 
 }  // namespace app

@@ -77,12 +77,7 @@ bool ScenarioRun::start(std::string& error) {
     }
   }
   engine::log::setConsoleEnabled(settings_.verbose);
-  AppHooks hooks;
-  hooks.engineCreated = [this](engine::Engine& e) {
-    recordSink_ = e.trace().addSink([this](const nlohmann::ordered_json& r) { records_.push_back(r); });
-    if (traceFile_) traceFile_->attach(e.trace());
-  };
-  app_ = App::create(options_, error, hooks);
+  app_ = App::create(options_, error, traceHooks());
   if (!app_) return false;
   if (!app_->contentErrors().empty()) {
     const auto& errors = app_->contentErrors();
@@ -90,6 +85,28 @@ bool ScenarioRun::start(std::string& error) {
     return false;
   }
   return true;
+}
+
+AppHooks ScenarioRun::traceHooks() {
+  AppHooks hooks;
+  hooks.engineCreated = [this](engine::Engine& e) {
+    recordSink_ = e.trace().addSink([this](const nlohmann::ordered_json& r) { records_.push_back(r); });
+    if (traceFile_) traceFile_->attach(e.trace());
+  };
+  return hooks;
+}
+
+bool ScenarioRun::rebuildApp(std::string& error) {
+  if (!app_) {
+    error = "no app to end";
+    return false;
+  }
+  engine().quit();
+  engine().trace().removeSink(recordSink_);
+  if (traceFile_) traceFile_->detach();
+  app_.reset();
+  app_ = App::create(options_, error, traceHooks());
+  return app_ != nullptr;
 }
 
 int ScenarioRun::framesFor(double seconds) const {

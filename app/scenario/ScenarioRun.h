@@ -68,6 +68,10 @@ class ScenarioRun {
   engine::Engine& engine();
   bool launched() const { return launched_; }
   void setLaunched() { launched_ = true; }
+  // Ends the app as a player would (quit, the store flushed) and builds a new one on the same store
+  // folder; everything else starts afresh with the new engine. The trace goes on. False with `error`
+  // set when the new app cannot start.
+  bool rebuildApp(std::string& error);
 
   // --- time
   int framesFor(double seconds) const;
@@ -100,6 +104,8 @@ class ScenarioRun {
 
  private:
   std::filesystem::path prepareStoreFolder(std::string& error);
+  // The trace reaches this run's records (and its file) from the engine's first line on.
+  AppHooks traceHooks();
 
   const Scenario& scenario_;
   RunSettings settings_;

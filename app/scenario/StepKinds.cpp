@@ -38,6 +38,7 @@ const StepKinds& StepKinds::standard() {
     addStateSteps(k);
     addDriveSteps(k);
     addCheckSteps(k);
+    addAdmobSteps(k);
     return k;
   }();
   return kinds;

@@ -28,5 +28,6 @@ void addOptionSteps(StepKinds& kinds);   // seed, fps, mode, screen, store from,
 void addStateSteps(StepKinds& kinds);    // store values, remote values, device, network, sandbox
 void addDriveSteps(StepKinds& kinds);    // launch, wait, pointer, call, click, app events, ads, screenshot, bot
 void addCheckSteps(StepKinds& kinds);    // mark and every expect
+void addAdmobSteps(StepKinds& kinds);    // admob next, admob paid, relaunch, time scale
 
 }  // namespace app::scenario

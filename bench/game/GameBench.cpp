@@ -1,10 +1,14 @@
 // Figures for the game as the bot plays it, headless at 60 frames per second with 50 Hz physics:
 //   1. the heaviest level (most enemies) frame by frame, against plain Bullet stepping as many
-//      shared ragdolls for the same simulated time in the same run (mean and p99 frame, ratio);
+//      shared ragdolls for the same simulated time, second by second in turn (mean and p99 frame,
+//      ratio; the median of three plays);
 //   2. a level rebuild: the level destroyed and the next template copied;
-//   3. the resident memory of a long bot run, level by level (first, last, peak).
-// Prints figures only; nothing passes or fails here.
+//   3. the resident memory of a long bot run, level by level (first, last, peak), and the time of
+//      every frame of it (`--frames FILE` writes them as "frame level milliseconds" lines).
+// Prints figures only; nothing passes or fails here. Lines starting with "@figure" are read by
+// scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE]
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +27,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/PlayScene.h"
@@ -35,6 +39,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string kContent = std::string(LONGARM_SOURCE_DIR) + "/content";
+
+void figure(const char* key, double value) { std::printf("@figure %s %.6g\n", key, value); }
 
 double since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
@@ -53,15 +59,12 @@ std::pair<double, double> memoryMiB() {
 struct Game {
   Game() {
     engine::log::setConsoleEnabled(false);
-    game::GameManager::resetStatics();
-    game::ArmController::resetStatics();
-    game::OpponentScript::resetStatics();
     eng.addSystem<engine::Input>(&eng);
     engine::installAssetLoaders(eng, kContent);
     engine::ContentReport report = engine::ContentLoader(eng).loadFolder(kContent);
     for (const std::string& e : report.errors) std::fprintf(stderr, "content: %s\n", e.c_str());
   }
-  ~Game() { game::GameManager::instance = nullptr; }
+
   static engine::EngineOptions options() {
     engine::EngineOptions o;
     o.virtualClock = true;
@@ -90,41 +93,70 @@ int heaviestLevel(Game& g, const std::vector<std::string>& levels, int& enemies)
   return best;
 }
 
-void heaviestAgainstBullet() {
+struct HeaviestRun {
+  int enemies = 0;
+  std::string level;
+  double mean = 0, p99 = 0, bulletPerFrame = 0;
+};
+
+// One play of the heaviest level by the bot, 12 s at 60 frames per second, and plain Bullet
+// stepping as many shared ragdolls for the same simulated time, second by second in turn so that a
+// busy moment of the machine falls on both alike.
+HeaviestRun heaviestOnce() {
+  HeaviestRun run;
   Game g;
   const std::vector<std::string> levels = game::levelCatalogue(g.eng);
-  int enemies = 0;
-  const int index = heaviestLevel(g, levels, enemies);
+  const int index = heaviestLevel(g, levels, run.enemies);
+  run.level = levels[static_cast<std::size_t>(index)];
   g.eng.store().setInt("levelNo", index);
   game::buildPlayScene(g.eng, {.bot = true});
   g.eng.frame();
+  engine::PhysicsSettings settings;
+  bench::PlainBulletRagdolls plain(run.enemies, settings);
 
-  constexpr int kFrames = 60 * 12;
+  constexpr int kSeconds = 12, kFramesPerSecond = 60;
+  const int stepsPerSecond = static_cast<int>(std::lround(1.0 / settings.fixedDeltaTime));
   std::vector<double> frames;
-  frames.reserve(kFrames);
-  for (int i = 0; i < kFrames; ++i) {
+  double bullet = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      const auto start = Clock::now();
+      g.eng.frame();
+      frames.push_back(since(start));
+    }
     const auto start = Clock::now();
-    g.eng.frame();
-    frames.push_back(since(start));
+    for (int i = 0; i < stepsPerSecond; ++i) plain.step();
+    bullet += since(start);
   }
-  const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / kFrames;
+  run.mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
   std::vector<double> sorted = frames;
   std::sort(sorted.begin(), sorted.end());
-  const double p99 = sorted[static_cast<std::size_t>(kFrames * 0.99)];
+  run.p99 = sorted[static_cast<std::size_t>(static_cast<double>(sorted.size()) * 0.99)];
+  run.bulletPerFrame = bullet / static_cast<double>(frames.size());
+  if (std::getenv("LONGARM_BENCH_VERBOSE"))
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      if (frames[i] >= run.p99) std::printf("  slow frame %zu: %.3f ms\n", i, frames[i]);
+  return run;
+}
 
-  // The same simulated time in plain Bullet: 12 s at 50 Hz, as many ragdolls as the level has enemies.
-  engine::PhysicsSettings settings;
-  bench::PlainBulletRagdolls plain(enemies, settings);
-  const int steps = static_cast<int>(12.0f / settings.fixedDeltaTime);
-  const auto start = Clock::now();
-  for (int i = 0; i < steps; ++i) plain.step();
-  const double bulletPerFrame = since(start) / kFrames;
-
-  std::printf("heaviest level: %s, %d enemies, %d frames at 60/s, physics at 50 Hz\n", levels[static_cast<std::size_t>(index)].c_str(),
-              enemies, kFrames);
-  std::printf("  game frame      mean %.3f ms   p99 %.3f ms   p99/mean %.2f   (target p99 <= 1.5 x mean)\n", mean, p99, p99 / mean);
-  std::printf("  plain Bullet    %.3f ms per frame for the same ragdolls and time\n", bulletPerFrame);
-  std::printf("  ratio           %.2f   (target <= 1.25)\n", mean / bulletPerFrame);
+// Three plays; the figures are those of the play with the median ratio.
+void heaviestAgainstBullet() {
+  std::vector<HeaviestRun> runs;
+  for (int i = 0; i < 3; ++i) runs.push_back(heaviestOnce());
+  std::sort(runs.begin(), runs.end(),
+            [](const HeaviestRun& a, const HeaviestRun& b) { return a.mean / a.bulletPerFrame < b.mean / b.bulletPerFrame; });
+  const HeaviestRun& r = runs[1];
+  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of 3 plays)\n", r.level.c_str(),
+              r.enemies);
+  std::printf("  game frame      mean %.3f ms   p99 %.3f ms   p99/mean %.2f\n", r.mean, r.p99, r.p99 / r.mean);
+  std::printf("  plain Bullet    %.3f ms per frame for the same ragdolls and time\n", r.bulletPerFrame);
+  std::printf("  ratio           %.2f\n", r.mean / r.bulletPerFrame);
+  figure("game.heaviest.enemies", r.enemies);
+  figure("game.heaviest.mean_ms", r.mean);
+  figure("game.heaviest.p99_ms", r.p99);
+  figure("game.heaviest.p99_over_mean", r.p99 / r.mean);
+  figure("game.heaviest.bullet_ms", r.bulletPerFrame);
+  figure("game.heaviest.ratio", r.mean / r.bulletPerFrame);
 }
 
 void rebuild() {
@@ -152,13 +184,15 @@ void rebuild() {
   auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); };
   auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
   const double destroy = std::max(0.0, mean(destroys) - mean(plainFrames));
-  std::printf("level rebuild over %zu rebuilds (target <= 2 ms)\n", copies.size());
+  std::printf("level rebuild over %zu rebuilds\n", copies.size());
   std::printf("  copy the next template   mean %.3f ms   worst %.3f ms\n", mean(copies), worst(copies));
   std::printf("  destroy the level        mean %.3f ms (its frame less a plain frame)\n", destroy);
   std::printf("  rebuild                  mean %.3f ms\n", mean(copies) + destroy);
+  figure("game.rebuild_ms", mean(copies) + destroy);
+  figure("game.rebuild.plain_frame_ms", mean(plainFrames));
 }
 
-void longRun(int levelsToPlay) {
+void longRun(int levelsToPlay, const std::string& framesFile) {
   Game g;
   game::PlayScene scene = game::buildPlayScene(g.eng, {.bot = true});
   g.eng.frame();
@@ -166,8 +200,16 @@ void longRun(int levelsToPlay) {
   const auto start = Clock::now();
   const game::LevelManager* playing = scene.manager->currentLevel.get();
   int stuck = 0;
+  // Written as they come: keeping them would grow the memory this run measures.
+  std::FILE* framesOut = framesFile.empty() ? nullptr : std::fopen(framesFile.c_str(), "w");
+  if (!framesFile.empty() && !framesOut) std::fprintf(stderr, "cannot write %s\n", framesFile.c_str());
+  long frameIndex = 0;
   while (static_cast<int>(perLevel.size()) < levelsToPlay && stuck < 60 * 120) {
+    const auto frameStart = Clock::now();
     g.eng.frame();
+    const double ms = since(frameStart);
+    if (framesOut) std::fprintf(framesOut, "%ld %zu %.4f\n", frameIndex, perLevel.size() + 1, ms);
+    ++frameIndex;
     ++stuck;
     if (scene.manager->currentLevel.get() != playing) {
       playing = scene.manager->currentLevel.get();
@@ -175,6 +217,7 @@ void longRun(int levelsToPlay) {
       stuck = 0;
     }
   }
+  if (framesOut) std::fclose(framesOut);
   if (perLevel.empty()) {
     std::printf("long run: no level was cleared\n");
     return;
@@ -199,8 +242,12 @@ void longRun(int levelsToPlay) {
                       b->transform().position().z, b->isKinematic(), b->isSleeping());
     }
   }
-  std::printf("  resident memory after level 1 %.1f MiB, after level %zu %.1f MiB, peak %.1f MiB (target <= 64, flat)\n",
+  std::printf("  resident memory after level 1 %.1f MiB, after level %zu %.1f MiB, peak %.1f MiB\n",
               perLevel.front().first, perLevel.size(), perLevel.back().first, peak);
+  figure("game.run.levels", static_cast<double>(perLevel.size()));
+  figure("game.run.memory_first_mib", perLevel.front().first);
+  figure("game.run.memory_last_mib", perLevel.back().first);
+  figure("game.run.memory_peak_mib", peak);
   const std::size_t tenth = std::max<std::size_t>(1, perLevel.size() / 10);
   std::printf("  every %zu levels:", tenth);
   for (std::size_t i = 0; i < perLevel.size(); i += tenth) std::printf(" %.1f", perLevel[i].first);
@@ -211,10 +258,13 @@ void longRun(int levelsToPlay) {
 
 int main(int argc, char** argv) {
   int levels = 100;
-  for (int i = 1; i + 1 < argc; ++i)
+  std::string framesFile;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--levels") levels = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--frames") framesFile = argv[i + 1];
+  }
   heaviestAgainstBullet();
   rebuild();
-  longRun(levels);
+  longRun(levels, framesFile);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
 #include "engine/core/Templates.h"
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 #include "engine/render/RenderSystem.h"
 #include "game/bot/PlayScene.h"
 #include "game/opponents/OpponentScript.h"

@@ -1,27 +1,99 @@
-// Rendering costs, as figures (no pass or fail):
-//   1. frame time of the showcase scene (15 stickmen, floor, sky, UI) at 1280x720 offscreen;
-//   2. headless frames with renderer components present against the same objects without them;
-//   3. start-up to the first presented frame against opening a window and presenting one frame;
-//   4. the heaviest level of the game with shadows on and off against a minimal GL frame.
-// Run: build/bench/render/bench_render [--screenshot FILE]
+// Rendering costs, as figures (no pass or fail). Every timed frame ends with a wait for the GPU
+// (glFinish), so what is measured is the frame drawn, not the frame queued.
+//   1. the showcase frame (15 stickmen, floor, sky, effects, UI) at 1280x720 offscreen, against the
+//      same triangles drawn by a minimal GL program in the same context, in alternating blocks;
+//   2. the same with one stickman (the cost every frame pays whatever is in it);
+//   3. headless frames with renderer components present against the same objects without them;
+//   4. the heaviest level of the game with shadows on and off against a minimal GL frame (LevelFrames.h);
+//   5. start-up to the first finished frame, one process per measure (`--startup engine` or
+//      `--startup bare`): the shader cache is as the caller leaves it (empty: cold).
+// Lines starting with "@figure" are read by scripts/bench.sh.
+// Run: build/bench/render/bench_render [--screenshot FILE] [--startup engine|bare]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "LevelFrames.h"
+#include "MinimalGlScene.h"
 #include "Showcase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/App.h"
+#include "engine/shell/App.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
 
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+using Clock = std::chrono::steady_clock;
+double millisSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
-double headlessFrames(bool renderers, int frames) {
+void figure(const char* key, double value) { std::printf("@figure %s %.6g\n", key, value); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::unique_ptr<engine::App> offscreenApp() {
+  engine::AppOptions options;
+  options.platform.mode = engine::RunMode::Offscreen;
+  options.platform.audio = false;
+  std::string error;
+  auto app = engine::App::create(options, &error);
+  if (!app) std::printf("offscreen app failed: %s\n", error.c_str());
+  return app;
+}
+
+struct FramePair {
+  double engineMs = 0, minimalMs = 0;
+  std::size_t meshes = 0, ui = 0, triangles = 0;
+  std::string renderer;
+};
+
+// Blocks of engine frames alternate with blocks of the minimal program's frames; each block's mean
+// frame is kept and the medians compared, so both sides see the same moments of a shared machine.
+FramePair engineAgainstMinimal(int stickmen, const std::string& screenshot) {
+  FramePair result;
+  auto app = offscreenApp();
+  if (!app) return result;
+  renderbench::buildShowcase(app->engine(), {stickmen, true});
+  result.renderer = renderbench::glRendererName();
+  for (int i = 0; i < 20; ++i) {
+    app->engine().frame();
+    renderbench::finishGpu();
+  }
+  const engine::DrawList& list = app->renderer().lastDrawList();
+  result.meshes = list.meshes.size();
+  result.ui = list.ui.size();
+  if (!screenshot.empty()) {
+    app->renderer().requestScreenshot(screenshot);
+    app->engine().frame();
+  }
+  renderbench::MinimalGlScene minimal(list);
+  result.triangles = minimal.triangles();
+  for (int i = 0; i < 10; ++i) minimal.drawAndFinish(1280, 720);
+  constexpr int kBlocks = 12, kBlock = 20;
+  std::vector<double> engineBlocks, minimalBlocks;
+  for (int b = 0; b < kBlocks; ++b) {
+    auto start = Clock::now();
+    for (int i = 0; i < kBlock; ++i) {
+      app->engine().frame();
+      renderbench::finishGpu();
+    }
+    engineBlocks.push_back(millisSince(start) / kBlock);
+    start = Clock::now();
+    for (int i = 0; i < kBlock; ++i) minimal.drawAndFinish(1280, 720);
+    minimalBlocks.push_back(millisSince(start) / kBlock);
+  }
+  result.engineMs = median(engineBlocks);
+  result.minimalMs = median(minimalBlocks);
+  return result;
+}
+
+double headlessFrameMicros(bool renderers, int frames) {
   engine::AppOptions options;
   options.platform.mode = engine::RunMode::Headless;
   options.platform.audio = false;
@@ -30,85 +102,76 @@ double headlessFrames(bool renderers, int frames) {
   if (!app) return -1;
   renderbench::buildShowcase(app->engine(), {15, renderers});
   app->engine().runFrames(10);
-  const double start = now();
+  const auto start = Clock::now();
   app->engine().runFrames(frames);
-  return (now() - start) / frames;
+  return millisSince(start) * 1e3 / frames;
+}
+
+// From the start of the process's work to the first finished frame.
+int startup(const std::string& which) {
+  const auto start = Clock::now();
+  if (which == "bare") {
+    engine::PlatformOptions p;
+    p.mode = engine::RunMode::Offscreen;
+    p.audio = false;
+    auto platform = engine::createPlatform(p);
+    if (!platform.platform) {
+      std::printf("offscreen GL unavailable: %s\n", platform.error.c_str());
+      return 1;
+    }
+    engine::DrawList one;  // a clear and one shader made: the least a GL program does
+    renderbench::MinimalGlScene minimal(one);
+    minimal.drawAndFinish(1280, 720);
+    platform.platform->present();
+  } else {
+    auto app = offscreenApp();
+    if (!app) return 1;
+    renderbench::buildShowcase(app->engine());
+    app->engine().frame();
+    renderbench::finishGpu();
+  }
+  const double ms = millisSince(start);
+  std::printf("start-up to the first finished frame (%s): %.1f ms\n", which.c_str(), ms);
+  figure(which == "bare" ? "render.startup.bare_ms" : "render.startup.engine_ms", ms);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string screenshot;
-  for (int i = 1; i + 1 < argc; ++i)
+  std::string screenshot, startupOf;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--screenshot") screenshot = argv[i + 1];
+    if (std::string(argv[i]) == "--startup") startupOf = argv[i + 1];
+  }
   engine::log::setConsoleEnabled(false);
+  if (!startupOf.empty()) return startup(startupOf);
 
-  // 3 (first, while nothing is loaded yet): a bare window and one presented frame, then the engine.
-  double bare = -1, full = -1;
+  const char* threads = std::getenv("LP_NUM_THREADS");
   {
-    engine::PlatformOptions p;
-    p.mode = engine::RunMode::Offscreen;
-    p.audio = false;
-    const double start = now();
-    auto platform = engine::createPlatform(p);
-    if (platform.platform) {
-      platform.platform->present();
-      bare = now() - start;
-    } else {
-      std::printf("offscreen GL unavailable: %s\n", platform.error.c_str());
-      return 0;
-    }
+    const FramePair full = engineAgainstMinimal(15, screenshot);
+    if (full.engineMs <= 0) return 0;
+    std::printf("GL renderer: %s%s%s\n", full.renderer.c_str(), threads ? ", LP_NUM_THREADS=" : "", threads ? threads : "");
+    std::printf("showcase frame at 1280x720, GPU waited for: %.2f ms (%zu mesh draws, %zu UI draws); minimal GL program, "
+                "same %zu triangles: %.2f ms; ratio %.2f\n",
+                full.engineMs, full.meshes, full.ui, full.triangles, full.minimalMs, full.engineMs / full.minimalMs);
+    figure("render.frame15.engine_ms", full.engineMs);
+    figure("render.frame15.minimal_ms", full.minimalMs);
+    figure("render.frame15.ratio", full.engineMs / full.minimalMs);
   }
   {
-    engine::AppOptions options;
-    options.platform.mode = engine::RunMode::Offscreen;
-    options.platform.audio = false;
-    options.frames = 1;
-    const double start = now();
-    std::string error;
-    auto app = engine::App::create(options, &error);
-    if (app) {
-      renderbench::buildShowcase(app->engine());
-      app->engine().frame();
-      full = now() - start;
-    }
+    const FramePair one = engineAgainstMinimal(1, "");
+    std::printf("one stickman: %.2f ms; minimal GL program, same %zu triangles: %.2f ms; ratio %.2f\n", one.engineMs,
+                one.triangles, one.minimalMs, one.engineMs / one.minimalMs);
+    figure("render.frame1.engine_ms", one.engineMs);
+    figure("render.frame1.minimal_ms", one.minimalMs);
+    figure("render.frame1.ratio", one.engineMs / one.minimalMs);
   }
-  std::printf("start-up to first presented frame: engine %.1f ms, bare window %.1f ms, ratio %.2f (target <= 2)\n",
-              full * 1e3, bare * 1e3, full / bare);
-
-  // 1.
-  {
-    engine::AppOptions options;
-    options.platform.mode = engine::RunMode::Offscreen;
-    options.platform.audio = false;
-    std::string error;
-    auto app = engine::App::create(options, &error);
-    if (!app) {
-      std::printf("offscreen app failed: %s\n", error.c_str());
-      return 0;
-    }
-    renderbench::buildShowcase(app->engine());
-    app->engine().runFrames(20);
-    const int frames = 200;
-    const double start = now();
-    app->engine().runFrames(frames);
-    const double perFrame = (now() - start) / frames;
-    const auto& list = app->renderer().lastDrawList();
-    std::printf("showcase frame at 1280x720 offscreen: %.2f ms (target <= 8), %zu mesh draws, %zu UI draws\n",
-                perFrame * 1e3, list.meshes.size(), list.ui.size());
-    if (!screenshot.empty()) {
-      app->renderer().requestScreenshot(screenshot);
-      app->engine().frame();
-    }
-  }
-
   renderbench::printHeaviestLevelFrames();
-
-  // 2.
   const int frames = 3000;
-  const double without = headlessFrames(false, frames);
-  const double with = headlessFrames(true, frames);
-  std::printf("headless frame: %.2f us with renderers, %.2f us without, ratio %.3f (target <= 1.05)\n", with * 1e6,
-              without * 1e6, with / without);
+  const double without = headlessFrameMicros(false, frames);
+  const double with = headlessFrameMicros(true, frames);
+  std::printf("headless frame: %.2f us with renderers, %.2f us without, ratio %.3f\n", with, without, with / without);
+  figure("render.headless.ratio", with / without);
   return 0;
 }

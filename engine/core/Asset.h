@@ -31,7 +31,11 @@ template <class T>
 class AssetRef : public AssetRefBase {
  public:
   AssetRef() = default;
-  AssetRef(std::shared_ptr<T> a) { set(a ? a->name : std::string(), std::move(a)); }
+  // The name is read before the pointer moves: argument evaluation order is unspecified.
+  AssetRef(std::shared_ptr<T> a) {
+    std::string name = a ? a->name : std::string();
+    set(std::move(name), std::move(a));
+  }
   T* get() const { return static_cast<T*>(asset().get()); }
   std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(asset()); }
   T* operator->() const { return get(); }

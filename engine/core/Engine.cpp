@@ -69,20 +69,20 @@ Engine::~Engine() {
 void Engine::frame() {
   clock_->tick();
   time_.beginFrame(clock_->now());
-  for (auto& [t, s] : systems_) s->input();
+  eachSystem([&](System& s) { s.input(); });
 
   const int steps = time_.takeFixedSteps();
   for (int i = 0; i < steps; ++i) {
     time_.beginFixedStep();
     world_.runFixedUpdates();
-    for (auto& [t, s] : systems_) s->physicsStep(time_.fixedDeltaTime());
+    eachSystem([&](System& s) { s.physicsStep(time_.fixedDeltaTime()); });
     scheduler_.resumePhysicsStep();
     time_.endFixedStep();
   }
 
   world_.runStarts();
   world_.runUpdates();
-  for (auto& [t, s] : systems_) s->afterUpdate();
+  eachSystem([&](System& s) { s.afterUpdate(); });
   scheduler_.resumeFrameRoutines();
   scheduler_.runDueInvokes();
   if (!delayedDestroys_.empty()) {
@@ -97,9 +97,9 @@ void Engine::frame() {
     }
   }
   world_.runLateUpdates();
-  for (auto& [t, s] : systems_) s->render();
+  eachSystem([&](System& s) { s.render(); });
   scheduler_.resumeEndOfFrame();
-  for (auto& [t, s] : systems_) s->endOfFrame();
+  eachSystem([&](System& s) { s.endOfFrame(); });
   world_.processDestruction();
   scenes_.applyPendingLoad();
 }
@@ -163,7 +163,7 @@ void Engine::destroyLater(Object& object, float delaySeconds) {
 }
 
 void Engine::notifyObjectDestroyed(Object& object) {
-  for (auto& [t, s] : systems_) s->objectDestroyed(object);
+  eachSystem([&](System& s) { s.objectDestroyed(object); });
 }
 
 }  // namespace engine

@@ -59,6 +59,8 @@ class Engine {
   Assets& assets() { return assets_; }
   Scenes& scenes() { return scenes_; }
 
+  // A system may be added at any moment, also from inside another system's phase (engine state made
+  // on first use in a service callback): it takes part from the next phase call on.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
@@ -94,6 +96,12 @@ class Engine {
   void notifyObjectDestroyed(Object& object);
 
  private:
+  // By index, so a system added by one of the calls neither invalidates the walk nor is missed.
+  template <class F>
+  void eachSystem(F call) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].second);
+  }
+
   struct DelayedDestroy {
     Ref<Object> object;
     double due;

@@ -127,6 +127,7 @@ void PhysicsSystem::addBody(Rigidbody& body)
     body.syncedVersion_ = t.version();
     body.syncedLayer_ = def.layer;
     body.writtenPose_ = world_.pose(body.id_);
+    body.seenPlacements_ = world_.placements(body.id_);
     enlist(bodies_, body);
     orderDirty_ = true;
 
@@ -166,14 +167,14 @@ void PhysicsSystem::removeBody(Rigidbody& body)
 
 // --- colliders ---
 
-ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbody* body) const
+ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale) const
 {
     ColliderDef def = collider.shape();
     def.center = collider.center_;
     def.isTrigger = collider.isTrigger_;
     def.enabled = true;
     const Transform& t = collider.transform();
-    def.scale = t.lossyScale();
+    def.scale = scale ? *scale : t.lossyScale();
     def.layer = collider.object().layer();
     def.user = reinterpret_cast<std::uintptr_t>(&collider);
     if (!body) {
@@ -191,7 +192,8 @@ ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbod
         position = local.localPosition() + local.localRotation() * (local.localScale() * position);
         rotation = local.localRotation() * rotation;
     }
-    def.position = bodyObject->transform().lossyScale() * position;
+    const bool onBodyObject = &collider.object() == bodyObject;
+    def.position = (scale && onBodyObject ? *scale : bodyObject->transform().lossyScale()) * position;
     def.rotation = rotation;
     return def;
 }
@@ -306,6 +308,38 @@ void PhysicsSystem::reconnectJoint(CharacterJoint& joint)
 
 // --- stepping ---
 
+// Whether the object hangs elsewhere than when the order was made: a new parent, or a new depth
+// (an object above it moved under another).
+bool PhysicsSystem::hierarchyChanged(const Rigidbody& body) const
+{
+    const Object& o = body.object();
+    return o.parent() != body.sortedParent_ || depthOf(o) != body.sortedDepth_;
+}
+
+// The world placement of a body's object, the same values the transform gives, but found from
+// the parent part's placement when that part hangs where the order says: an animated ragdoll
+// then costs one step down the hierarchy per part instead of a walk up from every part.
+void PhysicsSystem::place(Rigidbody& body)
+{
+    if (body.placedStamp_ == takeInPass_)
+        return;
+    const Transform& t = body.transform();
+    Rigidbody* parent = body.parentBody_;
+    if (parent && !orderDirty_ && body.object().parent() == body.sortedParent_) {
+        place(*parent);
+        body.placedMatrix_ = parent->placedMatrix_ * math::trs(t.localPosition(), t.localRotation(), t.localScale());
+        body.placedPosition_ = glm::vec3(parent->placedMatrix_ * glm::vec4(t.localPosition(), 1.0f));
+        body.placedRotation_ = glm::normalize(parent->placedRotation_ * t.localRotation());
+        body.placedScale_ = parent->placedScale_ * t.localScale();
+    } else {
+        body.placedMatrix_ = t.localToWorldMatrix();
+        body.placedPosition_ = t.position();
+        body.placedRotation_ = t.rotation();
+        body.placedScale_ = t.lossyScale();
+    }
+    body.placedStamp_ = takeInPass_;
+}
+
 void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport)
 {
     const Object& o = body.object();
@@ -319,14 +353,27 @@ void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport)
     if (version == body.syncedVersion_)
         return;
     body.syncedVersion_ = version;
-    world_.setPose(body.id_, t.position(), t.rotation(), teleport);
+    // Most moves are animation and carried parts; only a move to another place in the hierarchy
+    // can change the order parents are written in.
+    if (!orderDirty_ && hierarchyChanged(body))
+        orderDirty_ = true;
+    if (teleport) {
+        world_.setPose(body.id_, t.position(), t.rotation(), true);
+    } else {
+        place(body);
+        world_.setPose(body.id_, body.placedPosition_, body.placedRotation_);
+    }
     // Read back, so the body's own rounding is not mistaken for a move after the step.
     body.writtenPose_ = world_.pose(body.id_);
-    orderDirty_ = true; // it may have been reparented
+    body.seenPlacements_ = world_.placements(body.id_);
 }
 
 void PhysicsSystem::takeInTransforms()
 {
+    // The parent links are used below; bodies that came or went since the last pass change them.
+    if (orderDirty_)
+        sortBodiesParentsFirst();
+    ++takeInPass_;
     for (Rigidbody* body : bodies_)
         takeInTransform(*body);
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
@@ -341,10 +388,13 @@ void PhysicsSystem::takeInTransforms()
         c.syncedLayer_ = layer;
         // A collider on its body's own object keeps that body whatever happens above it.
         Rigidbody* body = onBodyObject ? c.body_ : bodyAbove(c.object());
-        if (body != c.body_ || !c.id_)
+        if (body != c.body_ || !c.id_) {
             placeCollider(c);
-        else
+        } else if (onBodyObject && body->placedStamp_ == takeInPass_) {
+            world_.updateCollider(c.id_, definitionOf(c, body, &body->placedScale_));
+        } else {
             world_.updateCollider(c.id_, definitionOf(c, body));
+        }
     }
 }
 
@@ -362,6 +412,8 @@ void PhysicsSystem::sortBodiesParentsFirst()
     }
     for (Rigidbody* b : bodies_) {
         Object* parent = b->object().parent();
+        b->sortedParent_ = parent;
+        b->sortedDepth_ = depthOf(b->object());
         b->parentBody_ = nullptr;
         if (parent)
             for (Rigidbody* candidate : parent->getComponents<Rigidbody>())
@@ -394,6 +446,12 @@ void PhysicsSystem::writeTransforms()
         bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
         if (!awake && !wasAwake)
             continue;
+        // Nor has a kinematic body that nothing placed since its pose was last looked at: most
+        // kinematic bodies (animated parts) are only ever placed from their transforms.
+        const std::uint32_t placements = world_.placements(body->id_);
+        if (body->def_.isKinematic && placements == body->seenPlacements_)
+            continue;
+        body->seenPlacements_ = placements;
         Pose pose = world_.pose(body->id_);
         if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation)
             continue;

@@ -81,11 +81,14 @@ public:
 private:
     void takeInTransforms();
     void takeInTransform(Rigidbody& body, bool teleport = false);
+    void place(Rigidbody& body);
+    bool hierarchyChanged(const Rigidbody& body) const;
     void writeTransforms();
     void deliverEvents();
     void placeCollider(Collider& collider);
     void unplaceCollider(Collider& collider);
-    ColliderDef definitionOf(const Collider& collider, const Rigidbody* body) const;
+    // `scale`: the collider object's lossy scale when already known.
+    ColliderDef definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale = nullptr) const;
     void buildJoint(CharacterJoint& joint);
     void sortBodiesParentsFirst();
     template <typename T>
@@ -100,6 +103,7 @@ private:
     std::vector<CharacterJoint*> joints_;
     std::vector<Rigidbody*> written_;
     bool orderDirty_ = false;
+    std::uint64_t takeInPass_ = 0;
     std::uint64_t writePass_ = 0;
 };
 

@@ -79,6 +79,10 @@ public:
     std::uint64_t user(BodyId body) const;
 
     Pose pose(BodyId body) const;
+    // Counts the times the body was placed other than by stepping (setPose, and the re-placing
+    // that a change of mass, centre of mass, colliders or kinematic state does). Stepping never
+    // moves a kinematic body, so while this stays the same, neither does its pose.
+    std::uint32_t placements(BodyId body) const;
     // `teleport` places a kinematic body without the sweep (no velocity from the move).
     void setPose(BodyId body, glm::vec3 position, glm::quat rotation, bool teleport = false);
     glm::vec3 velocity(BodyId body) const;

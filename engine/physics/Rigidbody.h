@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -82,7 +83,16 @@ private:
     int syncedLayer_ = 0;
     Pose writtenPose_;
     Rigidbody* parentBody_ = nullptr; // the body on the parent object, if any (kept with the order)
+    const Object* sortedParent_ = nullptr; // the parent object and depth the order was made with
+    int sortedDepth_ = 0;
+    // The object's world placement as the transform computes it, found once per take-in pass.
+    glm::mat4 placedMatrix_{1.0f};
+    glm::vec3 placedPosition_{0.0f};
+    glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 placedScale_{1.0f};
+    std::uint64_t placedStamp_ = 0;
     bool awakeAtLastWrite_ = true;
+    std::uint32_t seenPlacements_ = 0; // the world's placements count when writtenPose_ was last true
     std::uint64_t writtenStamp_ = 0;
     glm::vec3 passScale_{1.0f};        // lossy scale, as found by the current write pass
     std::uint64_t passScaleStamp_ = 0;

@@ -28,6 +28,10 @@ struct ButtonCall {
   }
 };
 
+// Runs one bound call: the operation on the named component of the target (the owner when the
+// target is unset), or on the first component that has it. `caller` starts the warning lines.
+void runCall(const ButtonCall& call, Object& owner, const std::string& caller);
+
 class Button : public Component {
  public:
   bool interactable = true;

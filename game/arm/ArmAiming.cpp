@@ -13,7 +13,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
-#include "game/flow/GameManager.h"
+#include "game/level/PlaySession.h"
 
 namespace game {
 
@@ -30,9 +30,9 @@ void ArmController::FollowMouse() {
   }
   engine::Vec2 screenPoint = engine::Input::of(engine()).mousePosition();
   if (followTarget) {
-    GameManager* manager = GameManager::instance;
-    if (manager && manager->mousePosition) {
-      const engine::Vec3 marker = manager->mousePosition->transform().position();
+    PlaySession* session = PlaySession::of(engine());
+    if (engine::Object* markerObject = session ? session->pointerMarker() : nullptr) {
+      const engine::Vec3 marker = markerObject->transform().position();
       screenPoint = {marker.x, marker.y};
     }
   }

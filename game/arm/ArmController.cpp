@@ -10,11 +10,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/arm/CameraShake.h"
-#include "game/flow/GameManager.h"
+#include "game/level/PlaySession.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(ArmController)
+
+ArmController::Shared& ArmController::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 void ArmController::fields(engine::Fields& f) {
   f("extendSpeed", extendSpeed);
@@ -72,8 +75,8 @@ void ArmController::Start() {
   initialScale = t.localScale();
   initialRotation = t.rotation();
   _maxArmLength = maxArmLength;
-  if (GameManager* manager = GameManager::instance) {
-    playerCamera = manager->playerCamera;
+  if (PlaySession* session = PlaySession::of(engine())) {
+    playerCamera = session->playCamera();
     _cam = playerCamera ? playerCamera->getComponent<engine::Camera>() : nullptr;
   }
   showCrosshair(false);
@@ -95,7 +98,7 @@ void ArmController::Update() {
     RetractArm();
   if (isFollowingMouse || isExtending) UpdateCrosshair();
   if (_pulling) Retraction();
-  if (retractAll && !eatPerson) EatPerson();
+  if (shared(engine()).retractAll && !eatPerson) EatPerson();
 }
 
 void ArmController::Press() {

@@ -93,7 +93,11 @@ class ArmController : public engine::Component {
   bool eatPerson = false;
   bool suck = false;  // "Reduces the blendShape value"
   // Set when a grabbed enemy has dissolved; makes every arm eat. Shared by all arms.
-  static inline bool retractAll = false;
+  struct Shared {
+    bool retractAll = false;
+  };
+  // One per engine, made when it first asks: `ArmController::shared(engine).retractAll`.
+  static Shared& shared(engine::Engine& engine);
   bool _pulling = false;
   float pullSpeed = 5.0f;
   engine::Ref<engine::Object> pullParent;
@@ -104,7 +108,6 @@ class ArmController : public engine::Component {
   float followSpeed = 2.0f;
 
   // Process-wide state back to its start value (tests, a fresh game).
-  static void resetStatics() { retractAll = false; }
 
   // Set-up.
   void Start() override;

@@ -21,7 +21,7 @@
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/haptics/Haptics.h"
 
@@ -72,7 +72,7 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
     if (!opponent->isDead && !opponent->dontAddKillCount) {
       opponent->isDead = true;
-      reportDefeat();
+      reportDefeat(engine());
       showDefeatPop(engine(), *opponent);
     }
     playOn(opponetnAudioSource, opponentHit);
@@ -154,7 +154,7 @@ void ArmController::ChangeMaterialValues() {
       if (PanicAudioSource) PanicAudioSource->setVolume(1.0f - materialValue);
     }
   }
-  if (materialValue > 0.9f && !eatPerson) retractAll = true;
+  if (materialValue > 0.9f && !eatPerson) shared(engine()).retractAll = true;
 }
 
 void ArmController::EatPerson() {
@@ -180,7 +180,7 @@ void ArmController::ReleaseGrab() {
     if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
     if (!enemy.isDead && !enemy.dontAddKillCount) {
       enemy.isDead = true;
-      reportDefeat();
+      reportDefeat(engine());
       showDefeatPop(engine(), enemy);
     }
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);

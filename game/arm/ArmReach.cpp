@@ -81,6 +81,6 @@ void ArmController::Retraction() {
   _maxArmLength = engine::math::glide(_maxArmLength, kReelDistance, pullSpeed, dt);
 }
 
-void ArmController::ResetRetract() { retractAll = false; }
+void ArmController::ResetRetract() { shared(engine()).retractAll = false; }
 
 }  // namespace game

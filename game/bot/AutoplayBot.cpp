@@ -9,11 +9,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "game/arm/ArmController.h"
+#include "game/arm/CameraShake.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/objects/AltEnemy.h"
@@ -39,6 +42,9 @@ class AutoplayBot::LevelEndWatch : public engine::LogSink {
 };
 
 namespace {
+
+// What the eye can see: every layer but the see-through triggers (2), thrown bodies (7) and the arm (8).
+constexpr int kSightMask = ~((1 << 2) | (1 << 7) | (1 << 8));
 
 // Where a level object is punched: the middle of its first enabled collider, else its origin.
 AutoplayBot::AimSpot aimSpotOf(engine::Object& o) {
@@ -72,6 +78,7 @@ void AutoplayBot::fields(engine::Fields& f) {
   f("giveUpSeconds", giveUpSeconds);
   f("triesPerTarget", triesPerTarget);
   f("offerSeconds", offerSeconds);
+  f("coverWaitSeconds", coverWaitSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -120,6 +127,7 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
   const engine::Vec3 eye = camera.transform().position();
   const glm::ivec2 size = engine::Screen::sizeOf(engine());
   float best = std::numeric_limits<float>::max();
+  engine::PhysicsSystem* physics = engine().system<engine::PhysicsSystem>();
   engine::UiSystem* ui = engine().system<engine::UiSystem>();
   // A spot can be punched when it shows on the screen and no button would take the press.
   auto pressable = [&](const AimSpot& spot) {
@@ -127,10 +135,21 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
     if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > size.x || s.y > size.y) return false;
     return !ui || ui->buttonAt({s.x, s.y}) == nullptr;
   };
+  // In plain sight: the first thing the eye meets on the way to the spot is the target itself.
+  bool needSight = true;
+  auto inSight = [&](engine::Object& target, const AimSpot& spot) {
+    const engine::Vec3 to = pointOf(spot) - eye;
+    const float distance = glm::length(to);
+    engine::RaycastHit hit;
+    if (distance <= 0.0f || !physics ||
+        !physics->raycast(eye, to / distance, hit, distance + 0.5f, static_cast<std::uint32_t>(kSightMask)))
+      return true;
+    return hit.collider && (&hit.collider->object() == &target || hit.collider->object().isChildOf(target));
+  };
   auto consider = [&](engine::Object& o, const std::vector<AimSpot>& spots, int allowed) {
     if (tries_[&o] >= allowed) return;
     for (const AimSpot& spot : spots) {
-      if (!pressable(spot)) continue;
+      if (!pressable(spot) || (needSight && !inSight(o, spot))) continue;
       const float d = glm::length(pointOf(spot) - eye);
       if (d < best) {
         best = d;
@@ -140,19 +159,29 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
     }
   };
   engine::Object& root = level.object();
-  for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
-    if (!enemy->ragdolled()) consider(enemy->object(), aimSpotsOf(*enemy), triesPerTarget);
-  // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
-  for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
-    if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
-    consider(thing->object(), {aimSpotOf(thing->object()), AimSpot{&thing->object(), engine::Vec3(0.0f)}}, 1);
+  // Targets in plain sight first (an enemy that pops up from cover); then any, as hazards may
+  // stand between the eye and what they are meant for.
+  for (bool sight : {true, false}) {
+    // Nothing in plain sight: wait a moment for something to show before punching at cover.
+    if (!sight && blindSeconds_ < coverWaitSeconds) return false;
+    needSight = sight;
+    for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
+      if (!enemy->ragdolled()) consider(enemy->object(), aimSpotsOf(*enemy), triesPerTarget);
+    inSight_ = sight;
+    if (sight && out.object) return true;
+    // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
+    for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
+      if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
+      consider(thing->object(), {aimSpotOf(thing->object()), AimSpot{&thing->object(), engine::Vec3(0.0f)}}, 1);
+    }
+    for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), {aimSpotOf(plane->object())}, 1);
+    if (out.object) return true;
   }
-  for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), {aimSpotOf(plane->object())}, 1);
-  return out.object != nullptr;
+  return false;
 }
 
 void AutoplayBot::Update() {
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (!manager || !manager->currentLevel || !manager->playerCamera) return;
   if (closeAdvert()) return;
   // A weapon offer covers the level: the bot looks at it for a moment, then declines it.
@@ -161,7 +190,10 @@ void AutoplayBot::Update() {
     phase_ = Phase::Choosing;
     // Declined only once it shows, as a player would: the offer builds itself up over a second.
     if (manager->previewMenu && manager->previewMenu->activeInHierarchy()) offerTime_ += engine().time().unscaledDeltaTime();
-    if (offerTime_ >= offerSeconds) {
+    // Declined between two of the offered weapon's punches: a weapon taken away in the middle of a
+    // hit leaves the camera where its shake had it.
+    const CameraShake* shake = manager->playerCamera ? manager->playerCamera->getComponent<CameraShake>() : nullptr;
+    if (offerTime_ >= offerSeconds && (!shake || shake->runningShakes() == 0)) {
       offerTime_ = 0.0f;
       manager->ClosePreview();
     }
@@ -189,7 +221,9 @@ void AutoplayBot::Update() {
     case Phase::Choosing: {
       if (levelOver_ || phaseTime_ < restSeconds) return;
       Target target;
-      if (!findTarget(*level, *camera, target)) {
+      const bool found = findTarget(*level, *camera, target);
+      blindSeconds_ = found && inSight_ ? 0.0f : blindSeconds_ + engine().time().unscaledDeltaTime();
+      if (!found) {
         // Everything has had its punches: start over rather than stand still.
         if (!tries_.empty()) tries_.clear();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the game like a player with one finger: it picks the nearest standing enemy or untried
-// level object of the running level, presses on it, holds while the arm aims, releases, and waits
+// level object of the running level (in plain sight first; at cover only after a moment with nothing
+// in sight), presses on it, holds while the arm aims, releases, and waits
 // for the arm to come back before the next punch. It closes full-screen adverts once they can be
 // closed, declines weapon offers and waits for the next level after "LevelEnded". Switched on by the scenario runner's
 // `bot on` and by the game's --autoplay flag.
@@ -32,6 +33,7 @@ class AutoplayBot : public engine::Component {
   float giveUpSeconds = 4.0f;  // a punch that has not come back by then is over anyway
   int triesPerTarget = 3;      // punches at one target before the bot looks elsewhere
   float offerSeconds = 1.5f;   // how long it looks at a weapon offer before declining it
+  float coverWaitSeconds = 4.0f;  // with nothing in plain sight, how long it waits before punching at cover
 
   void fields(engine::Fields& f) override;
 
@@ -77,6 +79,8 @@ class AutoplayBot : public engine::Component {
   bool levelOver_ = false;
   std::map<const engine::Object*, int> tries_;
   int punches_ = 0;
+  float blindSeconds_ = 0.0f;  // how long nothing has been in plain sight
+  bool inSight_ = false;       // the last target found was in plain sight
   int levelsEnded_ = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
@@ -19,6 +21,8 @@ using plugin::AdController;
 // logged and dropped rather than followed through an empty reference.
 class PluginAdLayer final : public AdLayer {
  public:
+  explicit PluginAdLayer(engine::Engine& engine) : engine_(engine) {}
+
   void ShowBannerAd() override {
     if (AdController* ads = controller("ShowBannerAd")) ads->ShowBannerAd(AdController::BannerAdTypes::BANNER);
   }
@@ -39,24 +43,25 @@ class PluginAdLayer final : public AdLayer {
     AdController* ads = controller("showRateMenu");
     if (ads && ads->iapInstance) ads->iapInstance->showRateMenu();
   }
-  bool remoteBoolean(int position) override {
-    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance();
-    return table && table->remote_Data[position].DefaultValue_Boolean;
+  bool remoteBoolean(plugin::RemoteEntry entry) override {
+    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
+    return table && table->remote_Data[entry].DefaultValue_Boolean;
   }
-  int remoteNumber(int position) override {
-    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance();
-    return table ? table->remote_Data[position].DefaultValue_Number : 0;
+  int remoteNumber(plugin::RemoteEntry entry) override {
+    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
+    return table ? table->remote_Data[entry].DefaultValue_Number : 0;
   }
 
   Subscription subscribe(Outcomes o) override {
+    AdController::Shared& events = AdController::shared(engine_);
     std::array<services::SubscriptionId, 7> ids{
-        AdController::gaveRewardMethod.subscribe(std::move(o.gaveReward)),
-        AdController::noRewardedVideoMethod.subscribe(std::move(o.noRewardedVideo)),
-        AdController::cancelRewardedAdMethod.subscribe(std::move(o.cancelRewardedAd)),
-        AdController::reviewDialogMethod.subscribe(std::move(o.reviewDialog)),
-        AdController::bannerLoadingSuccessfulMethod.subscribe(std::move(o.bannerLoadingSuccessful)),
-        AdController::bannerLoadingFailedMethod.subscribe(std::move(o.bannerLoadingFailed)),
-        AdController::nativeBannerLoadingFailedMethod.subscribe(std::move(o.nativeBannerLoadingFailed)),
+        events.gaveRewardMethod.subscribe(std::move(o.gaveReward)),
+        events.noRewardedVideoMethod.subscribe(std::move(o.noRewardedVideo)),
+        events.cancelRewardedAdMethod.subscribe(std::move(o.cancelRewardedAd)),
+        events.reviewDialogMethod.subscribe(std::move(o.reviewDialog)),
+        events.bannerLoadingSuccessfulMethod.subscribe(std::move(o.bannerLoadingSuccessful)),
+        events.bannerLoadingFailedMethod.subscribe(std::move(o.bannerLoadingFailed)),
+        events.nativeBannerLoadingFailedMethod.subscribe(std::move(o.nativeBannerLoadingFailed)),
     };
     subscriptions_[++last_] = ids;
     return last_;
@@ -65,35 +70,43 @@ class PluginAdLayer final : public AdLayer {
     auto found = subscriptions_.find(subscription);
     if (found == subscriptions_.end()) return;
     const auto& ids = found->second;
-    AdController::gaveRewardMethod.unsubscribe(ids[0]);
-    AdController::noRewardedVideoMethod.unsubscribe(ids[1]);
-    AdController::cancelRewardedAdMethod.unsubscribe(ids[2]);
-    AdController::reviewDialogMethod.unsubscribe(ids[3]);
-    AdController::bannerLoadingSuccessfulMethod.unsubscribe(ids[4]);
-    AdController::bannerLoadingFailedMethod.unsubscribe(ids[5]);
-    AdController::nativeBannerLoadingFailedMethod.unsubscribe(ids[6]);
+    AdController::Shared& events = AdController::shared(engine_);
+    events.gaveRewardMethod.unsubscribe(ids[0]);
+    events.noRewardedVideoMethod.unsubscribe(ids[1]);
+    events.cancelRewardedAdMethod.unsubscribe(ids[2]);
+    events.reviewDialogMethod.unsubscribe(ids[3]);
+    events.bannerLoadingSuccessfulMethod.unsubscribe(ids[4]);
+    events.bannerLoadingFailedMethod.unsubscribe(ids[5]);
+    events.nativeBannerLoadingFailedMethod.unsubscribe(ids[6]);
     subscriptions_.erase(found);
   }
 
  private:
-  static AdController* controller(const char* request) {
-    AdController* ads = AdController::instance.get();
+  AdController* controller(const char* request) {
+    AdController* ads = AdController::shared(engine_).instance.get();
     if (!ads) engine::log::warning(std::string("no ad controller: ") + request + " not sent");
     return ads;
   }
+  engine::Engine& engine_;
   std::map<Subscription, std::array<services::SubscriptionId, 7>> subscriptions_;
   Subscription last_ = 0;
 };
 
-AdLayer* installed = nullptr;
+// One engine's layers: the plugin's, made on first use, and the one a test installed.
+struct EngineAdLayers {
+  std::unique_ptr<PluginAdLayer> plugin;
+  AdLayer* installed = nullptr;
+};
 
 }  // namespace
 
-AdLayer& AdLayer::current() {
-  static PluginAdLayer plugin;
-  return installed ? *installed : plugin;
+AdLayer& AdLayer::of(engine::Engine& engine) {
+  EngineAdLayers& layers = engine::stateOf<EngineAdLayers>(engine);
+  if (layers.installed) return *layers.installed;
+  if (!layers.plugin) layers.plugin = std::make_unique<PluginAdLayer>(engine);
+  return *layers.plugin;
 }
 
-void AdLayer::install(AdLayer* layer) { installed = layer; }
+void AdLayer::install(engine::Engine& engine, AdLayer* layer) { engine::stateOf<EngineAdLayers>(engine).installed = layer; }
 
 }  // namespace game

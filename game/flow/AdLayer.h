@@ -7,6 +7,8 @@
 // Main thread only. Outcome handlers run when the ad layer raises its events (on the main thread).
 #include <functional>
 
+#include "plugin/constants/RemoteEntries.h"
+
 namespace engine {
 class Engine;
 }
@@ -37,16 +39,16 @@ class AdLayer {
   virtual void disableAds(engine::Engine& engine) = 0;  // the remove-ads flag
   virtual void showRateDialog() = 0;          // the rating component's own request
   // Remote data table by position, the field of the type the reader expects.
-  virtual bool remoteBoolean(int position) = 0;
-  virtual int remoteNumber(int position) = 0;
+  virtual bool remoteBoolean(plugin::RemoteEntry entry) = 0;
+  virtual int remoteNumber(plugin::RemoteEntry entry) = 0;
 
   virtual Subscription subscribe(Outcomes outcomes) = 0;
   virtual void unsubscribe(Subscription subscription) = 0;
 
-  // The installed layer (a test's), else the plugin's.
-  static AdLayer& current();
+  // The layer installed in this engine (a test's), else the plugin's of this engine.
+  static AdLayer& of(engine::Engine& engine);
   // Null puts the plugin's back.
-  static void install(AdLayer* layer);
+  static void install(engine::Engine& engine, AdLayer* layer);
 };
 
 }  // namespace game

@@ -13,28 +13,22 @@
 #include "game/flow/AlertMessage.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/LevelManager.h"
-#include "game/looks/LevelThemes.h"
+#include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
+#include "plugin/constants/StoreKeys.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(GameManager)
 
-GameManager* GameManager::instance = nullptr;
-int GameManager::streak = 1;
-int GameManager::adLoop = 1;
-int GameManager::cb_adLoop = 4;
+GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 namespace {
 
-// Remote data table positions the level rules read.
-constexpr int kRemoteInterstitialAfterLevel = 0;
-constexpr int kRemoteBanner = 1;
-constexpr int kRemoteLevelThreshold = 3;
-constexpr int kRemoteBannerLoop = 5;
-constexpr int kRemoteRewardedSkip = 6;
+using plugin::RemoteEntry;
 
 void setActive(const engine::Ref<engine::Object>& object, bool active) {
   if (object) object->setActive(active);
@@ -60,12 +54,6 @@ std::optional<int> parseLevelNumber(const std::string& text) {
 
 }  // namespace
 
-void GameManager::resetStatics() {
-  instance = nullptr;
-  streak = 1;
-  adLoop = 1;
-  cb_adLoop = 4;
-}
 
 void GameManager::fields(engine::Fields& f) {
   f("levels", levels);
@@ -117,7 +105,8 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
 
 void GameManager::Start() {
   flow::initializeHaptics(engine());
-  instance = this;
+  shared(engine()).instance = this;
+  PlaySession::attach(engine(), *this);
   StartLevel();
   setActive(skipBtn, false);
   if (ground) {
@@ -131,30 +120,44 @@ void GameManager::Start() {
   // from those toward the weapon's colours; these two writes last only until their first update.
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
-  AdLayer& ads = AdLayer::current();
-  if (ads.remoteBoolean(kRemoteBanner)) {
+  AdLayer& ads = AdLayer::of(engine());
+  if (ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  cb_adLoop = ads.remoteNumber(kRemoteBannerLoop);
+  shared(engine()).cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
   // The statics outlive the scene; a pointer to a destroyed manager must not.
-  if (instance == this) instance = nullptr;
+  if (shared(engine()).instance == this) shared(engine()).instance = nullptr;
+  PlaySession::detach(engine(), *this);
+}
+
+bool GameManager::enemyDefeated() {
+  if (!currentLevel) return false;
+  currentLevel->ManageEnemies();
+  return true;
+}
+
+bool GameManager::levelEndRequested() {
+  if (!currentLevel) return false;
+  currentLevel->EndLevel();
+  return true;
 }
 
 void GameManager::StartLevel() {
-  engine::log::info(std::to_string(streak));
+  const Shared& counters = shared(engine());
+  engine::log::info(std::to_string(counters.streak));
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
   skipRoutine_ = startRoutine(ActivateSkip());
 
   engine::Store& store = engine().store();
-  const int shown = store.getInt("levleNo_UI", 1);
-  engine::log::info(std::to_string(remainder(streak, adLoop)));
-  AdLayer& ads = AdLayer::current();
-  if (remainder(streak, cb_adLoop) == 0 && ads.remoteBoolean(kRemoteBanner)) {
+  const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
+  engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
+  AdLayer& ads = AdLayer::of(engine());
+  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
@@ -166,7 +169,7 @@ void GameManager::StartLevel() {
   if (_previewLevel) {
     levelTemplate = previewLevelObj.get();
   } else if (!levels.empty()) {
-    int index = store.getInt("levelNo", 0);
+    int index = engine::read(store, plugin::keys::levelNo, 0);
     if (index < 0 || index >= static_cast<int>(levels.size())) {
       // A store written by a build with a longer catalogue: play the first level rather than fail.
       engine::log::warning("stored levelNo " + std::to_string(index) + " is outside the catalogue of " +
@@ -194,8 +197,8 @@ engine::Routine GameManager::ActivateSkip() {
 void GameManager::EndLevel(float delay, bool resetStreak) {
   if (!_previewLevel) IncreaseLevel();
   if (resetStreak) {
-    streak = 1;
-    AdLayer::current().ResetInterstitialTime();
+    shared(engine()).streak = 1;
+    AdLayer::of(engine()).ResetInterstitialTime();
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
@@ -204,28 +207,29 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
 }
 
 void GameManager::IncreaseLevel() {
+  Shared& counters = shared(engine());
   engine::Store& store = engine().store();
-  const int index = store.getInt("levelNo", 0);
+  const int index = engine::read(store, plugin::keys::levelNo, 0);
   const int count = static_cast<int>(levels.size());
-  const int shown = store.getInt("levleNo_UI", 1) + 1;
+  const int shown = engine::read(store, plugin::keys::levleNo_UI, 1) + 1;
   const int next = shown > count ? engine().random().range(0, count) : remainder(index + 1, count);
   engine::log::info(std::to_string(next));
 
-  AdLayer& ads = AdLayer::current();
-  if (shown > ads.remoteNumber(kRemoteLevelThreshold)) {
-    store.setInt("AppOpencheck_", 1);
-    if (ads.remoteBoolean(kRemoteInterstitialAfterLevel)) {
+  AdLayer& ads = AdLayer::of(engine());
+  if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
+    engine::write(store, plugin::keys::AppOpencheck_, 1);
+    if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
-    streak = streak + 1;
+    counters.streak = counters.streak + 1;
   } else {
-    streak = adLoop - 1;
+    counters.streak = counters.adLoop - 1;
   }
   flow::logEvent(engine(), "Levels", {{"LevelStarted", std::to_string(shown)}});
-  store.setInt("levelNo", next);
-  store.setInt("levleNo_UI", shown);
-  if (remainder(streak, 14) == 0 || shown == 4) ShowRateMenu();
+  engine::write(store, plugin::keys::levelNo, next);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
+  if (remainder(counters.streak, 14) == 0 || shown == 4) ShowRateMenu();
 }
 
 void GameManager::StartNextLevel() {
@@ -247,8 +251,8 @@ void GameManager::SetLevel(const std::string& level) {
     return;
   }
   engine::Store& store = engine().store();
-  store.setInt("levelNo", shown - 1);
-  store.setInt("levleNo_UI", shown);
+  engine::write(store, plugin::keys::levelNo, shown - 1);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
   StartNextLevel();
 }
 
@@ -261,10 +265,10 @@ void GameManager::RestartLevel() {
 void GameManager::RestartScene() { engine().scenes().load(0); }
 
 void GameManager::SkipLevelBtn() {
-  PluginCallbackManager::reward = &PluginCallbackManager::SkipLevelReward;
-  PluginCallbackManager::extraScripts = this;
-  AdLayer& ads = AdLayer::current();
-  if (ads.remoteBoolean(kRemoteRewardedSkip)) {
+  PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
+  PluginCallbackManager::shared(engine()).extraScripts = this;
+  AdLayer& ads = AdLayer::of(engine());
+  if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
   }
@@ -272,17 +276,17 @@ void GameManager::SkipLevelBtn() {
 
 void GameManager::ActivateTutorial(bool status) { setActive(tutorialObj, status); }
 
-void GameManager::RemoveAds() { AdLayer::current().disableAds(engine()); }
+void GameManager::RemoveAds() { AdLayer::of(engine()).disableAds(engine()); }
 
-void GameManager::ShowRateMenu() { AdLayer::current().PromptRateMenu(); }
+void GameManager::ShowRateMenu() { AdLayer::of(engine()).PromptRateMenu(); }
 
 void GameManager::IncreaseDefeatedFoes() {
   const int n = GetDefeatedFoes() + 1;
-  engine().store().setInt("defeatedFoes", n);
+  engine::write(engine().store(), plugin::keys::defeatedFoes, n);
   if (opponentDefeatedText) opponentDefeatedText->text = std::to_string(n);
 }
 
-int GameManager::GetDefeatedFoes() const { return engine().store().getInt("defeatedFoes", 0); }
+int GameManager::GetDefeatedFoes() const { return engine::read(engine().store(), plugin::keys::defeatedFoes, 0); }
 
 void GameManager::showLevelLabel(int shown) {
   if (currentLevelNo) currentLevelNo->text = "关卡:" + std::to_string(shown);

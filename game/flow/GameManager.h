@@ -3,7 +3,7 @@
 // the persisted level counters, decides at each level end what comes next (interstitial, banner,
 // rating prompt), builds the selected weapon and tints the scene to it, shows alerts and the hidden
 // debug menu, and holds the scene references that the arm, the enemies and the menus read through
-// `GameManager::instance`.
+// `GameManager::shared(engine()).instance`.
 //
 // Timing: start-up runs in Start (before the main scene's first frame). Level rebuilds are scheduled
 // calls by name ("StartNextLevel") in scaled game time and are never cancelled. Main thread only.
@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/level/PlaySession.h"
 
 namespace engine {
 class Object;
@@ -27,7 +28,7 @@ class LevelManager;
 class WeaponData;
 class AlertMessage;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public PlaySession {
  public:
   // ---- configured in the scene (Part of the field list) ----
   std::vector<engine::Ref<engine::Object>> levels;  // the level catalogue (templates); at least one
@@ -55,23 +56,32 @@ class GameManager : public engine::Component {
   int previewOfferEvery = 0;
 
   // ---- runtime ----
-  static GameManager* instance;
-  static int streak;
-  static int adLoop;
-  static int cb_adLoop;
+  // What the game managers of one engine share: the live manager and the streak counters, which
+  // outlive a scene restart. Made when the engine first asks and gone with it.
+  struct Shared {
+    GameManager* instance = nullptr;
+    int streak = 1;
+    int adLoop = 1;
+    int cb_adLoop = 4;
+  };
+  static Shared& shared(engine::Engine& engine);
   engine::Ref<LevelManager> currentLevel;
   engine::Ref<engine::Object> lookTarget;  // first child of the current weapon object
   int currentPunchIndex = 0;
   engine::Material* floorMat = nullptr;
-
-  // Process statics back to their initial values (tests; a real process starts with them).
-  static void resetStatics();
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GameManager>& ops);
 
   void Start() override;
   void OnDestroy() override;
+
+  // What the arm, the enemies and the level objects see of the game (PlaySession).
+  engine::Object* playCamera() const override { return playerCamera.get(); }
+  engine::Object* pointerMarker() const override { return mousePosition.get(); }
+  engine::Object* lookAtTarget() const override { return lookTarget.get(); }
+  bool enemyDefeated() override;
+  bool levelEndRequested() override;
 
   // ---- level lifecycle ----
   void StartLevel();
@@ -107,7 +117,7 @@ class GameManager : public engine::Component {
   void SetMatrialValue(engine::Material* material, const std::string& varibleName, const engine::Color& val);
   engine::Color GetMatrialValue(engine::Material* material, const std::string& varibleName) const;
   void SetMatrialValueOvertime(engine::Material* material, const std::string& varibleName, const engine::Color& val);
-  static void ShowAlertMessage(const std::string& message);
+  static void ShowAlertMessage(engine::Engine& engine, const std::string& message);
   int DebugCondition() const { return debugCondition; }
   void DebugCondition(int value);
   void DebugInput(int x);

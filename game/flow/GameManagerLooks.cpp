@@ -59,8 +59,8 @@ void GameManager::SetMatrialValueOvertime(engine::Material* material, const std:
   hub->tweening().tweenColor(std::move(tween));
 }
 
-void GameManager::ShowAlertMessage(const std::string& message) {
-  GameManager* manager = instance;
+void GameManager::ShowAlertMessage(engine::Engine& engine, const std::string& message) {
+  GameManager* manager = shared(engine).instance;
   if (!manager || !manager->alertMessage) {
     engine::log::warning("alert \"" + message + "\" not shown: no game manager or alert template");
     return;

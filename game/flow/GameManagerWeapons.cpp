@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/WeaponData.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ engine::Material& GameManager::skyMaterial() { return engine::RenderSettings::sk
 void GameManager::ChangePunch(bool preview, int index) {
   if (currentPunch) engine::destroy(*currentPunch);
   currentPunch = nullptr;
-  if (!preview) index = engine().store().getInt("currentWeaponIndex", 0);
+  if (!preview) index = engine::read(engine().store(), plugin::keys::currentWeaponIndex, 0);
   if (index < 0 || index >= static_cast<int>(punchesVariations.size()) || !punchesVariations[index]) {
     // A stored selection from a build with more weapons: fall back to the first one.
     engine::log::warning("weapon " + std::to_string(index) + " is not in the catalogue of " +
@@ -86,14 +87,14 @@ engine::Routine GameManager::StartPreviewPunch() {
 }
 
 void GameManager::UnlockPunchBtn() {
-  PluginCallbackManager::reward = &PluginCallbackManager::UnlockWeaponPopup;
-  PluginCallbackManager::extraScripts = this;
-  AdLayer::current().ShowRewarded();
+  PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeaponPopup;
+  PluginCallbackManager::shared(engine()).extraScripts = this;
+  AdLayer::of(engine()).ShowRewarded();
 }
 
 void GameManager::_UnlockPunch() {
   engine::Store& store = engine().store();
-  store.setInt("currentWeaponIndex", _previewIndex);
+  engine::write(store, plugin::keys::currentWeaponIndex, _previewIndex);
   const WeaponData* built = currentPunch ? currentPunch->getComponent<WeaponData>() : nullptr;
   if (built) {
     store.setInt(built->weaponID, 1);
@@ -105,7 +106,7 @@ void GameManager::_UnlockPunch() {
 void GameManager::ClosePreview() {
   // An offer closed before its second step would otherwise open over the next level.
   stopRoutine(previewRoutine_);
-  AdLayer::current().ShowInterstitial();
+  AdLayer::of(engine()).ShowInterstitial();
   setActive(previewMenu, false);
   setActive(mainMenu, true);
   _previewLevel = false;

@@ -14,20 +14,20 @@ void LevelManager::operations(engine::Operations<LevelManager>& ops) {
 }
 
 void LevelManager::Start() {
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (manager && manager->ground) manager->ground->setActive(showGround);
 }
 
 void LevelManager::ManageEnemies() {
   totalEnemies = totalEnemies - 1;
-  GameManager* manager = GameManager::instance;
+  GameManager* manager = GameManager::shared(engine()).instance;
   if (manager) manager->IncreaseDefeatedFoes();
   if (totalEnemies == 0) EndLevel();
 }
 
 void LevelManager::EndLevel() {
   engine::log::info("LevelEnded");
-  if (GameManager* manager = GameManager::instance) manager->EndLevel(1.5f, false);
+  if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // On the root of every level template: counts the enemies of this level still standing and ends
 // the level when the count reaches exactly 0. Enemies, kill zones and level objects report defeats
-// through `GameManager::instance->currentLevel->ManageEnemies()`.
+// through `GameManager::shared(engine()).instance->currentLevel->ManageEnemies()`.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -6,28 +6,26 @@
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WeaponSelectionMenu.h"
+#include "plugin/constants/StoreKeys.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(PluginCallbackManager)
 
-engine::Ref<engine::Component> PluginCallbackManager::extraScripts;
-PluginCallbackManager::Reward PluginCallbackManager::reward = nullptr;
+PluginCallbackManager::Shared& PluginCallbackManager::shared(engine::Engine& engine) {
+  return engine::stateOf<Shared>(engine);
+}
 
 namespace {
 // The stored target, when it is still alive and of the type the reward expects.
 template <class T>
-T* rewardTarget(const char* reward) {
-  T* target = dynamic_cast<T*>(PluginCallbackManager::extraScripts.get());
+T* rewardTarget(engine::Engine& engine, const char* reward) {
+  T* target = dynamic_cast<T*>(PluginCallbackManager::shared(engine).extraScripts.get());
   if (!target) engine::log::warning(std::string(reward) + ": its target is gone; no reward");
   return target;
 }
 }  // namespace
-
-void PluginCallbackManager::resetStatics() {
-  extraScripts = nullptr;
-  reward = nullptr;
-}
 
 void PluginCallbackManager::operations(engine::Operations<PluginCallbackManager>& ops) {
   ops.add("StaticAdClosed", &PluginCallbackManager::StaticAdClosed);
@@ -44,58 +42,56 @@ void PluginCallbackManager::OnEnable() {
   outcomes.bannerLoadingSuccessful = [this] { BannerAdLoadingSuccessful(); };
   outcomes.bannerLoadingFailed = [this] { BannerAdFailedToLoad(); };
   outcomes.nativeBannerLoadingFailed = [this] { NativeBannerAdFailedToLoad(); };
-  subscription_ = AdLayer::current().subscribe(std::move(outcomes));
+  subscription_ = AdLayer::of(engine()).subscribe(std::move(outcomes));
   subscribed_ = true;
 }
 
 void PluginCallbackManager::OnDisable() {
   if (!subscribed_) return;
-  AdLayer::current().unsubscribe(subscription_);
+  AdLayer::of(engine()).unsubscribe(subscription_);
   subscribed_ = false;
 }
 
 void PluginCallbackManager::GaveReward() {
+  const Reward reward = shared(engine()).reward;
   if (!reward) {
     engine::log::info("reward paid out with no reward stored; nothing to do");
     return;
   }
-  reward();
+  reward(engine());
 }
 
-void PluginCallbackManager::SkipLevelReward() {
-  GameManager* manager = rewardTarget<GameManager>("SkipLevelReward");
+void PluginCallbackManager::SkipLevelReward(engine::Engine& engine) {
+  GameManager* manager = rewardTarget<GameManager>(engine, "SkipLevelReward");
   if (!manager) return;
   manager->EndLevel(0.0f, true);
-  engine::Engine& engine = manager->engine();
   flow::logEvent(engine, "RA_SkipLevel");
-  const int skipped = engine.store().getInt("levelNo", 1) - 1;
+  const int skipped = engine::read(engine.store(), plugin::keys::levelNo, 1) - 1;
   flow::logEvent(engine, "Levels", {{"Skipped", static_cast<std::int64_t>(skipped)}});
 }
 
-void PluginCallbackManager::UnlockWeaponPopup() {
-  GameManager* manager = rewardTarget<GameManager>("UnlockWeaponPopup");
+void PluginCallbackManager::UnlockWeaponPopup(engine::Engine& engine) {
+  GameManager* manager = rewardTarget<GameManager>(engine, "UnlockWeaponPopup");
   if (!manager) return;
-  engine::Engine& engine = manager->engine();
   manager->_UnlockPunch();
   flow::logEvent(engine, "RA_PopupWeapon");
 }
 
-void PluginCallbackManager::UnlockWeapon() {
-  WeaponSelectionMenu* menu = rewardTarget<WeaponSelectionMenu>("UnlockWeapon");
+void PluginCallbackManager::UnlockWeapon(engine::Engine& engine) {
+  WeaponSelectionMenu* menu = rewardTarget<WeaponSelectionMenu>(engine, "UnlockWeapon");
   if (!menu) return;
-  engine::Engine& engine = menu->engine();
   menu->_UnlockWeapon();
   flow::logEvent(engine, "RA_WeaponUnlock");
 }
 
 void PluginCallbackManager::NoRewardedVideo() {
   engine::log::info("No Rewarded Video");
-  GameManager::ShowAlertMessage("No Video Available");
+  GameManager::ShowAlertMessage(engine(), "No Video Available");
 }
 
 void PluginCallbackManager::promptReviewDialog() {
   engine::log::info("Rate event called");
-  AdLayer::current().showRateDialog();
+  AdLayer::of(engine()).showRateDialog();
 }
 
 void PluginCallbackManager::BannerAdLoadingSuccessful() { engine::log::info("banner load successful"); }

@@ -2,8 +2,8 @@
 // The game's side of the rewarded-advert interface: just before asking for a rewarded advert the
 // requester stores what to run on payout (`reward`) and on which object (`extraScripts`); while this
 // component is enabled it listens to the ad layer's outcomes and runs the stored reward on payout.
-// The pair is static: a reward stored while no router is enabled still runs if one is enabled when
-// the advert pays out. It is overwritten by each request and never cleared.
+// The pair belongs to the engine, not to a router: a reward stored while no router is enabled still
+// runs if one is enabled when the advert pays out. It is overwritten by each request and never cleared.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/flow/AdLayer.h"
@@ -12,11 +12,14 @@ namespace game {
 
 class PluginCallbackManager : public engine::Component {
  public:
-  using Reward = void (*)();
+  using Reward = void (*)(engine::Engine& engine);
 
-  static engine::Ref<engine::Component> extraScripts;
-  static Reward reward;
-  static void resetStatics();
+  // The pending reward of one engine: made when the engine first asks and gone with it.
+  struct Shared {
+    engine::Ref<engine::Component> extraScripts;
+    Reward reward = nullptr;
+  };
+  static Shared& shared(engine::Engine& engine);
 
   static void operations(engine::Operations<PluginCallbackManager>& ops);
 
@@ -24,9 +27,9 @@ class PluginCallbackManager : public engine::Component {
   void OnDisable() override;
 
   // The three rewards, acting on `extraScripts`.
-  static void SkipLevelReward();
-  static void UnlockWeaponPopup();
-  static void UnlockWeapon();
+  static void SkipLevelReward(engine::Engine& engine);
+  static void UnlockWeaponPopup(engine::Engine& engine);
+  static void UnlockWeapon(engine::Engine& engine);
 
   void GaveReward();
   void NoRewardedVideo();

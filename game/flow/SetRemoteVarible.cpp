@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/flow/GameManager.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
@@ -14,8 +15,8 @@ void SetRemoteVarible::operations(engine::Operations<SetRemoteVarible>& ops) {
   ops.add("SetAppopenSwitch", static_cast<void (SetRemoteVarible::*)(bool)>(&SetRemoteVarible::SetAppopenSwitch));
 }
 
-void SetRemoteVarible::SetCBLoopNo(int number) { GameManager::cb_adLoop = number; }
+void SetRemoteVarible::SetCBLoopNo(int number) { GameManager::shared(engine()).cb_adLoop = number; }
 
-void SetRemoteVarible::SetAppopenSwitch(bool on) { engine().store().setInt("showAppOpen", on ? 1 : 0); }
+void SetRemoteVarible::SetAppopenSwitch(bool on) { engine::write(engine().store(), plugin::keys::showAppOpen, on ? 1 : 0); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // Applies fetched remote values that belong to the game: the banner loop length into
-// GameManager::cb_adLoop and the app-open switch into the store key "showAppOpen". The scene
+// GameManager::shared(engine()).cb_adLoop and the app-open switch into the store key "showAppOpen". The scene
 // connects remote entries' fetch notifications to these operations; the entry forms take the
 // remote data entry itself and read the field of the expected type.
 #include "engine/core/Component.h"

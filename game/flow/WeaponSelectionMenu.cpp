@@ -11,13 +11,14 @@
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/WeaponCardTemplate.h"
 #include "game/flow/WeaponData.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
 ENGINE_COMPONENT(WeaponSelectionMenu)
 
 namespace {
-std::string watchedKey(const WeaponData& weapon) { return "watchedAd_" + weapon.weaponID; }
+std::string watchedKey(const WeaponData& weapon) { return plugin::keys::kWatchedAdPrefix + weapon.weaponID; }
 }  // namespace
 
 void WeaponSelectionMenu::fields(engine::Fields& f) {
@@ -40,7 +41,7 @@ void WeaponSelectionMenu::Start() {
     card->showProgress(store.getInt(watchedKey(*card->weapon), 0));
   }
   if (!weapons.empty() && weapons[0]) weapons[0]->ManageLock(false);
-  SelectWeapon(store.getInt("currentWeaponIndex", 0));
+  SelectWeapon(engine::read(store, plugin::keys::currentWeaponIndex, 0));
 }
 
 void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
@@ -68,18 +69,18 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
       currentSelectUI->setParent(&card.object(), false);
       currentSelectUI->transform().setLocalPosition(engine::Vec3(0.0f));
     }
-    store.setInt("currentWeaponIndex", weaponIndex);
+    engine::write(store, plugin::keys::currentWeaponIndex, weaponIndex);
     return;
   }
   if (weapon.priceUnit == PriceUnit::Ads && store.getInt(watchedKey(weapon), 0) < weapon.price) {
-    PluginCallbackManager::reward = &PluginCallbackManager::UnlockWeapon;
-    PluginCallbackManager::extraScripts = this;
+    PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeapon;
+    PluginCallbackManager::shared(engine()).extraScripts = this;
     engine::log::info("WatchAd");
-    GameManager* manager = GameManager::instance;
+    GameManager* manager = GameManager::shared(engine()).instance;
     if (manager && manager->isDebug)
       _UnlockWeapon();
     else
-      AdLayer::current().ShowRewarded();
+      AdLayer::of(engine()).ShowRewarded();
   }
 }
 
@@ -110,7 +111,7 @@ void WeaponSelectionMenu::unlockOneAdvert() {
 }
 
 void WeaponSelectionMenu::CloseBtn() {
-  if (GameManager* manager = GameManager::instance) {
+  if (GameManager* manager = GameManager::shared(engine()).instance) {
     manager->ChangePunch(false, 0);
     if (manager->mainMenu) manager->mainMenu->setActive(true);
   }

@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 
 namespace game {
 
@@ -14,7 +14,9 @@ void BurnScript::Fire() {
     if (o) o->setActive(false);
   for (auto& o : flames)
     if (o) o->setActive(true);
-  reportLevelEnd();
+  if (levelEnded_) return;
+  levelEnded_ = true;
+  reportLevelEnd(engine());
 }
 
 }  // namespace game

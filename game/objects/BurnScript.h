@@ -1,5 +1,7 @@
 #pragma once
-// A burner: a strike puts out what `toDisable` lists, lights its flames and ends the level.
+// A burner: a strike puts out what `toDisable` lists, lights its flames and ends the level. Only
+// the first strike ends it: a burner struck again (a grabbed obstacle rubbing against it, a burst of
+// projectiles) would otherwise end every level built after it in the same moment.
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -22,6 +24,9 @@ class BurnScript : public Weapons {
   }
   using Weapons::Fire;
   void Fire() override;
+
+ private:
+  bool levelEnded_ = false;
 };
 
 }  // namespace game

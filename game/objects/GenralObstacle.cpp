@@ -3,7 +3,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/opponents/KillScript.h"
+#include "game/objects/KillScript.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 
 namespace game {
 
@@ -14,7 +14,9 @@ void biplane::OnTriggerEnter(engine::Collider& other) {
   if (other.object().layer() == 6 && fire) fire->setActive(true);
   if (plane)
     if (auto* animator = plane->getComponent<engine::Animator>()) animator->setEnabled(true);
-  reportLevelEnd();
+  if (levelEnded_) return;
+  levelEnded_ = true;
+  reportLevelEnd(engine());
 }
 
 }  // namespace game

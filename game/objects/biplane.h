@@ -1,6 +1,7 @@
 #pragma once
 // A plane that takes off when anything enters its trigger, and the level ends; an entry from
-// physics layer 6 also sets it on fire.
+// physics layer 6 also sets it on fire. Only the first entry ends the level: a knocked barrel, the
+// fist and the pieces they push enter one after another, and every further end would skip a level.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +21,9 @@ class biplane : public engine::Component {
     f("plane", plane);
   }
   void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  bool levelEnded_ = false;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Animator.h"
-#include "game/opponents/ReportDefeat.h"
+#include "game/level/ReportDefeat.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void gojira::Fire() {
     animator->play("Death");
   else
     engine::log::warning("gojira \"" + object().name() + "\" has no Animator to play \"Death\"");
-  reportDefeat();
+  reportDefeat(engine());
 }
 
 }  // namespace game

@@ -14,12 +14,15 @@
 #include "engine/render/Animator.h"
 #include "engine/render/LookAtRig.h"
 #include "engine/render/Renderer.h"
-#include "game/flow/GameManager.h"
+#include "game/level/PlaySession.h"
 #include "game/opponents/ExpressionsManager.h"
+#include "engine/core/EngineState.h"
 
 namespace game {
 
 ENGINE_COMPONENT(OpponentScript)
+
+OpponentScript::Shared& OpponentScript::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 namespace {
 
@@ -89,10 +92,10 @@ void OpponentScript::DelayedRigSetup() {
 }
 
 void OpponentScript::LateUpdate() {
-  GameManager* manager = GameManager::instance;
-  if (manager && manager->lookTarget && head && !isDead && !pauseLook)
-    head->transform().setPosition(manager->lookTarget->transform().position());
-  if (headRig && lookAtDead) {
+  PlaySession* session = PlaySession::of(engine());
+  engine::Object* target = session ? session->lookAtTarget() : nullptr;
+  if (target && head && !isDead && !pauseLook) head->transform().setPosition(target->transform().position());
+  if (headRig && shared(engine()).lookAtDead) {
     headRig->weight = 1.0f;
     startRoutine(_LookAtDead());
   }
@@ -103,13 +106,13 @@ engine::Routine OpponentScript::_LookAtDead() {
   co_await engine::WaitSeconds{0.5f};
   pauseLook = false;
   co_await engine::WaitSeconds{0.5f};
-  lookAtDead = false;
+  shared(engine()).lookAtDead = false;
   if (headRig) headRig->weight = 0.0f;
 }
 
 void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
   try {
-    if (lookWhenDead) lookAtDead = true;
+    if (lookWhenDead) shared(engine()).lookAtDead = true;
     if (animator) animator->setEnabled(false);
     // The head rig works through the animation; once physics owns the pose it must not turn the head.
     if (headRig) headRig->setEnabled(false);

@@ -41,12 +41,15 @@ class OpponentScript : public engine::Component {
   engine::Ref<engine::Object> head;  // the head rig's look-at target, moved onto the fist
   bool alwaysLook = false;
   bool lookWhenDead = false;
-  static inline bool lookAtDead = false;
+  struct Shared {
+    bool lookAtDead = false;
+  };
+  // One per engine, made when it first asks: `OpponentScript::shared(engine).lookAtDead`.
+  static Shared& shared(engine::Engine& engine);
   engine::Ref<engine::Renderer> mainMat;
   engine::Ref<engine::Object> expressionsHead;
   engine::Ref<ExpressionsManager> expressionsManager;  // a face template; the enemy's own copy after set-up
 
-  static void resetStatics() { lookAtDead = false; }
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<OpponentScript>& ops);

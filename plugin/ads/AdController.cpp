@@ -7,10 +7,11 @@
 #include <string>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
@@ -21,30 +22,10 @@ namespace plugin {
 
 ENGINE_COMPONENT(AdController)
 
-namespace {
+AdController::Shared& AdController::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
-constexpr std::array<const char*, 8> kAdTypeNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
-                                                  "NO_AD", "OPEN_AD", "OPEN_AD_MAX", "INTERSTITIAL_LIMITED"};
-constexpr std::array<const char*, 5> kBannerAdTypeNames{"BANNER", "ADAPTIVE", "NATIVE", "IDLE_NATIVE", "C_BANNER"};
-constexpr std::array<const char*, 4> kBannerShowingNames{"None", "Banner", "Adaptive", "Native"};
-
-template <std::size_t N>
-std::string memberName(const std::array<const char*, N>& names, std::int32_t value) {
-  return value >= 0 && static_cast<std::size_t>(value) < N ? names[static_cast<std::size_t>(value)]
-                                                           : std::to_string(value);
-}
-
-}  // namespace
-
-std::span<const char* const> enumNames(AdController::AdType) { return kAdTypeNames; }
-std::span<const char* const> enumNames(AdController::BannerAdTypes) { return kBannerAdTypeNames; }
-std::span<const char* const> enumNames(AdController::BannerShowing) { return kBannerShowingNames; }
-std::string toString(AdController::AdType type) { return memberName(kAdTypeNames, static_cast<std::int32_t>(type)); }
-std::string toString(AdController::BannerAdTypes type) {
-  return memberName(kBannerAdTypeNames, static_cast<std::int32_t>(type));
-}
-
-AdController* AdController::Instance() {
+AdController* AdController::Instance(engine::Engine& engine) {
+  engine::Ref<AdController>& instance = shared(engine).instance;
   if (!instance) {
     engine::log::error("AdController instance is null. Make sure the instance is initialized before accessing it.");
     return nullptr;
@@ -52,24 +33,6 @@ AdController* AdController::Instance() {
   return instance.get();
 }
 
-void AdController::resetStatics() {
-  instance = nullptr;
-  gaveRewardMethod.clear();
-  cancelRewardedAdMethod.clear();
-  noRewardedVideoMethod.clear();
-  updateGameSoundMethod.clear();
-  onFirebaseRemoteConfigSuccess.clear();
-  reviewDialogMethod.clear();
-  bannerLoadingSuccessfulMethod.clear();
-  bannerLoadingFailedMethod.clear();
-  nativeBannerLoadingFailedMethod.clear();
-  nativeBannerShowMethod.clear();
-  maxSdkInitializationAddition.clear();
-  rewardedAdLoadMethod.clear();
-  rewardedAdLoadFailedMethod.clear();
-  rewardedAdShowingMethod.clear();
-  rewardedAdShowingFailedMethod.clear();
-}
 
 void AdController::fields(engine::Fields& f) {
   f("isAdaptiveBanner", isAdaptiveBanner);
@@ -132,13 +95,14 @@ void AdController::listen(services::Event<Args...>& event, Handler handler) {
 }
 
 void AdController::Awake() {
+  engine::Ref<AdController>& instance = shared(engine()).instance;
   if (instance && instance.get() != this) {
     engine::destroy(object());
     return;
   }
   instance = this;
   if (dontDestroyOnLoad) object().setSurvivesSceneLoads(true);
-  AdConstants::packageName = engine().settings().get<std::string>("app.packageName", "");
+  AdConstants::of(engine()).packageName = engine().settings().get<std::string>("app.packageName", "");
 
   AdConstants::CountGameSession(engine());
   services::MediationSdk* mediation = sdk();
@@ -157,6 +121,9 @@ void AdController::Awake() {
   isInterstitialAdisbeingLoaded = false;
   if (mediation) subscribeRewardedEvents(*mediation);
   InitializePaidAdEvent();
+  listen(AdConstants::of(engine()).bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
+  listen(VantleAnalysisManager::shared(engine()).remoteValuesApplied,
+         [this](const services::ConfigValues& values) { OnFirebaseCompleteFetching(values); });
   // The screen stays awake while the app runs: the platform layer keeps the screen saver off while
   // the game window is open, so there is nothing to ask for here.
   engine::log::info("Start adcontroller");
@@ -221,7 +188,7 @@ void AdController::InitializePaidAdEvent() {
 }
 
 void AdController::ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData) {
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->PaidAdAnalytics(impressionData);
+  if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->PaidAdAnalytics(impressionData);
 }
 
 void AdController::StartAdController() {
@@ -275,21 +242,21 @@ void AdController::PromptRateMenu(bool) {
 }
 
 void AdController::OnFirebaseCompleteFetching(const services::ConfigValues& values) {
-  onFirebaseRemoteConfigSuccess.raise(values);
+  shared(engine()).onFirebaseRemoteConfigSuccess.raise(values);
 }
 
 void AdController::UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
 
 void AdController::UpdateGameSound(bool status) {
   engine::log::info(std::string("-------- Game Sound => ") + (status ? "ON" : "OFF") + " --------");
-  updateGameSoundMethod.raise(status);
+  shared(engine()).updateGameSoundMethod.raise(status);
 }
 
-bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::showBannerAd; }
+bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::of(engine()).showBannerAd; }
 
 bool AdController::IsBannerAdAvailable() { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
 
-bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::showRewardedAd && !isRewardedAdisbeingLoaded; }
+bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::of(engine()).showRewardedAd && !isRewardedAdisbeingLoaded; }
 
 void AdController::resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
 

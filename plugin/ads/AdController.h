@@ -3,8 +3,8 @@
 // (banner, interstitial, rewarded video, rating prompt) and through whose static events it learns
 // how a rewarded advert ended:
 //
-//   AdController::instance->ShowAd(AdController::AdType::REWARDED);
-//   auto id = AdController::gaveRewardMethod.subscribe([] { /* grant the reward */ });
+//   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
+//   auto id = AdController::shared(engine()).gaveRewardMethod.subscribe([] { /* grant the reward */ });
 //
 // Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
 // Update calls); scheduled reloads run on scaled game time; the interstitial waits 1.5 s of real time
@@ -23,7 +23,8 @@
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "plugin/ads/DelegateEvent.h"
+#include "plugin/constants/AdTypes.h"
+#include "plugin/tools/DelegateEvent.h"
 #include "services/mediation/MediationSdk.h"
 #include "services/remote/RemoteConfig.h"
 
@@ -33,20 +34,10 @@ class InappReviewManager;
 
 class AdController : public engine::Component {
  public:
-  enum class AdType : std::int32_t {
-    STATIC = 0,                 // served as an interstitial
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,  // served as a rewarded video
-    NO_AD = 4,                  // the rest only name analytics events
-    OPEN_AD = 5,
-    OPEN_AD_MAX = 6,
-    INTERSTITIAL_LIMITED = 7,
-  };
-  // BANNER, ADAPTIVE and NATIVE all drive the one mediation banner; the other two are ignored.
-  enum class BannerAdTypes : std::int32_t { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3, C_BANNER = 4 };
-  // Shared vocabulary only: nothing reads or writes it.
-  enum class BannerShowing : std::int32_t { None = 0, Banner = 1, Adaptive = 2, Native = 3 };
+  // The enumerations live with the ad layer's shared vocabulary; these are their names here.
+  using AdType = plugin::AdType;
+  using BannerAdTypes = plugin::BannerAdTypes;
+  using BannerShowing = plugin::BannerShowing;
 
   // A date-time of the device's local clock.
   using DateTime = std::chrono::system_clock::time_point;
@@ -69,27 +60,32 @@ class AdController : public engine::Component {
   using rewardedAdShowing = std::function<void()>;
   using rewardedAdShowingFailed = std::function<void()>;
 
-  static inline DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
-  static inline DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
-  static inline DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
-  static inline DelegateEvent<SoundDelegate> updateGameSoundMethod;
-  static inline DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
-  // The events below are never raised by the plugin; subscribers must not expect a call.
-  static inline DelegateEvent<reviewDialog> reviewDialogMethod;
-  static inline DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
-  static inline DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
-  static inline DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
-  static inline DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
-  static inline DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
-  static inline DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
-  static inline DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
-  static inline DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
-  static inline DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
+  // What the controllers of one engine share: the callback events and the live controller. Made when
+  // the engine first asks and gone with it: `AdController::shared(engine).gaveRewardMethod`.
+  struct Shared {
+    DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
+    DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
+    DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
+    DelegateEvent<SoundDelegate> updateGameSoundMethod;
+    DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
+    // The events below are never raised by the plugin; subscribers must not expect a call.
+    DelegateEvent<reviewDialog> reviewDialogMethod;
+    DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
+    DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
+    DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
+    DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
+    DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
+    DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
+    DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
+    DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
+    DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
 
-  // The live controller, set at creation; reads as none before that (and once it is destroyed).
-  static inline engine::Ref<AdController> instance;
-  // The same, but logs an error first when there is none.
-  static AdController* Instance();
+    // The live controller, set at creation; reads as none before that (and once it is destroyed).
+    engine::Ref<AdController> instance;
+    // The same, but logs an error first when there is none.
+  };
+  static Shared& shared(engine::Engine& engine);
+  static AdController* Instance(engine::Engine& engine);
 
   // --- scene settings ---
   bool isAdaptiveBanner = false;             // full-width adaptive banner; also picks the banner analytics event
@@ -128,7 +124,7 @@ class AdController : public engine::Component {
   void PromptRateMenu(bool ratePopUp);
   // Restarts the interstitial cooldown and cancels a show still waiting out its 1.5 s.
   void ResetInterstitialTime();
-  // gaveRewardMethod when AdConstants::sawRewarded is set, else cancelRewardedAdMethod.
+  // gaveRewardMethod when AdConstants::of(engine()).sawRewarded is set, else cancelRewardedAdMethod.
   void DecideForReward();
   // Logs and raises noRewardedVideoMethod.
   void NoAdAvailable();
@@ -167,8 +163,6 @@ class AdController : public engine::Component {
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
 
-  // Tests start each case from a process with no controller and no subscribers.
-  static void resetStatics();
 
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
@@ -212,11 +206,5 @@ class AdController : public engine::Component {
   double clockBaseRealtime_ = 0.0;
 };
 
-std::span<const char* const> enumNames(AdController::AdType);
-std::span<const char* const> enumNames(AdController::BannerAdTypes);
-std::span<const char* const> enumNames(AdController::BannerShowing);
-// The member name ("INTERSTITIAL", "BANNER", ...); the number as text for a value that names none.
-std::string toString(AdController::AdType type);
-std::string toString(AdController::BannerAdTypes type);
 
 }  // namespace plugin

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 
@@ -86,8 +86,8 @@ void AdController::HideBanner() {
 void AdController::BannerOnAdLoadedEvent() {
   engine::log::info("-------- Banner ad Loaded ");
   if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
-  if (VantleAnalysisManager::Instance)
-    VantleAnalysisManager::Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
+  if (VantleAnalysisManager::shared(engine()).Instance)
+    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
   canDestoryBanner = false;
   isBannerAdShowing = true;
   isBannerAdisbeingLoaded = false;

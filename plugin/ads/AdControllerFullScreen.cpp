@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
@@ -17,8 +17,6 @@ namespace {
 
 // Real seconds between the decision to show an interstitial and its display.
 constexpr float kInterstitialDelaySeconds = 1.5f;
-// Position of the interstitial cooldown (seconds) in the remote data table.
-constexpr std::size_t kInterstitialCooldownEntry = 7;
 
 }  // namespace
 
@@ -49,9 +47,9 @@ void AdController::InterstitialOnAdLoadFailed(const services::MediationError& er
 
 int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
-  VantleAnalysisManager* manager = VantleAnalysisManager::instance();
+  VantleAnalysisManager* manager = VantleAnalysisManager::instance(engine());
   if (!manager) return 0;
-  return manager->remote_Data[kInterstitialCooldownEntry].DefaultValue_Number;
+  return manager->remote_Data[RemoteEntry::InterstitialCooldown].DefaultValue_Number;
 }
 
 void AdController::ShowInterstitial() {
@@ -68,9 +66,9 @@ void AdController::ShowInterstitial() {
     engine::log::info("Interstitial on Cooldown");
     return;
   }
-  if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::INTERSTITIAL);
+  if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::INTERSTITIAL);
   UpdateGameSound(false);
-  AdConstants::resumeFromAds = true;
+  AdConstants::of(engine()).resumeFromAds = true;
   interstitialDelayCoroutine = startRoutine(showInterstitialAfterDelay());
   revealCongratulationText(engine());
 }
@@ -90,15 +88,15 @@ void AdController::ResetInterstitialTime() {
 }
 
 void AdController::InterstitialOnAdShowFailedEvent(const services::MediationError& error) {
-  AdConstants::resumeFromAds = false;
+  AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Interstitial failed to display with error code: " + error.description + " --------");
   UpdateGameSound(true);
   LoadInterstitial();
 }
 
 void AdController::InterstitialOnAdClosedEvent() {
-  AdConstants::resumeFromAds = false;
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::of(engine()).resumeFromAds = false;
+  AdConstants::of(engine()).IsAdWasShowing = true;
   engine::log::info("-------- Interstitial dismissed --------");
   ResetInterstitialTime();
   UpdateGameSound(true);
@@ -108,12 +106,12 @@ void AdController::InterstitialOnAdClosedEvent() {
 // ---- rewarded ----
 
 void AdController::ShowRewardedAd() {
-  AdConstants::sawRewarded = false;
+  AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
   if (mediation && mediation->isRewardedVideoAvailable()) {
-    if (VantleAnalysisManager::Instance) VantleAnalysisManager::Instance->AdAnalysis(AdType::REWARDED);
+    if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
-    AdConstants::resumeFromAds = true;
+    AdConstants::of(engine()).resumeFromAds = true;
     mediation->showRewardedVideo();
     return;
   }
@@ -129,22 +127,22 @@ void AdController::RewardedVideoOnAdAvailable() {
 
 void AdController::RewardedVideoOnAdRewardedEvent() {
   engine::log::info("-------- Rewarded ad received reward --------");
-  AdConstants::sawRewarded = true;
+  AdConstants::of(engine()).sawRewarded = true;
 }
 
 void AdController::RewardedVideoOnAdClosedEvent() {
-  AdConstants::resumeFromAds = false;
+  AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Rewarded ad dismissed --------");
   currentTime_Rewarded = now();
   UpdateGameSound(true);
-  AdConstants::IsAdWasShowing = true;
+  AdConstants::of(engine()).IsAdWasShowing = true;
   DecideForReward();
 }
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
   ++rewardedRetryAttempt;
   const float delay = retryDelaySeconds(rewardedRetryAttempt);
-  AdConstants::resumeFromAds = false;
+  AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Rewarded ad failed to display --------");
   UpdateGameSound(true);
   // No operation of this name exists: the engine notes the miss and nothing runs. The SDK keeps a
@@ -153,7 +151,7 @@ void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationErr
 }
 
 void AdController::DecideForReward() {
-  if (AdConstants::sawRewarded) {
+  if (AdConstants::of(engine()).sawRewarded) {
     engine::log::info("DecideForReward GaveReward");
     GaveReward();
   } else {
@@ -164,17 +162,17 @@ void AdController::DecideForReward() {
 
 void AdController::GaveReward() {
   engine::log::info("-------- Gave Reward --------");
-  gaveRewardMethod.raise();
+  shared(engine()).gaveRewardMethod.raise();
 }
 
 void AdController::CancelReward() {
   engine::log::info("-------- Reward Skipped --------");
-  cancelRewardedAdMethod.raise();
+  shared(engine()).cancelRewardedAdMethod.raise();
 }
 
 void AdController::NoAdAvailable() {
   engine::log::info("-------- No Rewarded Ad Available --------");
-  noRewardedVideoMethod.raise();
+  shared(engine()).noRewardedVideoMethod.raise();
 }
 
 }  // namespace plugin

@@ -25,5 +25,11 @@ std::string AdsIds::SDKKey(engine::Engine& engine) { return deploymentIds(engine
 std::string AdsIds::AppOpenAdTier1(engine::Engine& engine) { return deploymentIds(engine).appOpenTierIds[0]; }
 std::string AdsIds::AppOpenAdTier2(engine::Engine& engine) { return deploymentIds(engine).appOpenTierIds[1]; }
 std::string AdsIds::AppOpenAdTier3(engine::Engine& engine) { return deploymentIds(engine).appOpenTierIds[2]; }
+std::string AdsIds::AdmobInterstitialId(engine::Engine& engine) { return deploymentIds(engine).admobInterstitialId; }
+std::string AdsIds::AdmobRewardedTier1(engine::Engine& engine) { return deploymentIds(engine).admobRewardedTierIds[0]; }
+std::string AdsIds::AdmobRewardedTier2(engine::Engine& engine) { return deploymentIds(engine).admobRewardedTierIds[1]; }
+std::string AdsIds::AdmobRewardedTier3(engine::Engine& engine) { return deploymentIds(engine).admobRewardedTierIds[2]; }
+std::string AdsIds::AdmobBannerId(engine::Engine& engine) { return deploymentIds(engine).admobBannerId; }
+std::vector<std::string> AdsIds::TestDeviceIds(engine::Engine& engine) { return deploymentIds(engine).testDeviceIds; }
 
 }  // namespace plugin

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 
@@ -64,9 +64,9 @@ void NativeAndroidRateDialogListener::starsClickedByName(const std::string& star
 
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
   if (index >= kHighRatingIndex) {
-    AdConstants::IsAdWasShowing = true;
-    if (AdController::instance && AdController::instance->iapInstance)
-      AdController::instance->iapInstance->showRateMenu();
+    AdConstants::of(engine()).IsAdWasShowing = true;
+    if (AdController::shared(engine()).instance && AdController::shared(engine()).instance->iapInstance)
+      AdController::shared(engine()).instance->iapInstance->showRateMenu();
     AdConstants::userHasRatedApp(engine());
   }
   laterBtnClicked();

@@ -8,46 +8,47 @@
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
 #include "services/mediation/MediationSdk.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace plugin {
 
 namespace {
 
-constexpr const char* kRevenueCacheKey = "tROAS";
+constexpr const char* kRevenueCacheKey = keys::kRevenueCachePrefix;
 // The mediation platform the impression data comes from, as the analytics reports name it.
 constexpr const char* kMediationPlatform = "ironSource";
 
-const char* eventName(AdController::AdType adType) {
+const char* eventName(AdType adType) {
   switch (adType) {
-    case AdController::AdType::STATIC: return "ad_static";
-    case AdController::AdType::INTERSTITIAL: return "ad_interstitial";
-    case AdController::AdType::REWARDED: return "ad_rewarded";
-    case AdController::AdType::REWARDED_INTERSTITIAL: return "ad_rewarded_interstitial";
-    case AdController::AdType::NO_AD: return "ad_no_reward";
-    case AdController::AdType::OPEN_AD: return "ad_app_open";
-    case AdController::AdType::OPEN_AD_MAX: return "ad_app_open_max";
-    case AdController::AdType::INTERSTITIAL_LIMITED: return "ad_limited_interstitial";
+    case AdType::STATIC: return "ad_static";
+    case AdType::INTERSTITIAL: return "ad_interstitial";
+    case AdType::REWARDED: return "ad_rewarded";
+    case AdType::REWARDED_INTERSTITIAL: return "ad_rewarded_interstitial";
+    case AdType::NO_AD: return "ad_no_reward";
+    case AdType::OPEN_AD: return "ad_app_open";
+    case AdType::OPEN_AD_MAX: return "ad_app_open_max";
+    case AdType::INTERSTITIAL_LIMITED: return "ad_limited_interstitial";
   }
   return nullptr;
 }
 
-const char* eventName(AdController::BannerAdTypes adType) {
+const char* eventName(BannerAdTypes adType) {
   switch (adType) {
-    case AdController::BannerAdTypes::BANNER: return "ad_banner";
-    case AdController::BannerAdTypes::ADAPTIVE: return "ad_adaptive_banner";
-    case AdController::BannerAdTypes::NATIVE: return "ad_native";
+    case BannerAdTypes::BANNER: return "ad_banner";
+    case BannerAdTypes::ADAPTIVE: return "ad_adaptive_banner";
+    case BannerAdTypes::NATIVE: return "ad_native";
     default: return nullptr;
   }
 }
 
 }  // namespace
 
-void VantleAnalysisManager::AdAnalysis(AdController::AdType adType) {
+void VantleAnalysisManager::AdAnalysis(AdType adType) {
   if (!sendAnalytics) return;
   if (const char* name = eventName(adType)) AdAnalysis(std::string(name));
 }
 
-void VantleAnalysisManager::AdAnalysis(AdController::BannerAdTypes adType) {
+void VantleAnalysisManager::AdAnalysis(BannerAdTypes adType) {
   if (!sendAnalytics) return;
   if (const char* name = eventName(adType)) AdAnalysis(std::string(name));
 }

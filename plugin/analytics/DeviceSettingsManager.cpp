@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/device/DeviceInfo.h"
@@ -116,36 +116,37 @@ void DeviceSettingsManager::CheckDevice() {
       runTests(entry, memberName(entry.os));
     }
   }
-  if (!(AdConstants::isLowEndDevice && AdConstants::limitAds)) ApplyAllAdsSettings();
+  if (!(AdConstants::of(engine()).isLowEndDevice && AdConstants::of(engine()).limitAds)) ApplyAllAdsSettings();
   ShowReadOnlyProperties();
 }
 
 void DeviceSettingsManager::copyIntoSwitches(const AdsControl& control, const AdsControl& appOpenFrom) {
-  AdConstants::adDelay = control.AdDelay;
-  AdConstants::showBannerAd = control.banner;
-  AdConstants::showAdaptiveBannerAd = control.adaptiveBanner;
-  AdConstants::showNativeBannerAd = control.native;
-  AdConstants::showStaticAd = control.staticAd;
-  AdConstants::showInterstitialAd = control.interstitialAd;
-  AdConstants::showRewardedAd = control.RewardedAd;
-  AdConstants::showRewardedInterstitialAd = control.RewardedInterstitialAd;
-  AdConstants::showApplovinAppOpen = control.ApplovinAppOpenAd;
-  AdConstants::showAdmobAppOpen = appOpenFrom.AdmobAppOpenAd;
+  AdConstants& switches = AdConstants::of(engine());
+  switches.adDelay = control.AdDelay;
+  switches.showBannerAd = control.banner;
+  switches.showAdaptiveBannerAd = control.adaptiveBanner;
+  switches.showNativeBannerAd = control.native;
+  switches.showStaticAd = control.staticAd;
+  switches.showInterstitialAd = control.interstitialAd;
+  switches.showRewardedAd = control.RewardedAd;
+  switches.showRewardedInterstitialAd = control.RewardedInterstitialAd;
+  switches.showApplovinAppOpen = control.ApplovinAppOpenAd;
+  switches.showAdmobAppOpen = appOpenFrom.AdmobAppOpenAd;
 }
 
 void DeviceSettingsManager::SetAdsControl(DeviceLowMemorySettings settings) {
-  if (settings.lowEndDevice) AdConstants::isLowEndDevice = true;
-  if (settings.limitAds) AdConstants::limitAds = true;
+  if (settings.lowEndDevice) AdConstants::of(engine()).isLowEndDevice = true;
+  if (settings.limitAds) AdConstants::of(engine()).limitAds = true;
   if (!_adsSettings) {
     engine::log::error("DeviceSettingsManager: no working settings yet; only the grading flags were set");
     return;
   }
   const DeviceSettings& prepared = _adsSettings->deviceSettings;
-  if (AdConstants::isLowEndDevice) {
+  if (AdConstants::of(engine()).isLowEndDevice) {
     engine::log::info("========== Applying Low End Settings =============");
     copyIntoSwitches(prepared.lowEndDeviceSettings, prepared.limitadsettings);
   }
-  if (AdConstants::limitAds) {
+  if (AdConstants::of(engine()).limitAds) {
     engine::log::info("========== Applying limit Ads Settings =============");
     copyIntoSwitches(prepared.limitadsettings, prepared.limitadsettings);
   }
@@ -155,11 +156,11 @@ void DeviceSettingsManager::ApplyAllAdsSettings() {
   engine::log::info("applying all settings");
   const AdsControl& all = _adsSettings->deviceSettings.allDevicesSettings;
   // The adaptive banner and AdMob app-open switches keep their values.
-  const bool adaptive = AdConstants::showAdaptiveBannerAd;
-  const bool admobAppOpen = AdConstants::showAdmobAppOpen;
+  const bool adaptive = AdConstants::of(engine()).showAdaptiveBannerAd;
+  const bool admobAppOpen = AdConstants::of(engine()).showAdmobAppOpen;
   copyIntoSwitches(all, all);
-  AdConstants::showAdaptiveBannerAd = adaptive;
-  AdConstants::showAdmobAppOpen = admobAppOpen;
+  AdConstants::of(engine()).showAdaptiveBannerAd = adaptive;
+  AdConstants::of(engine()).showAdmobAppOpen = admobAppOpen;
   engine::log::info("applied all settings");
 }
 
@@ -202,24 +203,24 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
 
 void DeviceSettingsManager::ShowReadOnlyProperties() {
   showProperity = true;
-  lowEndDeviceSettings = AdConstants::isLowEndDevice;
-  LimitAdsDeviceSettings = AdConstants::limitAds;
-  ShowBanner = AdConstants::showBannerAd;
-  ShowNativeBanner = AdConstants::showNativeBannerAd;
-  ShowStatic = AdConstants::showStaticAd;
-  ShowInterstitial = AdConstants::showInterstitialAd;
-  ShowRewarded = AdConstants::showRewardedAd;
-  ShowRewardedInterstitial = AdConstants::showRewardedInterstitialAd;
-  showAppOpenAd = AdConstants::showApplovinAppOpen;
+  lowEndDeviceSettings = AdConstants::of(engine()).isLowEndDevice;
+  LimitAdsDeviceSettings = AdConstants::of(engine()).limitAds;
+  ShowBanner = AdConstants::of(engine()).showBannerAd;
+  ShowNativeBanner = AdConstants::of(engine()).showNativeBannerAd;
+  ShowStatic = AdConstants::of(engine()).showStaticAd;
+  ShowInterstitial = AdConstants::of(engine()).showInterstitialAd;
+  ShowRewarded = AdConstants::of(engine()).showRewardedAd;
+  ShowRewardedInterstitial = AdConstants::of(engine()).showRewardedInterstitialAd;
+  showAppOpenAd = AdConstants::of(engine()).showApplovinAppOpen;
   engine::log::info(fmt::format(
       "<================ Current Ads Settings ================>\n"
       "Is Low End: {0}\nIs Limit Ads: {1}\nIs Low Memory Ads: {2}\nShow Banner Ads: {3}\nshow Native Banner Ad: {4}\n"
       "Show Static Ad: {5}\nShow Interstitial Ad: {6}\nShow Rewarded Ad: {7}\nShow Rewarded Interstitial Ad: {8}\n"
       "Show App Open Ad: {9}\n<================ End ================>",
-      truth(AdConstants::isLowEndDevice), truth(AdConstants::limitAds), truth(LowMemoryAdsSettings),
-      truth(AdConstants::showBannerAd), truth(AdConstants::showNativeBannerAd), truth(AdConstants::showStaticAd),
-      truth(AdConstants::showInterstitialAd), truth(AdConstants::showRewardedAd),
-      truth(AdConstants::showRewardedInterstitialAd), truth(AdConstants::showApplovinAppOpen)));
+      truth(AdConstants::of(engine()).isLowEndDevice), truth(AdConstants::of(engine()).limitAds), truth(LowMemoryAdsSettings),
+      truth(AdConstants::of(engine()).showBannerAd), truth(AdConstants::of(engine()).showNativeBannerAd), truth(AdConstants::of(engine()).showStaticAd),
+      truth(AdConstants::of(engine()).showInterstitialAd), truth(AdConstants::of(engine()).showRewardedAd),
+      truth(AdConstants::of(engine()).showRewardedInterstitialAd), truth(AdConstants::of(engine()).showApplovinAppOpen)));
 }
 
 }  // namespace plugin

@@ -57,7 +57,7 @@ class DeviceSettingsManager : public engine::Component {
   void ShowReadOnlyProperties();
   std::string SaveJson(const DeviceSettings& settings) { return saveDeviceSettingsJson(settings); }
   // Copies an AdsControl into the switches; `appOpenFrom` supplies showAdmobAppOpen.
-  static void copyIntoSwitches(const AdsControl& control, const AdsControl& appOpenFrom);
+  void copyIntoSwitches(const AdsControl& control, const AdsControl& appOpenFrom);
 };
 
 }  // namespace plugin

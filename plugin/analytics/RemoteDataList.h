@@ -11,6 +11,7 @@
 
 #include "engine/core/Fields.h"
 #include "plugin/analytics/FirebaseRemoteData.h"
+#include "plugin/constants/RemoteEntries.h"
 
 namespace plugin {
 
@@ -20,6 +21,8 @@ class RemoteDataList {
   bool empty() const { return entries_.empty(); }
   FirebaseRemoteData& operator[](std::size_t position);
   const FirebaseRemoteData& operator[](std::size_t position) const;
+  FirebaseRemoteData& operator[](RemoteEntry entry) { return (*this)[position(entry)]; }
+  const FirebaseRemoteData& operator[](RemoteEntry entry) const { return (*this)[position(entry)]; }
   std::shared_ptr<FirebaseRemoteData> shared(std::size_t position) const;
   bool contains(const FirebaseRemoteData& entry) const;
 

@@ -5,8 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "plugin/ads/AdConstants.h"
-#include "plugin/ads/AdController.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/RemoteValues.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
@@ -96,7 +95,7 @@ void VantleAnalysisManager::OnRemoteDataFetched() {
     if (!result.ok) {
       failure = result.error;
     } else {
-      if (AdController::instance) AdController::instance->OnFirebaseCompleteFetching(values);
+      shared(engine()).remoteValuesApplied.raise(values);
       engine::log::info(AdConstants::Colorize("Custom Firebase Fetched", "Green", true));
     }
   } catch (const std::exception& e) {

@@ -1,10 +1,11 @@
 #include "plugin/analytics/VantleAnalysisManager.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
@@ -18,18 +19,14 @@ namespace plugin {
 
 ENGINE_COMPONENT(VantleAnalysisManager)
 
-VantleAnalysisManager* VantleAnalysisManager::instance() {
-  if (!Instance) {
+VantleAnalysisManager::Shared& VantleAnalysisManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
+
+VantleAnalysisManager* VantleAnalysisManager::instance(engine::Engine& engine) {
+  if (!shared(engine).Instance) {
     engine::log::error("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
     return nullptr;
   }
-  return Instance.get();
-}
-
-void VantleAnalysisManager::resetStatics() {
-  Instance = nullptr;
-  RemoveAdsPriceString = "GET";
-  PremiumPriceString = "GET";
+  return shared(engine).Instance.get();
 }
 
 void VantleAnalysisManager::fields(engine::Fields& f) {
@@ -54,15 +51,15 @@ ServiceHub* VantleAnalysisManager::hub() {
 }
 
 void VantleAnalysisManager::Awake() {
-  if (Instance && Instance.get() != this) {
+  if (shared(engine()).Instance && shared(engine()).Instance.get() != this) {
     engine::destroy(object());
     return;
   }
-  Instance = this;
+  shared(engine()).Instance = this;
 }
 
 void VantleAnalysisManager::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (shared(engine()).Instance.get() == this) shared(engine()).Instance = nullptr;
 }
 
 void VantleAnalysisManager::Start() {
@@ -109,7 +106,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
-  remote_adsSettings->name = "Device_Settings";
+  remote_adsSettings->name = info(RemoteEntry::DeviceSettings).name;
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
@@ -125,7 +122,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
   remote_LowEndDevices->type = DataType::JSON;
-  remote_LowEndDevices->name = "LowEndDevices";
+  remote_LowEndDevices->name = info(RemoteEntry::LowEndDevices).name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
   remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {

@@ -3,8 +3,8 @@
 // remote data table, starts the analytics and crash-reporting services, fetches the remote values
 // into the table, and turns advert shows and paid impressions into analytics and attribution calls.
 //
-//   VantleAnalysisManager* m = VantleAnalysisManager::instance();   // logs when there is none
-//   bool bannerOn = m->remote_Data[1].DefaultValue_Boolean;          // by position, see docs/remote-config.md
+//   VantleAnalysisManager* m = VantleAnalysisManager::instance(engine());   // logs when there is none
+//   bool bannerOn = m->remote_Data[RemoteEntry::Banner].DefaultValue_Boolean;  // docs/remote-config.md
 //
 // Timing: every service callback it handles runs on the main thread in the services' pump phase;
 // the start-up routine resumes in the routine phase of the frame after its dependency check ended.
@@ -13,7 +13,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
-#include "plugin/ads/AdController.h"
+#include "plugin/constants/AdTypes.h"
+#include "services/core/Event.h"
+#include "services/remote/RemoteConfig.h"
 #include "plugin/analytics/FirebaseRemoteData.h"
 #include "plugin/analytics/RemoteDataList.h"
 #include "plugin/analytics/SceneEvent.h"
@@ -41,16 +43,24 @@ class VantleAnalysisManager : public engine::Component {
   RemoteDataList remote_Data;
   std::shared_ptr<FirebaseRemoteData> remote_adsSettings;     // "Device_Settings", made at start
   std::shared_ptr<FirebaseRemoteData> remote_LowEndDevices;   // "LowEndDevices", made at start
-  static inline engine::Ref<VantleAnalysisManager> Instance;
+  // What the managers of one engine share, made when the engine first asks and gone with it.
+  struct Shared {
+    engine::Ref<VantleAnalysisManager> Instance;
+    // Raised with every value of a fetch that was written into the table without error; the ad
+    // controller takes them from here (`OnFirebaseCompleteFetching`).
+    services::Event<const services::ConfigValues&> remoteValuesApplied;
+    std::string RemoveAdsPriceString = "GET";
+    std::string PremiumPriceString = "GET";
+  };
+  static Shared& shared(engine::Engine& engine);
   // The live manager; logs an error and returns null when there is none.
-  static VantleAnalysisManager* instance();
+  static VantleAnalysisManager* instance(engine::Engine& engine);
 
   // --- remote configuration ---
   SceneEvent OnFirebaseInitialized;      // after the service start-up, whatever its outcome
   SceneEvent OnRemoteConfigInitialized;  // after a fetch that succeeded (values applied) or failed
   bool sendAnalytics = true;             // gate of every analytics event of the plugin
-  static inline std::string RemoveAdsPriceString = "GET";
-  static inline std::string PremiumPriceString = "GET";
+
 
   // Starts a fetch; nothing in the code calls it (scene data binds it, e.g. to OnFirebaseInitialized).
   void FetchFireBase();
@@ -58,8 +68,8 @@ class VantleAnalysisManager : public engine::Component {
   void OnFetchLowEndDevicesSettings(FirebaseRemoteData& entry);
 
   // --- advert analytics ---
-  void AdAnalysis(AdController::AdType adType);
-  void AdAnalysis(AdController::BannerAdTypes adType);
+  void AdAnalysis(AdType adType);
+  void AdAnalysis(BannerAdTypes adType);
   // One mediation impression: an "ad_impression" event and an attribution report.
   void PaidAdAnalytics(const services::MediationImpressionData& impressionData);
   // One AdMob paid event, batched per format under "tROAS" + adFormat until 0.01 is reached.
@@ -75,9 +85,6 @@ class VantleAnalysisManager : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<VantleAnalysisManager>& ops);
-
-  // Tests start each case from a process without a manager.
-  static void resetStatics();
 
  private:
   engine::Routine firebaseAnalysis();

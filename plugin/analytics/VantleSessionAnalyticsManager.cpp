@@ -7,6 +7,7 @@
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
+#include "engine/core/EngineState.h"
 
 namespace plugin {
 
@@ -20,18 +21,18 @@ const std::array<VantleSessionAnalyticsManager::Threshold, 12>& VantleSessionAna
   using M = VantleSessionAnalyticsManager;
   using S = SessionThreshold;
   static const std::array<Threshold, 12> table{{
-      {S::Session_1_Minutes, 60, &M::for1minutes, &on1minuteMethod},
-      {S::Session_2_Minutes, 120, &M::for2minutes, &on2minuteMethod},
-      {S::Session_3_Minutes, 180, &M::for3minutes, &on3minuteMethod},
-      {S::Session_4_Minutes, 240, &M::for4minutes, &on4minuteMethod},
-      {S::Session_5_Minutes, 300, &M::for5minutes, &on5minuteMethod},
-      {S::Session_10_Minutes, 600, &M::for10minutes, &on10minuteMethod},
-      {S::Session_15_Minutes, 900, &M::for15minutes, &on15minuteMethod},
-      {S::Session_20_Minutes, 1200, &M::for20minutes, &on20minuteMethod},
-      {S::Session_25_Minutes, 1500, &M::for25minutes, &on25minuteMethod},
-      {S::Session_30_Minutes, 1800, &M::for30minutes, &on30minuteMethod},
-      {S::Session_35_Minutes, 2100, &M::for35minutes, &on35minuteMethod},
-      {S::Session_40_Minutes, 2400, &M::for40minutes, &on40minuteMethod},
+      {S::Session_1_Minutes, 60, &M::for1minutes, &Shared::on1minuteMethod},
+      {S::Session_2_Minutes, 120, &M::for2minutes, &Shared::on2minuteMethod},
+      {S::Session_3_Minutes, 180, &M::for3minutes, &Shared::on3minuteMethod},
+      {S::Session_4_Minutes, 240, &M::for4minutes, &Shared::on4minuteMethod},
+      {S::Session_5_Minutes, 300, &M::for5minutes, &Shared::on5minuteMethod},
+      {S::Session_10_Minutes, 600, &M::for10minutes, &Shared::on10minuteMethod},
+      {S::Session_15_Minutes, 900, &M::for15minutes, &Shared::on15minuteMethod},
+      {S::Session_20_Minutes, 1200, &M::for20minutes, &Shared::on20minuteMethod},
+      {S::Session_25_Minutes, 1500, &M::for25minutes, &Shared::on25minuteMethod},
+      {S::Session_30_Minutes, 1800, &M::for30minutes, &Shared::on30minuteMethod},
+      {S::Session_35_Minutes, 2100, &M::for35minutes, &Shared::on35minuteMethod},
+      {S::Session_40_Minutes, 2400, &M::for40minutes, &Shared::on40minuteMethod},
   }};
   return table;
 }
@@ -45,10 +46,6 @@ const char* VantleSessionAnalyticsManager::toString(SessionThreshold threshold) 
   return index < kNames.size() ? kNames[index] : "";
 }
 
-void VantleSessionAnalyticsManager::resetStatics() {
-  Instance = nullptr;
-  for (const Threshold& t : thresholds()) t.event->clear();
-}
 
 void VantleSessionAnalyticsManager::fields(engine::Fields& f) {
   f("for1minutes", for1minutes);
@@ -65,14 +62,18 @@ void VantleSessionAnalyticsManager::fields(engine::Fields& f) {
   f("for40minutes", for40minutes);
 }
 
-void VantleSessionAnalyticsManager::Awake() { Instance = this; }
+VantleSessionAnalyticsManager::Shared& VantleSessionAnalyticsManager::shared(engine::Engine& engine) {
+  return engine::stateOf<Shared>(engine);
+}
+
+void VantleSessionAnalyticsManager::Awake() { shared(engine()).Instance = this; }
 
 void VantleSessionAnalyticsManager::Start() { startRoutine(countSeconds()); }
 
 engine::Routine VantleSessionAnalyticsManager::countSeconds() {
   co_await engine::WaitRealSeconds{0.5f};
   currentMinutes = 0;
-  if (!VantleAnalysisManager::instance()) co_return;
+  if (!VantleAnalysisManager::instance(engine())) co_return;
   // Each second is waited for up to its due time from the start, so frame rounding never adds up.
   double due = engine().time().realtimeSinceStartupPrecise();
   for (int i = 0;;) {
@@ -82,7 +83,7 @@ engine::Routine VantleSessionAnalyticsManager::countSeconds() {
       if (i != t.seconds || !(this->*t.enabled)) continue;
       SendAnalytics(toString(t.member));
       currentMinutes = t.seconds / 60;
-      t.event->raise();
+      (shared(engine()).*t.event).raise();
     }
     ++i;
     if (i > kLastSecond) co_return;
@@ -90,7 +91,7 @@ engine::Routine VantleSessionAnalyticsManager::countSeconds() {
 }
 
 void VantleSessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
-  VantleAnalysisManager* analysis = VantleAnalysisManager::instance();
+  VantleAnalysisManager* analysis = VantleAnalysisManager::instance(engine());
   if (!analysis || !analysis->sendAnalytics) return;
   ServiceHub* hub = ServiceHub::find(engine());
   if (!hub) return;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "plugin/ads/DelegateEvent.h"
+#include "plugin/tools/DelegateEvent.h"
 
 namespace plugin {
 
@@ -46,32 +46,37 @@ class VantleSessionAnalyticsManager : public engine::Component {
   using on40minute = std::function<void()>;
 
   bool for1minutes = false;
-  static inline DelegateEvent<on1minute> on1minuteMethod;
   bool for2minutes = false;
-  static inline DelegateEvent<on2minute> on2minuteMethod;
   bool for3minutes = false;
-  static inline DelegateEvent<on3minute> on3minuteMethod;
   bool for4minutes = false;
-  static inline DelegateEvent<on4minute> on4minuteMethod;
   bool for5minutes = false;
-  static inline DelegateEvent<on5minute> on5minuteMethod;
   bool for10minutes = false;
-  static inline DelegateEvent<on10minute> on10minuteMethod;
   bool for15minutes = false;
-  static inline DelegateEvent<on15minute> on15minuteMethod;
   bool for20minutes = false;
-  static inline DelegateEvent<on20minute> on20minuteMethod;
   bool for25minutes = false;
-  static inline DelegateEvent<on25minute> on25minuteMethod;
   bool for30minutes = false;
-  static inline DelegateEvent<on30minute> on30minuteMethod;
   bool for35minutes = false;
-  static inline DelegateEvent<on35minute> on35minuteMethod;
   bool for40minutes = false;
-  static inline DelegateEvent<on40minute> on40minuteMethod;
 
   std::int32_t currentMinutes = 0;  // minutes of the last threshold reached; read by nothing
-  static inline engine::Ref<VantleSessionAnalyticsManager> Instance;
+  // What the managers of one engine share: the milestone events and the live manager. Made when the
+  // engine first asks and gone with it: `VantleSessionAnalyticsManager::shared(engine).on1minuteMethod`.
+  struct Shared {
+    DelegateEvent<on1minute> on1minuteMethod;
+    DelegateEvent<on2minute> on2minuteMethod;
+    DelegateEvent<on3minute> on3minuteMethod;
+    DelegateEvent<on4minute> on4minuteMethod;
+    DelegateEvent<on5minute> on5minuteMethod;
+    DelegateEvent<on10minute> on10minuteMethod;
+    DelegateEvent<on15minute> on15minuteMethod;
+    DelegateEvent<on20minute> on20minuteMethod;
+    DelegateEvent<on25minute> on25minuteMethod;
+    DelegateEvent<on30minute> on30minuteMethod;
+    DelegateEvent<on35minute> on35minuteMethod;
+    DelegateEvent<on40minute> on40minuteMethod;
+    engine::Ref<VantleSessionAnalyticsManager> Instance;
+  };
+  static Shared& shared(engine::Engine& engine);
 
   static const char* toString(SessionThreshold threshold);
 
@@ -79,15 +84,12 @@ class VantleSessionAnalyticsManager : public engine::Component {
   void Start() override;
   void fields(engine::Fields& f) override;
 
-  // Tests start each case without an instance and without subscribers.
-  static void resetStatics();
-
  private:
   struct Threshold {
     SessionThreshold member;
     int seconds;
     bool VantleSessionAnalyticsManager::*enabled;
-    services::Event<>* event;
+    DelegateEvent<on1minute> Shared::*event;  // every milestone event has this type
   };
   static const std::array<Threshold, 12>& thresholds();
 

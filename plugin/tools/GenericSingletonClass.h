@@ -6,10 +6,12 @@
 //
 // At creation a T marks its object to survive scene loads; a second T (a reloaded scene bringing its
 // object again) destroys its own object and leaves the first one in place. `Instance` finds an active T
-// already in the scene, or makes a bare one on a new object named after the type.
+// already in the scene, or makes a bare one on a new object named after the type. Each engine has
+// its own T.
 #include <cassert>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Object.h"
 
 namespace plugin {
@@ -18,6 +20,7 @@ template <class T>
 class GenericSingletonClass : public engine::Component {
  public:
   static T& Instance(engine::Engine& engine) {
+    engine::Ref<T>& instance = live(engine);
     if (!instance) instance = engine.world().findComponent<T>();
     if (!instance) {
       engine::Object& holder = engine.world().createObject(engine::componentType<T>().name);
@@ -31,6 +34,7 @@ class GenericSingletonClass : public engine::Component {
   // The creation step; a derived type that needs its own calls this first.
   void Awake() override {
     object().setSurvivesSceneLoads(true);
+    engine::Ref<T>& instance = live(engine());
     if (instance && instance.get() != static_cast<T*>(this)) {
       engine::destroy(object());
       return;
@@ -39,12 +43,13 @@ class GenericSingletonClass : public engine::Component {
   }
 
   // The live T without searching or creating (none before the first one exists).
-  static T* peek() { return instance.get(); }
-  // Tests start each case from no instance.
-  static void resetInstance() { instance = nullptr; }
+  static T* peek(engine::Engine& engine) { return live(engine).get(); }
 
  private:
-  static inline engine::Ref<T> instance;
+  struct Live {
+    engine::Ref<T> instance;
+  };
+  static engine::Ref<T>& live(engine::Engine& engine) { return engine::stateOf<Live>(engine).instance; }
 };
 
 }  // namespace plugin

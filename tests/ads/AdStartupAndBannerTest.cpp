@@ -20,7 +20,7 @@ TEST_F(AdStartup, CreationRunsItsStepsInOrderAndReadinessLoadsTheFirstInterstiti
   // (this one has no settings template, so it only says so).
   AdController& ads =
       startController(0, [](AdController& c) { c.object().addComponent<plugin::DeviceSettingsManager>(); });
-  EXPECT_EQ(AdController::instance.get(), &ads);
+  EXPECT_EQ(AdController::shared(eng).instance.get(), &ads);
   EXPECT_EQ(AdConstants::getGameSession(eng), 1);
   EXPECT_TRUE(ads.object().survivesSceneLoads());
   ASSERT_TRUE(ads.iapInstance);
@@ -92,7 +92,7 @@ TEST_F(AdStartup, ASecondControllerDestroysItsObjectAndTouchesNothing) {
   EXPECT_EQ(logs.lines().size(), logLinesBefore);
   eng.frame();
   EXPECT_EQ(eng.world().find("AdPlugin (copy)"), nullptr);
-  EXPECT_EQ(AdController::instance.get(), &first);
+  EXPECT_EQ(AdController::shared(eng).instance.get(), &first);
   EXPECT_EQ(AdConstants::getGameSession(eng), 1);
   EXPECT_EQ(sdk.events.bannerLoaded.size(), 1u);
   EXPECT_EQ(sdk.events.interstitialReady.size(), 1u);

@@ -18,31 +18,53 @@ using plugin::AdConstants;
 using plugin::AdController;
 
 TEST(AdEvents, MulticastTwiceCallsTwiceAndRemovingOneLeavesTheOther) {
-  FreshStatics statics;
-  AdController::gaveRewardMethod.raise();  // nobody listens: nothing happens
+  engine::Engine eng{headlessOptions()};
+  AdController::shared(eng).gaveRewardMethod.raise();  // nobody listens: nothing happens
   int calls = 0;
   const auto handler = [&calls] { ++calls; };
-  const auto first = AdController::gaveRewardMethod.subscribe(handler);
-  AdController::gaveRewardMethod.subscribe(handler);
-  AdController::gaveRewardMethod.raise();
+  const auto first = AdController::shared(eng).gaveRewardMethod.subscribe(handler);
+  AdController::shared(eng).gaveRewardMethod.subscribe(handler);
+  AdController::shared(eng).gaveRewardMethod.raise();
   EXPECT_EQ(calls, 2);
-  AdController::gaveRewardMethod.unsubscribe(first);
-  AdController::gaveRewardMethod.raise();
+  AdController::shared(eng).gaveRewardMethod.unsubscribe(first);
+  AdController::shared(eng).gaveRewardMethod.raise();
   EXPECT_EQ(calls, 3);
 
   std::vector<bool> sound;
-  AdController::updateGameSoundMethod.subscribe([&sound](bool on) { sound.push_back(on); });
-  AdController::updateGameSoundMethod.raise(false);
+  AdController::shared(eng).updateGameSoundMethod.subscribe([&sound](bool on) { sound.push_back(on); });
+  AdController::shared(eng).updateGameSoundMethod.raise(false);
   EXPECT_EQ(sound, std::vector<bool>{false});
 }
 
+// The switches, the events and the live controller belong to an engine: two engines in one process
+// never see each other's, and a new engine starts from the initial values.
+TEST(AdEvents, TwoEnginesInOneProcessShareNothing) {
+  engine::Engine a{headlessOptions()};
+  engine::Engine b{headlessOptions()};
+  a.addSystem<plugin::ServiceHub>(a);
+  AdConstants::of(a).showInterstitialAd = false;
+  AdConstants::of(a).sawRewarded = true;
+  int heardInB = 0;
+  AdController::shared(b).gaveRewardMethod.subscribe([&heardInB] { ++heardInB; });
+  a.world().createObject("AdPlugin").addComponent<AdController>();
+  AdController::shared(a).gaveRewardMethod.raise();
+
+  EXPECT_TRUE(AdController::shared(a).instance);
+  EXPECT_FALSE(AdController::shared(b).instance);
+  EXPECT_EQ(heardInB, 0);
+  EXPECT_TRUE(AdConstants::of(b).showInterstitialAd);
+  EXPECT_FALSE(AdConstants::of(b).sawRewarded);
+  engine::Engine c{headlessOptions()};
+  EXPECT_TRUE(AdConstants::of(c).showInterstitialAd) << "a new engine starts from the initial values";
+}
+
 TEST(AdEvents, InstanceLogsWhenMissingButTheFieldDoesNot) {
-  FreshStatics statics;
   engine::log::setConsoleEnabled(false);
   engine::LogCapture logs;
-  EXPECT_FALSE(AdController::instance);
+  engine::Engine eng{headlessOptions()};
+  EXPECT_FALSE(AdController::shared(eng).instance);
   EXPECT_TRUE(logs.lines().empty());
-  EXPECT_EQ(AdController::Instance(), nullptr);
+  EXPECT_EQ(AdController::Instance(eng), nullptr);
   ASSERT_EQ(logs.lines().size(), 1u);
   EXPECT_EQ(logs.lines()[0].level, engine::LogLevel::Error);
   EXPECT_EQ(logs.lines()[0].text,
@@ -90,9 +112,9 @@ TEST_F(AdFlags, FirstAppOpenFollowsTheSessionCountAndNeverDividesByZero) {
   EXPECT_FALSE(AdConstants::CanShowFirstAppOpen(eng));
   AdConstants::CountGameSession(eng);
   EXPECT_TRUE(AdConstants::CanShowFirstAppOpen(eng));
-  AdConstants::firstAppOpenSession = 0;
+  AdConstants::of(eng).firstAppOpenSession = 0;
   EXPECT_FALSE(AdConstants::CanShowFirstAppOpen(eng));
-  AdConstants::firstAppOpenSession = -1;
+  AdConstants::of(eng).firstAppOpenSession = -1;
   EXPECT_TRUE(AdConstants::CanShowFirstAppOpen(eng));
 }
 
@@ -117,7 +139,6 @@ TEST_F(AdFlags, EnableGCSwitchesAutomaticCollectionBackOn) {
 }
 
 TEST(AdFlagsAcrossLaunches, SessionCountAndRemovedAdsSurviveARelaunch) {
-  FreshStatics statics;
   engine::log::setConsoleEnabled(false);
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("ads-flags-" + std::to_string(::getpid()) + ".db");
@@ -135,7 +156,6 @@ TEST(AdFlagsAcrossLaunches, SessionCountAndRemovedAdsSurviveARelaunch) {
       EXPECT_FALSE(AdConstants::shouldDisplayAds(eng));
     }
     eng.quit();
-    AdController::resetStatics();
   }
   std::filesystem::remove(file);
 }

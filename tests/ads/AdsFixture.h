@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
@@ -19,26 +19,15 @@
 
 namespace adstest {
 
-// The statics live for the process: every case starts and ends without a controller or subscribers.
-struct FreshStatics {
-  FreshStatics() { reset(); }
-  ~FreshStatics() { reset(); }
-  static void reset() {
-    plugin::AdController::resetStatics();
-    plugin::AdConstants::resetForTests();
-    plugin::VantleAnalysisManager::resetStatics();
-  }
-};
-
 // What the game would hear from the controller's events, in order.
 struct EventRecorder {
   std::vector<std::string> seen;
-  EventRecorder() {
+  explicit EventRecorder(engine::Engine& eng) {
     using plugin::AdController;
-    AdController::gaveRewardMethod.subscribe([this] { seen.push_back("gaveReward"); });
-    AdController::cancelRewardedAdMethod.subscribe([this] { seen.push_back("cancelReward"); });
-    AdController::noRewardedVideoMethod.subscribe([this] { seen.push_back("noRewardedVideo"); });
-    AdController::updateGameSoundMethod.subscribe([this](bool on) { seen.push_back(on ? "sound:on" : "sound:off"); });
+    AdController::shared(eng).gaveRewardMethod.subscribe([this] { seen.push_back("gaveReward"); });
+    AdController::shared(eng).cancelRewardedAdMethod.subscribe([this] { seen.push_back("cancelReward"); });
+    AdController::shared(eng).noRewardedVideoMethod.subscribe([this] { seen.push_back("noRewardedVideo"); });
+    AdController::shared(eng).updateGameSoundMethod.subscribe([this](bool on) { seen.push_back(on ? "sound:on" : "sound:off"); });
   }
   int count(const std::string& name) const { return static_cast<int>(std::count(seen.begin(), seen.end(), name)); }
 };
@@ -118,12 +107,11 @@ class AdsTest : public testing::Test {
   }
   double realNow() { return eng.time().realtimeSinceStartupPrecise(); }
 
-  FreshStatics statics;
   engine::LogCapture logs;
   engine::Engine eng{headlessOptions()};
   plugin::ServiceHub& hub = eng.addSystem<plugin::ServiceHub>(eng);
   services::SandboxMediationSdk& sdk = hub.sandboxMediation();
-  EventRecorder events;
+  EventRecorder events{eng};
   plugin::VantleAnalysisManager* analytics = nullptr;
 };
 

@@ -76,7 +76,7 @@ TEST_F(Interstitial, ShowsAfterOneAndAHalfRealSecondsAndCoolsDownFromItsClose) {
   ads.ShowAd(Ad::STATIC);
   EXPECT_EQ(events.seen, std::vector<std::string>{"sound:off"});
   EXPECT_TRUE(logs.contains("-------- Game Sound => OFF --------"));
-  EXPECT_TRUE(AdConstants::resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
   EXPECT_TRUE(congratulation.activeSelf());
   EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"ad_interstitial"});
   run(1.4);
@@ -90,8 +90,8 @@ TEST_F(Interstitial, ShowsAfterOneAndAHalfRealSecondsAndCoolsDownFromItsClose) {
   run(3.0);
   EXPECT_TRUE(logs.contains("-------- Interstitial dismissed --------"));
   EXPECT_EQ(events.seen, (std::vector<std::string>{"sound:off", "sound:on"}));
-  EXPECT_FALSE(AdConstants::resumeFromAds);
-  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+  EXPECT_FALSE(AdConstants::of(eng).resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).IsAdWasShowing);
   EXPECT_EQ(sdkCallCount("loadInterstitial"), 2) << "the close starts the next load";
 
   run(1.0);
@@ -128,7 +128,7 @@ TEST_F(Interstitial, ResetInterstitialTimeInsideTheDelayCancelsTheShowAndRestart
   run(3.0);
   EXPECT_EQ(sdkCallCount("showInterstitial"), 0);
   EXPECT_EQ(events.seen, std::vector<std::string>{"sound:off"}) << "no sound-on follows";
-  EXPECT_TRUE(AdConstants::resumeFromAds) << "not undone by the cancel";
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds) << "not undone by the cancel";
   ads.ShowAd(Ad::INTERSTITIAL);
   EXPECT_TRUE(logs.contains("Interstitial on Cooldown")) << "3 s after the reset, inside the 5 s cooldown";
 }
@@ -168,7 +168,7 @@ TEST_F(Interstitial, ADisplayFailureRestoresTheSoundAndLoadsAgain) {
   run(3.0);
   EXPECT_TRUE(logs.contains("-------- Interstitial failed to display with error code: Show failed --------"));
   EXPECT_EQ(events.seen, (std::vector<std::string>{"sound:off", "sound:on"}));
-  EXPECT_FALSE(AdConstants::resumeFromAds);
+  EXPECT_FALSE(AdConstants::of(eng).resumeFromAds);
   EXPECT_EQ(sdkCallCount("loadInterstitial"), 2);
 }
 

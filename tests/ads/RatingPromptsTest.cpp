@@ -125,7 +125,7 @@ TEST_P(StarRating, StopsTimeAndOnlyAHighRatingLeadsToTheStore) {
   run(2.0);
   EXPECT_EQ(eng.world().find("RateDialog"), nullptr);
   EXPECT_EQ(eng.store().getInt("RATE_KEY", 1), c.highRating ? 0 : 1);
-  EXPECT_EQ(AdConstants::IsAdWasShowing, c.highRating);
+  EXPECT_EQ(AdConstants::of(eng).IsAdWasShowing, c.highRating);
   EXPECT_EQ(!reviewCalls().empty(), c.highRating);
   EXPECT_EQ(hub.context().presentation.visibleBanner().has_value(), !c.highRating) << "rating removes the banner";
   ads.PromptRateMenu(false);

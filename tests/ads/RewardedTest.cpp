@@ -48,16 +48,16 @@ TEST_P(RewardDecision, TheCloseDecidesFromTheRewardFlag) {
   untilReady();
   ASSERT_TRUE(ads.IsRewardedAdAvailable());
   ads.ShowAd(c.type);
-  EXPECT_TRUE(AdConstants::resumeFromAds);
-  EXPECT_FALSE(AdConstants::sawRewarded);
+  EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
+  EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
   run(5.0);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"sound:off", "sound:on", c.outcomeEvent}));
   const int dismissed = lineIndex("-------- Rewarded ad dismissed --------");
   EXPECT_GE(dismissed, 0);
   EXPECT_GT(lineIndex(c.decisionLine, dismissed), dismissed);
-  EXPECT_EQ(AdConstants::sawRewarded, c.lateFlag);
-  EXPECT_FALSE(AdConstants::resumeFromAds);
-  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+  EXPECT_EQ(AdConstants::of(eng).sawRewarded, c.lateFlag);
+  EXPECT_FALSE(AdConstants::of(eng).resumeFromAds);
+  EXPECT_TRUE(AdConstants::of(eng).IsAdWasShowing);
   EXPECT_EQ(analyticsEvents().front(), "ad_rewarded");
 }
 
@@ -86,10 +86,10 @@ TEST_F(Rewarded, ClosedEarlyByThePlayerCancelsOnceAndTheNextShowClearsALateFlag)
   EXPECT_EQ(events.count("cancelReward"), 1);
   EXPECT_EQ(events.count("gaveReward"), 0);
 
-  AdConstants::sawRewarded = true;  // left over from a grant that came too late
+  AdConstants::of(eng).sawRewarded = true;  // left over from a grant that came too late
   run(5.0);                         // the SDK has its next video ready
   ads.ShowAd(Ad::REWARDED);
-  EXPECT_FALSE(AdConstants::sawRewarded);
+  EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
 }
 
 TEST_F(Rewarded, ADisplayFailureOnlyRestoresTheSoundAndTheNamedReloadIsHarmless) {
@@ -102,7 +102,7 @@ TEST_F(Rewarded, ADisplayFailureOnlyRestoresTheSoundAndTheNamedReloadIsHarmless)
   EXPECT_TRUE(logs.contains("-------- Rewarded ad failed to display --------"));
   EXPECT_TRUE(logs.containsSubstring("no operation \"LoadRewardedAd\""));
   EXPECT_EQ(ads.rewardedRetryAttempt, 1);
-  EXPECT_FALSE(AdConstants::resumeFromAds);
+  EXPECT_FALSE(AdConstants::of(eng).resumeFromAds);
   run(70.0);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"sound:off", "sound:on"}));
   EXPECT_EQ(ads.rewardedRetryAttempt, 0) << "the SDK's own reload made a video available again";
@@ -111,9 +111,9 @@ TEST_F(Rewarded, ADisplayFailureOnlyRestoresTheSoundAndTheNamedReloadIsHarmless)
 
 TEST_F(Rewarded, TheOtherTierReportsThroughTheSameOperations) {
   AdController& ads = startController();
-  AdConstants::sawRewarded = true;
+  AdConstants::of(eng).sawRewarded = true;
   ads.DecideForReward();
-  AdConstants::sawRewarded = false;
+  AdConstants::of(eng).sawRewarded = false;
   ads.DecideForReward();
   ads.NoAdAvailable();
   EXPECT_EQ(events.seen, (std::vector<std::string>{"gaveReward", "cancelReward", "noRewardedVideo"}));
@@ -121,14 +121,14 @@ TEST_F(Rewarded, TheOtherTierReportsThroughTheSameOperations) {
   EXPECT_TRUE(logs.contains("-------- Reward Skipped --------"));
 
   services::ConfigValues received;
-  AdController::onFirebaseRemoteConfigSuccess.subscribe([&received](const services::ConfigValues& v) { received = v; });
+  AdController::shared(eng).onFirebaseRemoteConfigSuccess.subscribe([&received](const services::ConfigValues& v) { received = v; });
   const services::ConfigValues fetched{{"interstitial_cooldown", services::ConfigValue("45", services::ConfigValueSource::Remote)}};
   ads.OnFirebaseCompleteFetching(fetched);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].first, "interstitial_cooldown");
 
   EXPECT_TRUE(ads.IsRewardedAdReadyToLoad());
-  AdConstants::showRewardedAd = false;
+  AdConstants::of(eng).showRewardedAd = false;
   EXPECT_FALSE(ads.IsRewardedAdReadyToLoad());
 }
 

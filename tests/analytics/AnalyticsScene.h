@@ -13,7 +13,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "plugin/ads/AdConstants.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
@@ -77,17 +77,8 @@ class AnalyticsScene : public testing::Test {
  protected:
   AnalyticsScene() {
     engine::log::setConsoleEnabled(false);
-    resetStatics();
     context().wallEpoch = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
     adsSettingsTemplate(defaultDeviceSettings());
-  }
-  ~AnalyticsScene() override { resetStatics(); }
-
-  static void resetStatics() {
-    plugin::AdController::resetStatics();
-    plugin::AdConstants::resetForTests();
-    plugin::VantleAnalysisManager::resetStatics();
-    plugin::VantleSessionAnalyticsManager::resetStatics();
   }
 
   // A prepared-settings template as the content template would give it.

@@ -56,13 +56,13 @@ TEST_F(DeviceGrading, AnAndroid10PhoneWithLittleMemoryIsLowEndThenTakesMostAllDe
   EXPECT_TRUE(logs.contains("========== Applying Low End Settings ============="));
   EXPECT_FALSE(logs.contains("========== Applying limit Ads Settings ============="));
   EXPECT_LT(lineIndex("========== Applying Low End Settings ============="), lineIndex("applying all settings"));
-  EXPECT_TRUE(AdConstants::isLowEndDevice);
-  EXPECT_FALSE(AdConstants::limitAds);
-  EXPECT_EQ(AdConstants::adDelay, 30) << "all-devices record applied after the grading";
-  EXPECT_TRUE(AdConstants::showBannerAd);
-  EXPECT_TRUE(AdConstants::showNativeBannerAd);
-  EXPECT_FALSE(AdConstants::showAdaptiveBannerAd) << "kept from the low-end record";
-  EXPECT_FALSE(AdConstants::showAdmobAppOpen) << "the low-end copy takes it from the limit-ads record";
+  EXPECT_TRUE(AdConstants::of(eng).isLowEndDevice);
+  EXPECT_FALSE(AdConstants::of(eng).limitAds);
+  EXPECT_EQ(AdConstants::of(eng).adDelay, 30) << "all-devices record applied after the grading";
+  EXPECT_TRUE(AdConstants::of(eng).showBannerAd);
+  EXPECT_TRUE(AdConstants::of(eng).showNativeBannerAd);
+  EXPECT_FALSE(AdConstants::of(eng).showAdaptiveBannerAd) << "kept from the low-end record";
+  EXPECT_FALSE(AdConstants::of(eng).showAdmobAppOpen) << "the low-end copy takes it from the limit-ads record";
   EXPECT_TRUE(logs.contains("<================ Current Ads Settings ================>\n"
                             "Is Low End: True\nIs Limit Ads: False\nIs Low Memory Ads: False\nShow Banner Ads: True\n"
                             "show Native Banner Ad: True\nShow Static Ad: True\nShow Interstitial Ad: True\n"
@@ -76,11 +76,11 @@ TEST_F(DeviceGrading, BothFlagsLeaveTheLimitAdsRecordAndSkipTheAllDevicesRecord)
   grade(settingsWith({device(AndroidOS::Android_10, 2048, {true, true})}), phone("Android OS 10", 1536));
   EXPECT_TRUE(logs.contains("========== Applying limit Ads Settings ============="));
   EXPECT_FALSE(logs.contains("applying all settings"));
-  EXPECT_EQ(AdConstants::adDelay, 90);
-  EXPECT_TRUE(AdConstants::showBannerAd);
-  EXPECT_FALSE(AdConstants::showInterstitialAd);
-  EXPECT_TRUE(AdConstants::showRewardedAd);
-  EXPECT_FALSE(AdConstants::showApplovinAppOpen);
+  EXPECT_EQ(AdConstants::of(eng).adDelay, 90);
+  EXPECT_TRUE(AdConstants::of(eng).showBannerAd);
+  EXPECT_FALSE(AdConstants::of(eng).showInterstitialAd);
+  EXPECT_TRUE(AdConstants::of(eng).showRewardedAd);
+  EXPECT_FALSE(AdConstants::of(eng).showApplovinAppOpen);
 }
 
 TEST_F(DeviceGrading, WithoutAMatchingVersionEveryEntryIsTestedAndTheLastStaysCurrent) {
@@ -100,8 +100,8 @@ TEST_F(DeviceGrading, ADetectedVersionThatPassesEveryTestStillTakesTheFallbackPa
         phone("Android OS 10", 3722));
   EXPECT_TRUE(logs.contains("========== Android OS 10 Detected ============="));
   EXPECT_TRUE(logs.contains("========== Any Has low Ram than threshold ============="));
-  EXPECT_TRUE(AdConstants::limitAds);
-  EXPECT_EQ(AdConstants::adDelay, 30) << "ad-limited only: the all-devices record follows";
+  EXPECT_TRUE(AdConstants::of(eng).limitAds);
+  EXPECT_EQ(AdConstants::of(eng).adDelay, 30) << "ad-limited only: the all-devices record follows";
 }
 
 TEST_F(DeviceGrading, ABatteryThresholdOf20MeansAFifthOfTheBattery) {
@@ -114,14 +114,14 @@ TEST_F(DeviceGrading, ABatteryThresholdOf20MeansAFifthOfTheBattery) {
     bool low;
   };
   for (const Case c : {Case{0.2f, true}, Case{0.21f, false}, Case{0.05f, true}, Case{-1.0f, false}}) {
-    resetStatics();
+    AdConstants::of(eng) = {};  // each case grades a device from the initial switches
     logs.clear();
     hub.sandboxDeviceInfo().setProfile(phone("Android OS 13", 3722, c.battery));
     build({.adController = false, .analysis = false});
     deviceSettings->deviceSettingsJson = document;
     deviceSettings->ApplyDeviceSettings();
     EXPECT_EQ(logs.contains("========== Any Has low Battery than threshold ============="), c.low) << c.battery;
-    EXPECT_EQ(AdConstants::limitAds, c.low) << c.battery;
+    EXPECT_EQ(AdConstants::of(eng).limitAds, c.low) << c.battery;
     engine::destroy(*pluginObject);
     eng.frame();
   }
@@ -135,19 +135,19 @@ TEST_F(DeviceGrading, AnIPhoneIsGradedWithTheAndroidEntries) {
   grade(settings, iphone);
   EXPECT_TRUE(logs.contains("========== Android_10 Has low Ram than threshold ============="));
   EXPECT_EQ(deviceSettings->_adsSettings->deviceSettings.platform, plugin::DeviceType::Android);
-  EXPECT_TRUE(AdConstants::isLowEndDevice);
+  EXPECT_TRUE(AdConstants::of(eng).isLowEndDevice);
 }
 
 TEST_F(DeviceGrading, AnUnknownMemberOrABrokenDocumentKeepsEverySwitch) {
   const char* documents[] = {R"({"platform":"Android","androidSettings":[{"os":"Android_13"}],"allDevicesSettings":{"banner":false}})",
                              R"({"platform":"Android","allDevicesSettings":{"banner":false}, )", "[1,2,3]"};
   for (const char* document : documents) {
-    resetStatics();
+    AdConstants::of(eng) = {};  // each case grades a device from the initial switches
     build({.adController = false, .analysis = false});
     deviceSettings->deviceSettingsJson = document;
     deviceSettings->ApplyDeviceSettings();
-    EXPECT_TRUE(AdConstants::showBannerAd) << document;
-    EXPECT_EQ(AdConstants::adDelay, 30);
+    EXPECT_TRUE(AdConstants::of(eng).showBannerAd) << document;
+    EXPECT_EQ(AdConstants::of(eng).adDelay, 30);
     engine::destroy(*pluginObject);
     eng.frame();
   }
@@ -159,18 +159,18 @@ TEST_F(DeviceGrading, TheModelListGradesLowEndByNameInAnyCase) {
   services::DeviceProfile profile = phone("Android OS 13", 3722);
   profile.deviceModel = "vivo 2007 Pro";
   grade(settingsWith({}), profile);
-  ASSERT_FALSE(AdConstants::isLowEndDevice);
+  ASSERT_FALSE(AdConstants::of(eng).isLowEndDevice);
   const std::string list = R"({"Devices":["","Vivo 2007"]})";
   deviceSettings->ApplyDeviceModelSettings(list);
   EXPECT_TRUE(logs.contains("========== Current Device: vivo 2007 Pro" + list + " ============="));
   EXPECT_TRUE(logs.contains("========== vivo 2007 Pro Falls in low End Devices ============="));
-  EXPECT_TRUE(AdConstants::isLowEndDevice);
-  EXPECT_EQ(AdConstants::adDelay, 60);
+  EXPECT_TRUE(AdConstants::of(eng).isLowEndDevice);
+  EXPECT_EQ(AdConstants::of(eng).adDelay, 60);
 
-  resetStatics();
+  AdConstants::of(eng) = {};  // graded again from the initial switches
   deviceSettings->ApplyDeviceModelSettings(R"({"Devices":[""]})");
   deviceSettings->ApplyDeviceModelSettings("not json");
-  EXPECT_FALSE(AdConstants::isLowEndDevice) << "an empty name matches no model";
+  EXPECT_FALSE(AdConstants::of(eng).isLowEndDevice) << "an empty name matches no model";
   EXPECT_TRUE(logs.containsSubstring("Low-end device list refused"));
 }
 
@@ -179,8 +179,8 @@ TEST_F(DeviceGrading, AuthoringAidsAndTheOtherPathsLogWhatTheyDo) {
   deviceSettings->ApplyLowMemorySettings();
   EXPECT_TRUE(logs.contains("========== Applying Low Memory Ads Settings ============="));
   EXPECT_TRUE(deviceSettings->LowMemoryAdsSettings);
-  EXPECT_EQ(AdConstants::adDelay, 45);
-  EXPECT_FALSE(AdConstants::showAdmobAppOpen) << "from the limit-ads record";
+  EXPECT_EQ(AdConstants::of(eng).adDelay, 45);
+  EXPECT_FALSE(AdConstants::of(eng).showAdmobAppOpen) << "from the limit-ads record";
   // A document applied without grading replaces the working settings whole.
   deviceSettings->GetJsonText(R"({"platform":"Ios"})");
   EXPECT_TRUE(logs.contains("Device settings are: Ios"));
@@ -199,13 +199,13 @@ TEST_F(DeviceGrading, TheShippedTemplateLoadsAndLeavesTheSandboxPhoneUnlimited) 
   build({.adController = false, .analysis = false});
   deviceSettings->ApplyDeviceSettings();
   EXPECT_EQ(deviceSettings->_adsSettings->deviceSettings.androidSettings.size(), 12u);
-  EXPECT_FALSE(AdConstants::isLowEndDevice);
-  EXPECT_FALSE(AdConstants::limitAds);
+  EXPECT_FALSE(AdConstants::of(eng).isLowEndDevice);
+  EXPECT_FALSE(AdConstants::of(eng).limitAds);
   EXPECT_TRUE(logs.contains("applied all settings"));
 
-  resetStatics();
+  AdConstants::of(eng) = {};  // graded again from the initial switches
   hub.sandboxDeviceInfo().setProfile(phone("Android OS 8.1.0 / API-27", 1800));
   deviceSettings->deviceSettingsJson.clear();
   deviceSettings->ApplyDeviceSettings();
-  EXPECT_TRUE(AdConstants::isLowEndDevice) << "an old phone with under 2 GB";
+  EXPECT_TRUE(AdConstants::of(eng).isLowEndDevice) << "an old phone with under 2 GB";
 }

@@ -10,7 +10,6 @@ using namespace analytics_test;
 namespace {
 class Housekeeping : public AnalyticsScene {
  protected:
-  ~Housekeeping() override { plugin::AnalyticsManager::resetInstance(); }
 };
 }  // namespace
 

@@ -25,7 +25,7 @@ class RemoteFetch : public AnalyticsScene {
   void serve(std::vector<std::pair<std::string, std::string>> pairs) { hub.sandboxRemoteConfig().setServerValues(serverValues(std::move(pairs))); }
   plugin::RemoteDataList& table() { return analysis->remote_Data; }
   std::vector<services::ConfigValues> handedOver;
-  services::SubscriptionId handOver = plugin::AdController::onFirebaseRemoteConfigSuccess.subscribe(
+  services::SubscriptionId handOver = plugin::AdController::shared(eng).onFirebaseRemoteConfigSuccess.subscribe(
       [this](const services::ConfigValues& v) { handedOver.push_back(v); });
 };
 
@@ -72,7 +72,6 @@ TEST_F(RemoteFetch, FailedOrBrokenDependencyChecksStillRaiseInitialized) {
   services::DependencyOutcome broken;
   broken.fault = "no services on this device";
   for (const services::DependencyOutcome& outcome : {missing, broken}) {
-    resetStatics();
     hub.sandboxAppServices().dependencyOutcomes().push(outcome);
     build({.fetchOnInitialized = false});
     analysis->OnFirebaseInitialized.calls = {bound("fetchStarted")};
@@ -111,7 +110,7 @@ TEST_F(RemoteFetch, TheDeviceSettingsEntriesAreUpdatedLikeAnyOtherAndChangeOnlyT
   const std::string document = R"({"platform":"Android","allDevicesSettings":{"banner":false}})";
   serve({{"Device_Settings", document}, {"LowEndDevices", R"({"Devices":["Moto"]})"}, {"Device", "x"}});
   build();
-  const bool bannerSwitch = plugin::AdConstants::showBannerAd;
+  const bool bannerSwitch = plugin::AdConstants::of(eng).showBannerAd;
   seconds(2);
   // Both keys reach the entry, in the service's key order: "Device", then "Device_Settings".
   EXPECT_EQ(analysis->remote_adsSettings->DefaultValue_Json, document);
@@ -119,7 +118,7 @@ TEST_F(RemoteFetch, TheDeviceSettingsEntriesAreUpdatedLikeAnyOtherAndChangeOnlyT
   EXPECT_TRUE(logs.contains("<color=Green><b>Android Ads Settings Fetched Sucessfully Data: x</b></color>"));
   EXPECT_TRUE(logs.contains("<color=Green><b>Android Ads Settings Fetched Sucessfully Data: " + document + "</b></color>"));
   EXPECT_TRUE(logs.contains("<color=Green><b>Low End Devices Ads Settings Fetched Sucessfully Data: {\"Devices\":[\"Moto\"]}</b></color>"));
-  EXPECT_EQ(plugin::AdConstants::showBannerAd, bannerSwitch) << "no grading runs again in this launch";
+  EXPECT_EQ(plugin::AdConstants::of(eng).showBannerAd, bannerSwitch) << "no grading runs again in this launch";
 }
 
 TEST_F(RemoteFetch, AFailedFetchKeepsTheTableAndRaisesOnlyTheConfigEvent) {
@@ -133,7 +132,6 @@ TEST_F(RemoteFetch, AFailedFetchKeepsTheTableAndRaisesOnlyTheConfigEvent) {
                         {services::FetchFailureReason::Throttled, "Fetch throttled until 2027-01-15 08:01:0"}};  // a minute after the fetch
   serve({{"interstitial_cooldown", "5"}});
   for (const Case& c : cases) {
-    resetStatics();
     logs.clear();
     hub.sandboxRemoteConfig().fetchOutcomes().push(failure(c.reason));
     build();
@@ -188,13 +186,13 @@ TEST_F(RemoteFetch, ABadRemoteValueStopsTheApplicationWithItsReason) {
 }
 
 TEST_F(RemoteFetch, OneManagerPerProcessAndPauseReachesTheMediationSdkTwice) {
-  EXPECT_EQ(plugin::VantleAnalysisManager::instance(), nullptr);
+  EXPECT_EQ(plugin::VantleAnalysisManager::instance(eng), nullptr);
   EXPECT_TRUE(logs.contains("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it."));
   build({.fetchOnInitialized = false});
   engine::Object& second = eng.world().createObject("Second");
   second.addComponent<plugin::VantleAnalysisManager>();
   eng.frame();
-  EXPECT_EQ(plugin::VantleAnalysisManager::instance(), analysis);
+  EXPECT_EQ(plugin::VantleAnalysisManager::instance(eng), analysis);
   EXPECT_FALSE(eng.world().find("Second")) << "the duplicate destroyed its own object";
   eng.setPaused(true);
   EXPECT_EQ(calls("mediation", "onApplicationPause").size(), 2u) << "the ad controller and the analysis manager";

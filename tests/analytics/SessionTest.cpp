@@ -13,8 +13,8 @@ class SessionCount : public AnalyticsScene {
   void SetUp() override {
     // Ten frames a second are enough for whole-second thresholds and keep 40 minutes quick.
     eng.virtualClock()->setFrameRate(10);
-    on1 = Session::on1minuteMethod.subscribe([this] { raised.push_back({"1", eng.time().realtimeSinceStartup()}); });
-    on40 = Session::on40minuteMethod.subscribe([this] { raised.push_back({"40", eng.time().realtimeSinceStartup()}); });
+    on1 = Session::shared(eng).on1minuteMethod.subscribe([this] { raised.push_back({"1", eng.time().realtimeSinceStartup()}); });
+    on40 = Session::shared(eng).on40minuteMethod.subscribe([this] { raised.push_back({"40", eng.time().realtimeSinceStartup()}); });
   }
   void start(bool analysisManager, bool oneAndForty) {
     build({.adController = false, .deviceSettings = false, .analysis = analysisManager, .session = false,
@@ -78,7 +78,6 @@ TEST_F(SessionCount, SwitchesOffOrNoAnalysisManagerSendNothing) {
   engine::destroy(*pluginObject);
   engine::destroy(session->object());
   eng.frame();
-  resetStatics();
   start(false, true);
   seconds(63.0);
   EXPECT_TRUE(raised.empty()) << "the count ends at once when there is no analysis manager";

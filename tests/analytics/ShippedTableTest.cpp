@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-// The remote table configured in the start scene: the types the code reads at positions 0 to 7, and
-// names that are not part of one another (a key published under one would also reach the other).
+#include "plugin/constants/RemoteEntries.h"
+
+// The remote table configured in the start scene: the names and types the code reads at positions 0
+// to 7 (plugin::RemoteEntry), and names that are not part of one another (a key published under one
+// would also reach the other).
 TEST(ShippedTable, StartSceneTableHasTheReadTypesAndNoNameInsideAnother) {
   std::ifstream file(std::string(LONGARM_SOURCE_DIR) + "/content/scenes/Start.json");
   ASSERT_TRUE(file) << "content/scenes/Start.json";
@@ -18,14 +21,14 @@ TEST(ShippedTable, StartSceneTableHasTheReadTypesAndNoNameInsideAnother) {
       if (component.at("type") == "VantleAnalysisManager") table = &component.at("fields").at("remote_Data");
   }
   ASSERT_TRUE(table) << "no VantleAnalysisManager in the start scene";
-  ASSERT_GE(table->size(), 8u);
-  const char* types[] = {"BOOLEAN", "BOOLEAN", "BOOLEAN", "NUMBER", nullptr, "NUMBER", "BOOLEAN", "NUMBER"};
-  for (int i = 0; i < 8; ++i) {
-    if (types[i]) {
-      EXPECT_EQ((*table)[i].value("type", "NUMBER"), types[i]) << "position " << i;
-    }
+  const std::size_t appended = plugin::position(plugin::RemoteEntry::DeviceSettings);
+  ASSERT_EQ(table->size(), appended);
+  for (std::size_t i = 0; i < appended; ++i) {
+    EXPECT_EQ((*table)[i].at("name"), plugin::kRemoteEntries[i].name) << "position " << i;
+    EXPECT_EQ((*table)[i].value("type", "NUMBER"), plugin::kRemoteEntries[i].type) << "position " << i;
   }
-  std::vector<std::string> names{"Device_Settings", "LowEndDevices"};
+  std::vector<std::string> names{info(plugin::RemoteEntry::DeviceSettings).name,
+                                 info(plugin::RemoteEntry::LowEndDevices).name};
   for (const auto& entry : *table) names.push_back(entry.at("name").get<std::string>());
   for (const std::string& a : names) {
     for (const std::string& b : names) {

@@ -15,7 +15,7 @@
 #include "tests/support/FramesUntil.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"
@@ -49,7 +49,6 @@ class ArmScene : public testing::Test {
  protected:
   ArmScene() {
     engine::log::setConsoleEnabled(false);
-    game::ArmController::resetStatics();
     camera.transform().setPosition(kCameraPosition);
     camera.addComponent<engine::Camera>();
     // Kept inactive so that only the references the arm reads are live, none of its own start-up.
@@ -57,11 +56,8 @@ class ArmScene : public testing::Test {
     auto& manager = managerObject.addComponent<game::GameManager>();
     manager.playerCamera = &camera;
     manager.mousePosition = &marker;
-    game::GameManager::instance = &manager;
-  }
-  ~ArmScene() override {
-    game::GameManager::instance = nullptr;
-    game::ArmController::resetStatics();
+    game::GameManager::shared(eng).instance = &manager;
+    game::PlaySession::attach(eng, manager);
   }
 
   // An arm on a shoulder at `shoulder`, aiming at every layer, with its crosshair.

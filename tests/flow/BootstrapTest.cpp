@@ -29,10 +29,7 @@ class Bootstrap : public testing::Test {
  protected:
   Bootstrap() {
     engine::log::setConsoleEnabled(false);
-    TestSingleton::resetInstance();
-    game::GameManager::resetStatics();
   }
-  ~Bootstrap() override { TestSingleton::resetInstance(); }
   engine::Engine eng;
 };
 
@@ -56,14 +53,14 @@ TEST_F(Bootstrap, RemoteSwitchesSetTheBannerLoopAndTheAppOpenKey) {
     bool DefaultValue_Boolean = false;
   } entry;
   receiver.SetCBLoopNo(entry);
-  EXPECT_EQ(game::GameManager::cb_adLoop, 6);
+  EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 6);
   eng.store().setInt("showAppOpen", 1);
   receiver.SetAppopenSwitch(entry);
   EXPECT_EQ(eng.store().getInt("showAppOpen", -1), 0);
   EXPECT_TRUE(receiver.callOperation("SetAppopenSwitch", true));
   EXPECT_EQ(eng.store().getInt("showAppOpen", -1), 1);
   receiver.SetLoopNo(entry);  // connected to nothing that has an effect
-  EXPECT_EQ(game::GameManager::cb_adLoop, 6);
+  EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 6);
 }
 
 TEST_F(Bootstrap, ADuplicateFromAReloadedSceneDestroysItself) {

@@ -44,7 +44,6 @@ class FlowScene : public testing::Test {
  protected:
   explicit FlowScene(SceneSetup setup = {}) : setup_(std::move(setup)) {
     engine::log::setConsoleEnabled(false);
-    resetStatics();
     for (int i = 0; i < setup_.levels; ++i) makeLevelTemplate("levels/level_" + std::to_string(i), setup_.enemiesPerLevel);
     makeLevelTemplate("levels/preview", 1);
     for (const WeaponSetup& w : setup_.weapons) makeWeaponTemplate(w);
@@ -52,12 +51,6 @@ class FlowScene : public testing::Test {
     makeAlertTemplate();
     eng.scenes().registerScene("Main", [this](engine::Engine&) { buildScene(); });
     eng.scenes().setBuildOrder({"Main"});
-  }
-  ~FlowScene() override { resetStatics(); }
-
-  static void resetStatics() {
-    game::GameManager::resetStatics();
-    game::PluginCallbackManager::resetStatics();
   }
 
   // Opens the scene and runs its first frame (the manager's start-up).
@@ -69,7 +62,7 @@ class FlowScene : public testing::Test {
   void frames(int n) { eng.runFrames(n); }
   void seconds(double s) { eng.runSeconds(s); }
 
-  game::GameManager& manager() { return *game::GameManager::instance; }
+  game::GameManager& manager() { return *game::GameManager::shared(eng).instance; }
   engine::Store& store() { return eng.store(); }
   // The catalogue index of the level now built, read from its name.
   int builtLevel() {
@@ -121,7 +114,7 @@ class FlowScene : public testing::Test {
     return options;
   }
   plugin::ServiceHub& hub = eng.addSystem<plugin::ServiceHub>(eng);
-  RecordingAdLayer ads;
+  RecordingAdLayer ads{eng};
   engine::LogCapture logs;
 
  private:

@@ -30,7 +30,7 @@ TEST_F(LevelFlow, FreshInstallShowsLevelOneWithTutorialAndTheSkipButtonAfterFive
   EXPECT_EQ(manager().opponentDefeatedText->text, "0");
   // Start-up asks for the banner; the first level start does not (streak 1, loop 4).
   EXPECT_EQ(ads.count("ShowBannerAd(BANNER)"), 1);
-  EXPECT_EQ(game::GameManager::cb_adLoop, 4);
+  EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 4);
   seconds(4.9);
   EXPECT_FALSE(active("SkipButton"));
   seconds(0.2);
@@ -45,7 +45,7 @@ TEST_F(LevelFlow, FreshInstallShowsLevelOneWithTutorialAndTheSkipButtonAfterFive
 }
 
 TEST_F(LevelFlow, CatalogueInOrderThenRandomEntries) {
-  ads.numbers[3] = 100;  // stay under the threshold
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 100;  // stay under the threshold
   start();
   std::vector<int> built{builtLevel()};
   for (int i = 0; i < 3; ++i) {
@@ -66,7 +66,7 @@ TEST_F(LevelFlow, CatalogueInOrderThenRandomEntries) {
   EXPECT_EQ(started[2]["LevelStarted"], "4");
   // Under the threshold the streak is 0 after every level: every end asks for the rating prompt
   // (the one that makes the number 4 too), no interstitial is asked for.
-  EXPECT_EQ(game::GameManager::streak, 0);
+  EXPECT_EQ(game::GameManager::shared(eng).streak, 0);
   EXPECT_EQ(ads.count("PromptRateMenu"), 3);
   EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0);
   EXPECT_FALSE(store().hasKey("AppOpencheck_"));
@@ -109,10 +109,10 @@ TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
 }
 
 TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
-  ads.numbers[5] = 0;
-  ads.numbers[3] = 2;  // past the threshold from the completion that makes the number 3
+  ads.numbers[plugin::RemoteEntry::BannerLoop] = 0;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;  // past the threshold from the completion that makes the number 3
   start();
-  EXPECT_EQ(game::GameManager::cb_adLoop, 0);
+  EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 0);
   std::vector<int> bannersAtStarts;
   for (int i = 0; i < 3; ++i) {
     ads.calls.clear();
@@ -124,12 +124,12 @@ TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
 }
 
 TEST_F(LevelFlow, ThresholdFiveStartsInterstitialsAndTheStreakAtSix) {
-  ads.numbers[3] = 5;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 5;
   start();
   for (int shown = 2; shown <= 5; ++shown) {
     ads.calls.clear();
     completeLevel();
-    EXPECT_EQ(game::GameManager::streak, 0) << shown;
+    EXPECT_EQ(game::GameManager::shared(eng).streak, 0) << shown;
     EXPECT_EQ(ads.count("PromptRateMenu"), 1) << shown;
     EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0) << shown;
   }
@@ -139,7 +139,7 @@ TEST_F(LevelFlow, ThresholdFiveStartsInterstitialsAndTheStreakAtSix) {
   EXPECT_EQ(store().getInt("AppOpencheck_", 0), 1);
   EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 1);
   EXPECT_TRUE(logs.contains("NormalINTERSTITIAL"));
-  EXPECT_EQ(game::GameManager::streak, 1);
+  EXPECT_EQ(game::GameManager::shared(eng).streak, 1);
   EXPECT_EQ(ads.count("PromptRateMenu"), 0);
 }
 
@@ -181,16 +181,16 @@ TEST_F(LevelJump, SetLevelTakesNumbersWithinTheCatalogueAndRefusesTheRest) {
 }
 
 TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
-  ads.numbers[3] = 2;
-  ads.numbers[5] = 3;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;
+  ads.numbers[plugin::RemoteEntry::BannerLoop] = 3;
   start();
   for (int i = 0; i < 20; ++i) completeLevel();
-  const int streak = game::GameManager::streak;
+  const int streak = game::GameManager::shared(eng).streak;
   EXPECT_EQ(streak, 19);  // grows from 1 once past the threshold (18 completions past it)
   manager().RestartScene();
   frames(2);
-  EXPECT_EQ(game::GameManager::streak, streak);
-  EXPECT_EQ(game::GameManager::cb_adLoop, 3);
+  EXPECT_EQ(game::GameManager::shared(eng).streak, streak);
+  EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 3);
   EXPECT_EQ(label(), "关卡:21");
   EXPECT_EQ(store().getInt("levleNo_UI", 1), 21);
   EXPECT_EQ(levelsInScene(), 1);
@@ -198,13 +198,13 @@ TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
 
 TEST_F(LevelFlow, SkipButtonStoresTheSkipAndAsksForAnAdvertOnlyWhenSwitchedOn) {
   start();
-  ads.booleans[6] = false;
+  ads.booleans[plugin::RemoteEntry::RewardedSkip] = false;
   manager().SkipLevelBtn();
   EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 0);
-  EXPECT_EQ(game::PluginCallbackManager::reward, &game::PluginCallbackManager::SkipLevelReward);
-  EXPECT_EQ(game::PluginCallbackManager::extraScripts.get(), &manager());
+  EXPECT_EQ(game::PluginCallbackManager::shared(eng).reward, &game::PluginCallbackManager::SkipLevelReward);
+  EXPECT_EQ(game::PluginCallbackManager::shared(eng).extraScripts.get(), &manager());
   EXPECT_EQ(label(), "关卡:1");
-  ads.booleans[6] = true;
+  ads.booleans[plugin::RemoteEntry::RewardedSkip] = true;
   manager().SkipLevelBtn();
   EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 1);
   EXPECT_TRUE(logs.contains("REWARDED_CALLING"));

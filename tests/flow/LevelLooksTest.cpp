@@ -11,9 +11,9 @@
 #include "engine/render/RenderSettings.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/looks/GraphicsQuality.h"
-#include "game/looks/LevelTheme.h"
-#include "game/looks/LevelThemes.h"
+#include "game/flow/GraphicsQuality.h"
+#include "game/flow/LevelTheme.h"
+#include "game/flow/LevelThemes.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class LevelLooks : public testing::Test {
     for (const char* name : {"a", "b", "c"}) themes.push_back(&makeTheme(name));
     catalogue.themes = {themes[0], themes[1], themes[2]};
   }
-  ~LevelLooks() override { game::GameManager::instance = nullptr; }
+  ~LevelLooks() override { game::GameManager::shared(eng).instance = nullptr; }
 
   engine::Object& makeTheme(const std::string& name) {
     engine::Object& theme = eng.templates().create("themes/" + name);
@@ -103,7 +103,7 @@ TEST_F(LevelLooks, AThemeSetsTheHorizonTheLightAndTheGroundPatternButNotTheGroun
   auto& settings = eng.world().createObject("Environment").addComponent<engine::RenderSettings>();
   game::GameManager& manager = eng.world().createObject("GameManager").addComponent<game::GameManager>();
   manager.ground = &ground;
-  game::GameManager::instance = &manager;
+  game::GameManager::shared(eng).instance = &manager;
 
   auto& look = *themes[1]->getComponent<game::LevelTheme>();
   look.horizonColor = {1, 0.8f, 0.6f, 1};

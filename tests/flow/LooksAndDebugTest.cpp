@@ -26,7 +26,6 @@ TEST_F(DebugEntry, TapsSummingToElevenWithinTheResetWindowOpenTheMenu) {
       {"10 then after its reset 11", {{10, 3.2}, {11, 0.1}}, true},
   };
   for (const DebugCase& c : cases) {
-    resetStatics();
     start();
     for (const Tap& tap : c.taps) {
       manager().DebugInput(tap.value);

@@ -12,12 +12,14 @@ namespace flow_test {
 
 class RecordingAdLayer final : public game::AdLayer {
  public:
-  RecordingAdLayer() { install(this); }
-  ~RecordingAdLayer() override { install(nullptr); }
+  explicit RecordingAdLayer(engine::Engine& eng) : eng_(eng) { install(eng_, this); }
+  ~RecordingAdLayer() override { install(eng_, nullptr); }
 
   std::vector<std::string> calls;
-  std::map<int, bool> booleans{{0, true}, {1, true}, {2, true}, {6, true}};
-  std::map<int, int> numbers{{3, 3}, {5, 4}, {7, 30}};
+  using Entry = plugin::RemoteEntry;
+  std::map<Entry, bool> booleans{
+      {Entry::InterstitialAfterLevel, true}, {Entry::Banner, true}, {Entry::AppOpen, true}, {Entry::RewardedSkip, true}};
+  std::map<Entry, int> numbers{{Entry::InterstitialLevel, 3}, {Entry::BannerLoop, 4}, {Entry::InterstitialCooldown, 30}};
 
   int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   void payOut() { raise(&Outcomes::gaveReward); }
@@ -32,8 +34,8 @@ class RecordingAdLayer final : public game::AdLayer {
   void ResetInterstitialTime() override { calls.push_back("ResetInterstitialTime"); }
   void disableAds(engine::Engine&) override { calls.push_back("disableAds"); }
   void showRateDialog() override { calls.push_back("showRateMenu"); }
-  bool remoteBoolean(int position) override { return booleans[position]; }
-  int remoteNumber(int position) override { return numbers[position]; }
+  bool remoteBoolean(Entry entry) override { return booleans[entry]; }
+  int remoteNumber(Entry entry) override { return numbers[entry]; }
   Subscription subscribe(Outcomes outcomes) override {
     subscribers_[++last_] = std::move(outcomes);
     return last_;
@@ -47,6 +49,7 @@ class RecordingAdLayer final : public game::AdLayer {
       if (outcomes.*which) handlers.push_back(outcomes.*which);
     for (auto& handler : handlers) handler();
   }
+  engine::Engine& eng_;
   std::map<Subscription, Outcomes> subscribers_;
   Subscription last_ = 0;
 };

@@ -60,13 +60,13 @@ class SkipInCatalogueOrder : public FlowScene {
 TEST_F(SkipInCatalogueOrder, SkippedIsTheIndexOfTheSkippedLevel) {
   store().setInt("levelNo", 4);
   store().setInt("levleNo_UI", 5);
-  ads.numbers[3] = 2;
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;
   start();
-  game::GameManager::streak = 9;
+  game::GameManager::shared(eng).streak = 9;
   manager().SkipLevelBtn();
   ads.payOut();
   EXPECT_EQ(store().getInt("levelNo", 0), 5);
-  EXPECT_EQ(game::GameManager::streak, 1);
+  EXPECT_EQ(game::GameManager::shared(eng).streak, 1);
   EXPECT_EQ(ads.count("ResetInterstitialTime"), 1);
   EXPECT_EQ(events("RA_SkipLevel").size(), 1u);
   ASSERT_EQ(events("Levels").size(), 2u);

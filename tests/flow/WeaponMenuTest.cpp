@@ -20,7 +20,7 @@ TEST_F(WeaponMenu, ThreeAdvertsUnlockAWeaponPricedThree) {
   EXPECT_EQ(card(*menu, 1).adText->text, "0/3");
   for (const char* progress : {"1/3", "2/3", "3/3"}) {
     menu->SelectWeapon(1);
-    EXPECT_EQ(game::PluginCallbackManager::reward, &game::PluginCallbackManager::UnlockWeapon);
+    EXPECT_EQ(game::PluginCallbackManager::shared(eng).reward, &game::PluginCallbackManager::UnlockWeapon);
     ads.payOut();
     EXPECT_EQ(card(*menu, 1).adText->text, progress);
   }
@@ -53,11 +53,11 @@ TEST_F(WeaponMenu, LockedCoinsCardsAndPaidUpCardsDoNothing) {
   store().setInt("watchedAd_hammer", 3);  // paid, but the lock flag says locked
   start();
   game::WeaponSelectionMenu* menu = openMenu();
-  game::PluginCallbackManager::reward = nullptr;
+  game::PluginCallbackManager::shared(eng).reward = nullptr;
   for (int locked : {1, 2}) {
     menu->SelectWeapon(locked);
     EXPECT_EQ(ads.count("ShowAd(REWARDED)"), 0) << locked;
-    EXPECT_EQ(game::PluginCallbackManager::reward, nullptr) << locked;
+    EXPECT_EQ(game::PluginCallbackManager::shared(eng).reward, nullptr) << locked;
     EXPECT_EQ(store().getInt("currentWeaponIndex", 0), 0) << locked;
   }
 }

@@ -208,14 +208,14 @@ TEST_F(ArmHits, HeldUntilDissolvedEveryArmEatsOnceAndTheEnemyBreaksApart) {
   frames(2);
   const glm::vec2 at = screenOf(chest(e).transform().position());
   input.injectPointerDown(at);
-  ASSERT_GT(framesUntil([&] { return game::ArmController::retractAll; }, 60 * 5), 0) << "never dissolved past 0.9";
+  ASSERT_GT(framesUntil([&] { return game::ArmController::shared(eng).retractAll; }, 60 * 5), 0) << "never dissolved past 0.9";
   frames(2);
   EXPECT_EQ(logs.count("Ate persson"), 2u) << "once per arm";
   EXPECT_LT(static_cast<engine::SkinnedMeshRenderer*>(e.mainMat.get())->getBlendShapeWeight(0), -20.0f) << "sucked in";
   input.injectPointerUp(at);  // lifting the finger does nothing while eating
   framesUntil([&] { return arm.isRetracting; }, 300);
   frames(1);
-  EXPECT_FALSE(game::ArmController::retractAll) << "cleared 0.2 s after eating";
+  EXPECT_FALSE(game::ArmController::shared(eng).retractAll) << "cleared 0.2 s after eating";
   EXPECT_TRUE(e.isDead);
   EXPECT_EQ(defeats(), 1);
   EXPECT_EQ(chest(e).layer(), 7);

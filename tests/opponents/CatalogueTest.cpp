@@ -24,7 +24,7 @@ TEST_P(CatalogueOnScreen, TheBotClearsEveryLevel) {
   const std::vector<std::string> levels = game::levelCatalogue(eng);
   game::PlayScene scene = game::buildPlayScene(eng, {.bot = true});
   frames(1);
-  ASSERT_NE(game::GameManager::instance, nullptr);
+  ASSERT_NE(game::GameManager::shared(eng).instance, nullptr);
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const game::LevelManager* playing = scene.manager->currentLevel.get();
     ASSERT_NE(playing, nullptr);

@@ -6,8 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/objects/Bomb.h"
-#include "game/opponents/KillScript.h"
-#include "game/opponents/TrapScript.h"
+#include "game/objects/KillScript.h"
+#include "game/objects/TrapScript.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/objects/biplane.h"
 #include "game/objects/gatescript.h"
 #include "game/objects/gojira.h"
-#include "game/opponents/KillScript.h"
+#include "game/objects/KillScript.h"
 
 namespace {
 
@@ -130,7 +130,18 @@ TEST_F(LevelObjects, APlaneTakesOffOnAnyEntryAndBurnsOnlyForLayerSix) {
   EXPECT_EQ(logs.count("LevelEnded"), 1u);
   script.OnTriggerEnter(visitor(6, "Barrel"));
   EXPECT_TRUE(script.fire->activeSelf());
-  EXPECT_EQ(logs.count("LevelEnded"), 2u) << "nothing guards a second entry";
+  EXPECT_TRUE(script.plane->getComponent<engine::Animator>()->enabled());
+  EXPECT_EQ(logs.count("LevelEnded"), 1u) << "a second entry must not end the next level too";
+}
+
+TEST_F(LevelObjects, ABurnerEndsTheLevelOnlyOnItsFirstStrike) {
+  engine::Object& bonfire = piece("props/bonfire", {0, 0, -5});
+  frames(1);
+  auto& burner = component<game::BurnScript>(bonfire);
+  for (int i = 0; i < 3; ++i) burner.Fire();
+  EXPECT_EQ(logs.count("Firing"), 3u);
+  EXPECT_EQ(logs.count("LevelEnded"), 1u) << "a second strike must not end the next level too";
+  EXPECT_TRUE(burner.flames.front()->activeSelf());
 }
 
 TEST_F(LevelObjects, AKnockAwayEnemyFliesAlongTheWorldForwardAndNeverCounts) {

@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/AssetLoaders.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
@@ -41,21 +41,11 @@ class OpponentFixture : public testing::Test {
  protected:
   OpponentFixture() {
     engine::log::setConsoleEnabled(false);
-    resetStatics();
     engine::installAssetLoaders(eng, kContent);
     report = engine::ContentLoader(eng).loadFolder(kContent);
     eng.trace().addSink([this](const nlohmann::ordered_json& r) {
       if (r["kind"] == "sound") played.push_back(r["clip"].get<std::string>() + " on " + r["object"].get<std::string>());
     });
-  }
-  ~OpponentFixture() override {
-    game::GameManager::instance = nullptr;
-    resetStatics();
-  }
-  static void resetStatics() {
-    game::GameManager::resetStatics();
-    game::ArmController::resetStatics();
-    game::OpponentScript::resetStatics();
   }
 
   // A floor tagged "Ground" and a game manager that is not started, whose level counts defeats:
@@ -66,7 +56,8 @@ class OpponentFixture : public testing::Test {
     floor.addComponent<engine::FloorCollider>();
     managerObject.setActive(false);
     auto& manager = managerObject.addComponent<game::GameManager>();
-    game::GameManager::instance = &manager;
+    game::GameManager::shared(eng).instance = &manager;
+    game::PlaySession::attach(eng, manager);
     engine::Object& levelObject = eng.world().createObject("Level");
     level = &levelObject.addComponent<game::LevelManager>();
     level->totalEnemies = enemies;
@@ -88,7 +79,7 @@ class OpponentFixture : public testing::Test {
     camera.transform().setEulerAngles({9.0f, 0.0f, 0.0f});
     camera.addComponent<engine::Camera>();
     if (withShake) camera.addComponent<game::CameraShake>();
-    game::GameManager::instance->playerCamera = &camera;
+    game::GameManager::shared(eng).instance->playerCamera = &camera;
     cameraObject = &camera;
     const engine::Object* t = eng.templates().find(templateName);
     EXPECT_NE(t, nullptr) << templateName;

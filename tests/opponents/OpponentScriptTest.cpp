@@ -180,7 +180,7 @@ TEST_F(Opponent, LookingAtTheFallenWaitsForAHeadRigEvenInALaterLevel) {
   frames(2);
   first.ActivateRagdoll({0, 0, 1}, 0.0f);
   seconds(2.0);
-  EXPECT_TRUE(game::OpponentScript::lookAtDead);
+  EXPECT_TRUE(game::OpponentScript::shared(eng).lookAtDead);
   engine::destroy(first.object());
   frames(1);
   // The first enemy with a head rig reacts in its first late frame and ends the reaction 1 s later.
@@ -188,9 +188,9 @@ TEST_F(Opponent, LookingAtTheFallenWaitsForAHeadRigEvenInALaterLevel) {
   frames(1);
   EXPECT_EQ(later.headRig->weight, 1.0f);
   seconds(0.9);
-  EXPECT_TRUE(game::OpponentScript::lookAtDead);
+  EXPECT_TRUE(game::OpponentScript::shared(eng).lookAtDead);
   seconds(0.2);
-  EXPECT_FALSE(game::OpponentScript::lookAtDead);
+  EXPECT_FALSE(game::OpponentScript::shared(eng).lookAtDead);
   EXPECT_EQ(later.headRig->weight, 0.0f);
 }
 
@@ -202,9 +202,9 @@ TEST_F(Opponent, TwoWatchersSetTheFlagTwiceAndTheFirstRoutineEndsIt) {
   a.ActivateRagdoll({0, 0, 1}, 0.0f);
   frames(3);
   b.ActivateRagdoll({0, 0, 1}, 0.0f);
-  EXPECT_TRUE(game::OpponentScript::lookAtDead);
+  EXPECT_TRUE(game::OpponentScript::shared(eng).lookAtDead);
   seconds(1.0);
-  EXPECT_FALSE(game::OpponentScript::lookAtDead) << "the first routine, started with a's strike, cleared it";
+  EXPECT_FALSE(game::OpponentScript::shared(eng).lookAtDead) << "the first routine, started with a's strike, cleared it";
 }
 
 TEST_F(Opponent, ShakingRepeatsEveryFifthOfASecondUntilTheEnemyIsGone) {

@@ -1,5 +1,9 @@
 // Who moves what between scene objects and bodies.
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "SceneFixture.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -79,4 +83,56 @@ TEST_F(SceneTest, PlanarPropRestsUntilPoppedThenFliesUpInItsPlane)
     EXPECT_GT(emoji.transform().position().y, 1.5f);
     EXPECT_GT(emoji.transform().position().x, 0.0f);
     EXPECT_EQ(emoji.transform().position().z, 2.0f); // never leaves its plane
+}
+
+// An animated rig of kinematic parts (every part moves every step) and a pair of dynamic parts
+// whose order only a reparenting changes: the kinematic bodies stay on their objects' world poses,
+// and the dynamic child, listed before its new parent, is still written after it.
+TEST_F(SceneTest, AnimatedKinematicPartsFollowTheirPosesAndAReparentedChildIsWrittenAfterItsParent)
+{
+    engine::Object& rig = object("rig", {0, 1, 0});
+    engine::Object* under = &rig;
+    std::vector<engine::Object*> parts;
+    for (int i = 0; i < 3; ++i) {
+        engine::Object& part = object("part" + std::to_string(i), {0, 0, 0}, under);
+        part.transform().setLocalPosition({0, 0.6f, 0});
+        part.transform().setLocalScale({1, 1.0f + 0.1f * static_cast<float>(i), 1});
+        part.addComponent<engine::Rigidbody>().setKinematic(true);
+        part.addComponent<engine::BoxCollider>();
+        parts.push_back(&part);
+        under = &part;
+    }
+    engine::Object& child = box("child", {7, 3, 0}, false, /*gravity=*/false); // listed first
+    engine::Object& holder = box("holder", {5, 0, 0}, false, /*gravity=*/false);
+    engine::Object& middle = object("middle", {5, 0, 0}, &holder);            // no body of its own
+    holder.getComponent<engine::Rigidbody>()->setVelocity({0, 2, 0});
+    child.getComponent<engine::Rigidbody>()->setAngularVelocity({0, 0, 1});
+
+    auto expectOnPose = [](engine::Object& o) {
+        const auto& body = *o.getComponent<engine::Rigidbody>();
+        const glm::vec3 at = o.transform().position();
+        EXPECT_NEAR(glm::distance(body.position(), at), 0.0f, 1e-4f) << o.name();
+        EXPECT_NEAR(std::abs(glm::dot(body.rotation(), o.transform().rotation())), 1.0f, 1e-5f) << o.name();
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        rig.transform().setPosition({std::sin(t), 1, 0});
+        rig.transform().setLocalEulerAngles({0, 40.0f * t, 0});
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            parts[i]->transform().setLocalEulerAngles({0, 0, 15.0f * std::sin(3.0f * t + static_cast<float>(i))});
+        if (frame == 30)
+            child.setParent(&middle); // now below the holder: its transform depends on the holder's
+        const std::uint64_t steps = physics->world().stepCount();
+        eng.frame();
+        if (physics->world().stepCount() == steps)
+            continue;
+        // After a step the parts' bodies are where their objects were put, and the dynamic bodies'
+        // objects where the bodies are.
+        for (engine::Object* part : parts)
+            expectOnPose(*part);
+        expectOnPose(holder);
+        expectOnPose(child);
+    }
+    EXPECT_GT(holder.transform().position().y, 3.0f);
+    EXPECT_EQ(child.transform().parent(), &middle.transform());
 }

@@ -89,6 +89,14 @@ call ScenarioProbe.LoadScene Other
 expect scene Other within 0.1
 expect store float volume 0.25
 expect store string name "Ada \"the first\""
+admob next interstitial fill
+expect callback admob.interstitial.loaded within 2
+admob paid interstitial 0.004
+expect log "admob interstitial ad paid 4000 USD."
+time scale 1
+expect timescale 1
+relaunch
+expect scene Probe
 screenshot probe.png
 expect trace note
 quit

@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Reads the benchmark outputs of scripts/bench.sh and writes docs/performance.md and the plots.
+
+Each benchmark process prints "@figure <key> <value>" lines; a figure is the median over the
+processes, and a ratio is the median of the ratios each process measured against its own baseline.
+Usage: report.py RESULTS_DIR DOCS_DIR
+"""
+import glob
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+from collections import defaultdict
+
+
+def read_figures(results):
+    figures = defaultdict(list)
+    for path in sorted(glob.glob(os.path.join(results, "*.txt"))):
+        name = os.path.basename(path)
+        if name.startswith("core."):
+            figures.update(core_figures(path, figures))
+            continue
+        prefix = "lp2." if name.startswith("render-lp2.") else ""
+        with open(path) as f:
+            for line in f:
+                m = re.match(r"@figure (\S+) (\S+)", line)
+                if m:
+                    figures[prefix + m.group(1)].append(float(m.group(2)))
+    return figures
+
+
+def core_figures(path, figures):
+    try:
+        with open(path) as f:
+            runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
+    except (ValueError, KeyError, OSError):
+        return figures
+    def seconds(name):
+        b = runs.get(name)
+        if not b:
+            return None
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        return b["real_time"] * scale
+    dispatch, plain = seconds("BM_FrameDispatch10k"), seconds("BM_PlainVirtualLoopOverEngineComponents")
+    if dispatch and plain:
+        figures["core.dispatch.ratio"].append(dispatch / plain)
+        figures["core.dispatch.ns_per_component"].append(dispatch / 1e4 * 1e9)
+    store = seconds("BM_Store1000WritesAndFlush")
+    if store:
+        figures["core.store_ms"].append(store * 1e3)
+    copy = seconds("BM_CopyTemplate100Objects300Components")
+    if copy:
+        figures["core.copy_template_us"].append(copy * 1e6)
+    return figures
+
+
+def median(figures, key):
+    values = figures.get(key)
+    return statistics.median(values) if values else None
+
+
+def ratio_of(figures, numerator, denominator):
+    n, d = figures.get(numerator), figures.get(denominator)
+    if not n or not d:
+        return []
+    return [a / b for a, b in zip(n, d) if b > 0]
+
+
+def fmt(value, digits=2, unit=""):
+    if value is None:
+        return "—"
+    return f"{value:.{digits}f}{unit}"
+
+
+def verdict(value, limit, at_most=True):
+    if value is None or limit is None:
+        return ""
+    return "met" if (value <= limit if at_most else value >= limit) else "**missed**"
+
+
+def write_plot_data(results, figures):
+    sizes = [1, 10, 50, 100]
+    ragdolls = os.path.join(results, "ragdolls.dat")
+    with open(ragdolls, "w") as f:
+        f.write("# ragdolls engine_us bullet_us own_ns\n")
+        for n in sizes:
+            e, b, own = (median(figures, f"physics.awake.{n}.engine_us"), median(figures, f"physics.awake.{n}.bullet_us"),
+                         median(figures, f"physics.own_ns.{n}"))
+            if e is not None and b is not None:
+                f.write(f"{n} {e} {b} {own if own is not None else 'NaN'}\n")
+    return ragdolls
+
+
+def plot(results, images):
+    frames = os.path.join(results, "frames.txt")
+    ragdolls = os.path.join(results, "ragdolls.dat")
+    script = f"""
+set terminal pngcairo size 1100,480 font "DejaVu Sans,10"
+set output "{images}/performance-frames.png"
+set title "Frame times of a headless bot run through the catalogue (60 frames/s, physics at 50 Hz)"
+set xlabel "frame"
+set ylabel "ms"
+set logscale y
+set grid
+set key top left
+plot "{frames}" using 1:3 with dots lc rgb "#3070c0" title "frame", \\
+     "{frames}" using 1:3 smooth bezier lw 2 lc rgb "#c04030" title "trend"
+unset logscale y
+set output "{images}/performance-ragdolls.png"
+set title "Physics cost against awake ragdolls (11 capsules each)"
+set xlabel "ragdolls"
+set ylabel "microseconds per step"
+set y2label "engine's own ns per body per step"
+set logscale x
+set logscale y
+set y2tics
+set ytics nomirror
+set key top left
+plot "{ragdolls}" using 1:2 with linespoints lw 2 title "engine", \\
+     "{ragdolls}" using 1:3 with linespoints lw 2 title "plain Bullet", \\
+     "{ragdolls}" using 1:4 axes x1y2 with linespoints dt 2 title "engine's own work (right axis)"
+"""
+    if not os.path.exists(frames):
+        script = script.split("unset logscale y", 1)[1]
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+
+
+def main():
+    results, docs = sys.argv[1], sys.argv[2]
+    images = os.path.join(docs, "images")
+    os.makedirs(images, exist_ok=True)
+    figures = read_figures(results)
+    rounds = max((len(v) for v in figures.values()), default=0)
+    write_plot_data(results, figures)
+    plot(results, images)
+
+    rows = []
+
+    def row(what, value, target, baseline, limit=None, at_most=True):
+        rows.append(f"| {what} | {value} | {target} | {baseline} | {verdict(limit_value(value), limit, at_most)} |")
+
+    def limit_value(text):
+        try:
+            return float(re.match(r"[-0-9.]+", text).group(0))
+        except (AttributeError, ValueError):
+            return None
+
+    m = lambda key: median(figures, key)
+    row("Heaviest level, game frame against plain Bullet (same bodies, same simulated time)",
+        fmt(m("game.heaviest.ratio"), 2, "×"), "≤ 1.15×",
+        f"Bullet {fmt(m('game.heaviest.bullet_ms'), 3)} ms, game {fmt(m('game.heaviest.mean_ms'), 3)} ms per frame, "
+        f"{fmt(m('game.heaviest.enemies'), 0)} enemies", 1.15)
+    row("Heaviest level, p99 frame over mean frame", fmt(m("game.heaviest.p99_over_mean"), 2), "≤ 1.3",
+        f"mean {fmt(m('game.heaviest.mean_ms'), 3)} ms, p99 {fmt(m('game.heaviest.p99_ms'), 3)} ms", 1.3)
+    for n in (1, 10, 50, 100):
+        row(f"Engine's own physics work, {n} awake ragdoll{'s' if n > 1 else ''}", fmt(m(f"physics.own_ns.{n}"), 1, " ns"),
+            "≤ 50 ns per body per step, flat", "frames minus bare world steps, same scene", 50)
+    for n in (1, 10, 50, 100):
+        row(f"Physics of {n} awake ragdoll{'s' if n > 1 else ''} against plain Bullet", fmt(m(f"physics.awake.{n}.ratio"), 3, "×"),
+            "≤ 1.05×", f"Bullet {fmt(m(f'physics.awake.{n}.bullet_us'), 1)} µs per step", 1.05)
+    for n in (1, 10, 50, 100):
+        row(f"Physics of {n} ragdoll{'s' if n > 1 else ''}, sleeping as shipped, against plain Bullet",
+            fmt(m(f"physics.shipped.{n}.ratio"), 3, "×"), "—", f"Bullet {fmt(m(f'physics.shipped.{n}.bullet_us'), 1)} µs per step")
+    for prefix, where in (("", "llvmpipe, all threads"), ("lp2.", "llvmpipe on 2 threads (LP_NUM_THREADS=2)")):
+        row(f"Render: 15-stickman frame at 1280×720, GPU waited for, against a minimal GL program ({where})",
+            fmt(m(prefix + "render.frame15.ratio"), 2, "×"), "≤ 0.8×",
+            f"minimal program {fmt(m(prefix + 'render.frame15.minimal_ms'), 2)} ms", 0.8)
+        row(f"Render: 15-stickman frame time ({where})", fmt(m(prefix + "render.frame15.engine_ms"), 2, " ms"),
+            "≤ 8 ms" if not prefix else "— (reported)", "", 8.0 if not prefix else None)
+        row(f"Render: one-stickman frame against a minimal GL program ({where})", fmt(m(prefix + "render.frame1.ratio"), 2, "×"),
+            "≤ 1.2×", f"minimal program {fmt(m(prefix + 'render.frame1.minimal_ms'), 2)} ms, engine "
+            f"{fmt(m(prefix + 'render.frame1.engine_ms'), 2)} ms", 1.2)
+    cold = ratio_of(figures, "render.startup_cold.engine_ms", "render.startup_cold.bare_ms")
+    warm = ratio_of(figures, "render.startup_warm.engine_ms", "render.startup_warm.bare_ms")
+    row("Start-up to the first finished frame, cold shader cache", fmt(statistics.median(cold) if cold else None, 2, "×"), "≤ 2×",
+        f"minimal SDL+GL program {fmt(m('render.startup_cold.bare_ms'), 1)} ms, engine {fmt(m('render.startup_cold.engine_ms'), 1)} ms", 2.0)
+    row("Start-up to the first finished frame, warm shader cache", fmt(statistics.median(warm) if warm else None, 2, "×"), "—",
+        f"minimal SDL+GL program {fmt(m('render.startup_warm.bare_ms'), 1)} ms, engine {fmt(m('render.startup_warm.engine_ms'), 1)} ms")
+    row("Headless frame with renderer components against the same objects without", fmt(m("render.headless.ratio"), 3, "×"),
+        "≤ 1.05×", "the same scene without renderers", 1.05)
+    row("Level rebuild (destroy the level, copy the next template)", fmt(m("game.rebuild_ms"), 3, " ms"), "≤ 2 ms",
+        f"a plain frame {fmt(m('game.rebuild.plain_frame_ms'), 3)} ms", 2.0)
+    first, last = m("game.run.memory_first_mib"), m("game.run.memory_last_mib")
+    row(f"Resident memory over a {fmt(m('game.run.levels'), 0)}-level bot run, last level", fmt(last, 1, " MiB"),
+        "flat, ≤ 64 MiB", f"after level 1: {fmt(first, 1)} MiB, peak {fmt(m('game.run.memory_peak_mib'), 1)} MiB", 64)
+    row("Frame dispatch to 10,000 components against a plain loop of virtual calls over them", fmt(m("core.dispatch.ratio"), 2, "×"),
+        "—", f"{fmt(m('core.dispatch.ns_per_component'), 1)} ns per component")
+    row("Store: 1,000 writes and a flush", fmt(m("core.store_ms"), 2, " ms"), "—", "")
+
+    cpu = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), cpu)
+    except OSError:
+        pass
+    text = f"""# Performance
+
+Written by `./scripts/bench.sh` (see the README): every benchmark in `bench/` run in {rounds} processes
+on {os.cpu_count()} cores ({cpu}, {platform.system()} {platform.release()}). A figure is the median over the processes;
+a ratio is the median of the ratios each process measured against its own baseline in the same run,
+so a busy moment on a shared machine weighs on both sides. Render figures wait for the GPU
+(`glFinish` after every frame) on Mesa's software rasteriser; the look of the scene (lighting,
+shadows) changes them.
+
+| figure | measured | target | baseline in the same run | |
+| --- | --- | --- | --- | --- |
+""" + "\n".join(rows) + """
+
+![Frame times of a headless bot run through the catalogue](images/performance-frames.png)
+
+![Physics cost against the number of awake ragdolls](images/performance-ragdolls.png)
+
+See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures.
+"""
+    with open(os.path.join(docs, "performance.md"), "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,89 @@
+#include "engine/shell/AssetLoaders.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/render/AnimatorController.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Asset names come from content files; they may name sub-folders but never leave the folder.
+bool safeName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+  for (const auto& part : fs::path(name)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+std::optional<nlohmann::json> readAssetFile(const std::string& dir, const char* folder, const std::string& name) {
+  if (dir.empty()) return std::nullopt;
+  if (!safeName(name)) {
+    log::error(std::string(folder) + ": \"" + name + "\" is not a valid asset name");
+    return std::nullopt;
+  }
+  const fs::path file = fs::path(dir) / folder / (name + ".json");
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    log::error(file.string() + ": not valid JSON");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+template <class T, class Parse>
+std::shared_ptr<Asset> loadFrom(const std::string& dir, const char* folder, const std::string& name, Parse parse) {
+  auto doc = readAssetFile(dir, folder, name);
+  if (!doc) return nullptr;
+  std::string error;
+  std::shared_ptr<T> asset = parse(*doc, &error);
+  if (!asset) log::error(error);
+  return asset;
+}
+
+}  // namespace
+
+void installAssetLoaders(Engine& engine, const std::string& contentDir) {
+  Assets& assets = engine.assets();
+  assets.setLoader(Material::kAssetType, [contentDir](const std::string& name) {
+    return loadFrom<Material>(contentDir, "materials", name, [&](const nlohmann::json& doc, std::string* error) {
+      return Material::fromJson(name, doc, error);
+    });
+  });
+  assets.setLoader(AnimationClip::kAssetType, [contentDir](const std::string& name) {
+    return loadFrom<AnimationClip>(contentDir, "animations", name, [&](const nlohmann::json& doc, std::string* error) {
+      return AnimationClip::fromJson(name, doc, error);
+    });
+  });
+  assets.setLoader(AnimatorController::kAssetType, [contentDir, &assets](const std::string& name) {
+    return loadFrom<AnimatorController>(contentDir, "animators", name,
+                                        [&](const nlohmann::json& doc, std::string* error) {
+                                          return AnimatorController::fromJson(name, doc, assets, error);
+                                        });
+  });
+  assets.setLoader(Sprite::kAssetType, [contentDir](const std::string& name) -> std::shared_ptr<Asset> {
+    if (auto builtIn = Sprite::builtIn(name)) return builtIn;
+    return loadFrom<Sprite>(contentDir, "sprites", name, [&](const nlohmann::json& doc, std::string* error) {
+      return Sprite::fromJson(name, doc, error);
+    });
+  });
+  assets.setLoader(AudioClip::kAssetType, [](const std::string& name) -> std::shared_ptr<Asset> {
+    return synthesizeClip(name);
+  });
+}
+
+}  // namespace engine

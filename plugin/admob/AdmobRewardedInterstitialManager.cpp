@@ -1,0 +1,9 @@
+#include "plugin/admob/AdmobRewardedInterstitialManager.h"
+
+#include "engine/core/ComponentType.h"
+
+namespace plugin {
+
+ENGINE_COMPONENT(AdmobRewardedInterstitialManager)
+
+}  // namespace plugin

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the game optimised with its benchmarks, runs every benchmark in several processes and
+# writes docs/performance.md (each figure against its target and its baseline, medians over the
+# processes) and the plots in docs/images/performance-*.png.
+#   LONGARM_BENCH_ROUNDS  processes per benchmark (default 5)
+#   LONGARM_BENCH_JOBS    benchmark processes at once (default 2: the machine may be shared)
+#   LONGARM_BENCH_LEVELS  levels of the bot run (default 100)
+# Figures are ratios against a baseline measured in the same process; nothing here passes or fails.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LONGARM_BUILD_DIR:-$here/build}"
+rounds="${LONGARM_BENCH_ROUNDS:-5}"
+jobs="${LONGARM_BENCH_JOBS:-2}"
+levels="${LONGARM_BENCH_LEVELS:-100}"
+out="$build/bench-results"
+
+"$here/scripts/setup.sh" gnuplot-nox python3
+"$here/scripts/build.sh" -DLONGARM_BUILD_TESTS=OFF -DLONGARM_BUILD_BENCHMARKS=ON
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+rm -rf "$out"
+mkdir -p "$out"
+
+# One line per process: "<output file> <command...>". Start-up runs get a shader cache of their
+# own: empty for the cold start, filled by a first run for the warm one.
+{
+  for r in $(seq 1 "$rounds"); do
+    echo "$out/physics.$r.txt $build/bench/physics/bench_physics"
+    frames=""
+    [ "$r" = 1 ] && frames="--frames $out/frames.txt"
+    echo "$out/game.$r.txt $build/bench/game/bench_game --levels $levels $frames"
+    echo "$out/render.$r.txt $build/bench/render/bench_render"
+    echo "$out/render-lp2.$r.txt env LP_NUM_THREADS=2 $build/bench/render/bench_render"
+    echo "$out/core.$r.txt $build/bench/core/bench_core --benchmark_format=json"
+    for which in bare engine; do
+      echo "$out/startup-$which.$r.txt $here/scripts/bench-startup.sh $build/bench/render/bench_render $which $out/cache-$which-$r"
+    done
+  done
+} >"$out/jobs.txt"
+
+echo "bench: $(wc -l <"$out/jobs.txt") benchmark processes, $jobs at a time (results in $out)"
+xargs -P "$jobs" -L 1 sh -c 'file="$1"; shift; "$@" >"$file" 2>"$file.err" || echo "bench: failed: $*" >&2' run <"$out/jobs.txt"
+
+python3 "$here/bench/report.py" "$out" "$here/docs"
+echo "bench: wrote docs/performance.md and docs/images/performance-*.png"
