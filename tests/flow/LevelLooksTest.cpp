@@ -84,7 +84,9 @@ TEST_F(LevelLooks, DressingPutsACopyOfTheThemeWithItsPropsUnderTheLevel) {
   game::LevelThemes::dress(eng, own, 0);
   EXPECT_EQ(themeOf(own), "Theme c");
   for (const auto& child : own.children()) {
-    if (child->getComponent<game::LevelTheme>()) EXPECT_EQ(child->children().size(), 1u) << "the backdrop comes along";
+    if (child->getComponent<game::LevelTheme>()) {
+      EXPECT_EQ(child->children().size(), 1u) << "the backdrop comes along";
+    }
   }
 
   catalogue.object().setActive(false);  // a scene without a catalogue
