@@ -15,11 +15,15 @@ const char* typeOf(const nlohmann::json& value) {
   return "json";
 }
 
-// Parameters keep their order and their type, which a plain JSON number would blur (5 and 5.0).
+// Parameters keep the caller's order (the sandbox records them as a list) and their type, which a
+// plain JSON number would blur (5 and 5.0).
 nlohmann::json typedParameters(const nlohmann::json& parameters) {
   nlohmann::json out = nlohmann::json::array();
-  if (!parameters.is_object()) return out;
-  for (auto& [name, value] : parameters.items()) out.push_back({{"name", name}, {"type", typeOf(value)}, {"value", value}});
+  if (!parameters.is_array()) return out;
+  for (const nlohmann::json& p : parameters) {
+    const nlohmann::json value = p.value("value", nlohmann::json());
+    out.push_back({{"name", p.value("name", "")}, {"type", typeOf(value)}, {"value", value}});
+  }
   return out;
 }
 
@@ -27,7 +31,7 @@ void traceRecord(engine::Trace& trace, const services::CallRecord& r) {
   if (!trace.enabled()) return;
   const bool isCall = r.kind == services::CallKind::Call;
   if (isCall && r.service == "analytics" && r.name == "logEvent") {
-    nlohmann::json rec = {{"event", r.args.value("event", "")}, {"parameters", typedParameters(r.args.value("parameters", nlohmann::json::object()))}};
+    nlohmann::json rec = {{"event", r.args.value("event", "")}, {"parameters", typedParameters(r.args.value("parameters", nlohmann::json::array()))}};
     if (r.args.contains("thrown")) rec["thrown"] = r.args["thrown"];
     trace.record("analytics", std::move(rec));
   } else if (isCall && r.service == "attribution") {

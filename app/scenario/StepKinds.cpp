@@ -39,6 +39,7 @@ const StepKinds& StepKinds::standard() {
     addDriveSteps(k);
     addCheckSteps(k);
     addAdmobSteps(k);
+    addLongRunSteps(k);
     return k;
   }();
   return kinds;

@@ -29,5 +29,6 @@ void addStateSteps(StepKinds& kinds);    // store values, remote values, device,
 void addDriveSteps(StepKinds& kinds);    // launch, wait, pointer, call, click, app events, ads, screenshot, bot
 void addCheckSteps(StepKinds& kinds);    // mark and every expect
 void addAdmobSteps(StepKinds& kinds);    // admob next, admob paid, relaunch, time scale
+void addLongRunSteps(StepKinds& kinds);  // repeat, expect spacing
 
 }  // namespace app::scenario

@@ -25,6 +25,13 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && object_->activeInHierarchy() && !object_->isTemplate();
 }
 
+bool Component::destroyRequested() const {
+  if (destroyRequested_) return true;
+  for (const Object* o = object_; o; o = o->parent())
+    if (o->destroyRequested_) return true;
+  return false;
+}
+
 RoutineHandle Component::startRoutine(Routine routine) {
   if (object_->isTemplate() || !object_->activeInHierarchy()) {
     log::error(fmt::format("A routine cannot start on {}: the object is inactive", object_->name()));

@@ -14,6 +14,11 @@
 //
 // Routines started by a component stop when its object is deactivated or destroyed, not when the
 // component is disabled. Scheduled calls by name survive disabling and deactivation.
+//
+// A component whose destruction (its own or an ancestor object's) is asked for before its Start never
+// begins its frame life: no Start, Update, routine steps or scheduled calls, only OnDisable and
+// OnDestroy at the end of the frame. So a duplicate that destroys itself in Awake does nothing more.
+// A component already started keeps its calls until the end of the frame, when destruction happens.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +86,10 @@ class Component : public Trackable {
   friend class Templates;
   void endLifeForOwner() { endLife(); }
   friend class Scheduler;
+  // Destruction of this component or of an object above it has been asked for and not yet done.
+  bool destroyRequested() const;
+  // Never started and about to be destroyed: the engine calls nothing more on it but OnDisable/OnDestroy.
+  bool endsBeforeStart() const { return !started_ && destroyRequested(); }
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
@@ -89,6 +98,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  bool destroyRequested_ = false;  // destroy(component) was called; done at the end of the frame
   std::vector<std::uint32_t> routines_;  // ids of running routines, for stopping with the object
 };
 

@@ -108,6 +108,7 @@ class Object : public Trackable {
   bool isTemplate_ = false;
   bool survivesSceneLoads_ = false;
   bool destroying_ = false;
+  bool destroyRequested_ = false;  // destroy(object) was called; done at the end of the frame
   bool inScene_ = false;
   Object* parent_ = nullptr;
   Transform transform_;

@@ -103,7 +103,7 @@ void Scheduler::resumeKind(WaitKind kind) {
   const std::size_t n = slots_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Slot& s = slots_[i];
-    if (!s.handle) continue;
+    if (!s.handle || (s.owner && s.owner->endsBeforeStart())) continue;
     bool due = false;
     if (kind == WaitKind::Frame) {
       if (s.frame >= frame) continue;
@@ -155,7 +155,7 @@ void Scheduler::runDueInvokes() {
   std::sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (Invoke& inv : due) {
     Component* c = inv.owner.get();
-    if (!c) continue;  // its object was destroyed
+    if (!c || c->endsBeforeStart()) continue;  // its object was destroyed, or is about to be before it began
     const auto& ops = c->type().operations;
     if (inv.op < ops.size()) ops[inv.op].call(*c, {});
   }

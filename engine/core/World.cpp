@@ -142,7 +142,7 @@ void World::runStarts() {
   std::vector<Component*> waiting;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
-    if (c->destroying_) continue;
+    if (c->destroying_ || c->endsBeforeStart()) continue;
     if (!c->isActiveAndEnabled()) {
       waiting.push_back(c);
       continue;
@@ -173,11 +173,13 @@ void World::runFixedUpdates() { runList<&Component::FixedUpdate>(fixedUpdates_);
 
 void World::requestDestroy(Object& o) {
   if (o.destroying_) return;
+  o.destroyRequested_ = true;
   destroyObjects_.push_back(&o);
 }
 
 void World::requestDestroy(Component& c) {
   if (c.destroying_) return;
+  c.destroyRequested_ = true;
   destroyComponents_.push_back(&c);
 }
 

@@ -166,6 +166,7 @@ void GameManager::StartLevel() {
   setActive(tutorialObj, shown == 1);
 
   const engine::Object* levelTemplate = nullptr;
+  if (offerLevelPending_) _previewLevel = true;
   if (_previewLevel) {
     levelTemplate = previewLevelObj.get();
   } else if (!levels.empty()) {

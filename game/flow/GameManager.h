@@ -137,6 +137,7 @@ class GameManager : public engine::Component, public PlaySession {
   engine::RoutineHandle skipRoutine_;
   engine::RoutineHandle previewRoutine_;
   int levelsSinceOffer_ = 0;
+  bool offerLevelPending_ = false;  // an offer is open or opening: the next build is the preview level
 };
 
 }  // namespace game

@@ -110,6 +110,7 @@ void GameManager::ClosePreview() {
   setActive(previewMenu, false);
   setActive(mainMenu, true);
   _previewLevel = false;
+  offerLevelPending_ = false;
   ChangePunch(false, 0);
   StartNextLevel();
 }
@@ -118,8 +119,10 @@ bool GameManager::OfferWeapon() {
   const int offered = Selectweapon();
   if (offered < 0) return false;
   _previewIndex = offered;
-  // The offered weapon punches by itself: over the preview level, so its hits advance no counters.
-  if (previewLevelObj) _previewLevel = true;
+  // The offered weapon punches by itself over the preview level, so its hits advance no counters.
+  // The mode starts with the next build: the level now on screen still counts (a second end of a
+  // level that has just ended advances the counters like any other).
+  offerLevelPending_ = static_cast<bool>(previewLevelObj);
   stopRoutine(previewRoutine_);
   previewRoutine_ = startRoutine(StartPreviewPunch());
   return true;
@@ -127,7 +130,7 @@ bool GameManager::OfferWeapon() {
 
 void GameManager::completedLevelsForOffer() {
   // Not while the weapon menu or an offer is open: both hide the main overlay.
-  if (previewOfferEvery <= 0 || _previewLevel || (mainMenu && !mainMenu->activeSelf())) return;
+  if (previewOfferEvery <= 0 || _previewLevel || offerLevelPending_ || (mainMenu && !mainMenu->activeSelf())) return;
   if (++levelsSinceOffer_ < previewOfferEvery) return;
   levelsSinceOffer_ = 0;
   OfferWeapon();

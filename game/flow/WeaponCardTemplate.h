@@ -34,7 +34,8 @@ class WeaponCardTemplate : public engine::Component {
   void fields(engine::Fields& f) override;
 
  private:
-  bool isLocked = false;
+  // Locked until the menu's set-up says otherwise: a press before it must not select the weapon.
+  bool isLocked = true;
 };
 
 }  // namespace game

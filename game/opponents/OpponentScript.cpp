@@ -143,7 +143,13 @@ void OpponentScript::BreakRagDoll() {
   }
 }
 
-void OpponentScript::MainBodyOffWithDelay() { mainMat->object().setActive(false); }
+void OpponentScript::MainBodyOffWithDelay() {
+  if (!mainMat) {
+    engine::log::warning("OpponentScript on \"" + object().name() + "\" has no mainMat; its main body stays visible");
+    return;
+  }
+  mainMat->object().setActive(false);
+}
 
 void OpponentScript::ChangeRagdollLayers(int layer) {
   try {

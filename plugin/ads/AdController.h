@@ -175,6 +175,8 @@ class AdController : public engine::Component {
   void subscribeRewardedEvents(services::MediationSdk& sdk);
   int interstitialCooldownSeconds();
   engine::Routine showInterstitialAfterDelay();
+  // Fails the running interstitial load when no answer has come in time (so it is retried).
+  engine::Routine watchInterstitialLoad();
   static float retryDelaySeconds(int attempt);
 
   // SDK handlers.
@@ -198,6 +200,7 @@ class AdController : public engine::Component {
   void hideBannerAdByValue(int type) { HideBannerAd(static_cast<BannerAdTypes>(type)); }
 
   std::vector<std::function<void()>> unsubscribers_;
+  engine::RoutineHandle interstitialLoadWatch_;
   bool missingServicesReported_ = false;
   // The local clock read once, then carried forward with the engine's real time, so the cooldown
   // follows the virtual clock in headless runs and never jumps within a run.

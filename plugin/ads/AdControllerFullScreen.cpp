@@ -1,8 +1,11 @@
 // Full-screen adverts of the mediation SDK: the interstitial (one load at a time, capped reload
-// back-off, cooldown from the remote table, 1.5 s real-time delay before the display) and the
-// rewarded video with the reward decision taken when it closes.
+// back-off, a load unanswered for 60 s counted as failed, cooldown from the remote table, 1.5 s
+// real-time delay before the display) and the rewarded video with the reward decision taken when
+// it closes.
 #include <chrono>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,6 +20,10 @@ namespace {
 
 // Real seconds between the decision to show an interstitial and its display.
 constexpr float kInterstitialDelaySeconds = 1.5f;
+// Real seconds an interstitial load may go unanswered before it counts as failed and is retried:
+// without an answer the one-load-at-a-time flag would stay set and no interstitial would load again.
+constexpr float kInterstitialLoadAnswerSeconds = 60.0f;
+constexpr int kNoAnswerCode = -1;
 
 }  // namespace
 
@@ -29,15 +36,26 @@ void AdController::LoadInterstitial() {
   if (!mediation) return;
   mediation->loadInterstitial();
   isInterstitialAdisbeingLoaded = true;
+  stopRoutine(interstitialLoadWatch_);
+  // A scheduled reload can come while the plugin's object is inactive; it then goes unwatched.
+  if (object().activeInHierarchy()) interstitialLoadWatch_ = startRoutine(watchInterstitialLoad());
+}
+
+engine::Routine AdController::watchInterstitialLoad() {
+  co_await engine::WaitRealSeconds{kInterstitialLoadAnswerSeconds};
+  if (!isInterstitialAdisbeingLoaded) co_return;
+  InterstitialOnAdLoadFailed({fmt::format("no answer within {:g} s", kInterstitialLoadAnswerSeconds), kNoAnswerCode});
 }
 
 void AdController::InterstitialOnAdReadyEvent() {
   engine::log::info("-------- Interstitial loaded --------");
   isInterstitialAdisbeingLoaded = false;
   interstitialRetryAttempt = 0;
+  stopRoutine(interstitialLoadWatch_);
 }
 
 void AdController::InterstitialOnAdLoadFailed(const services::MediationError& error) {
+  stopRoutine(interstitialLoadWatch_);
   ++interstitialRetryAttempt;
   const float delay = retryDelaySeconds(interstitialRetryAttempt);
   engine::log::info("-------- Interstitial failed to load with error code: " + error.description + " --------");

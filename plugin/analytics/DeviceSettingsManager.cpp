@@ -44,6 +44,12 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
   if (_adsSettings) engine::destroy(_adsSettings->object());
   engine::Object& copy = engine().templates().instantiate(_adsSettingsPrefab->object(), &object());
   _adsSettings = copy.getComponent<AdsSettings>();
+  if (!_adsSettings) {
+    engine::log::error("DeviceSettingsManager: the ads settings template \"" + copy.name() +
+                       "\" gave a copy without AdsSettings; the device is not graded");
+    engine::destroy(copy);
+    return;
+  }
   if (deviceSettingsJson.empty()) deviceSettingsJson = recordText(_adsSettings->deviceSettings);
   if (!writeDocument(deviceSettingsJson)) return;
   CheckDevice();

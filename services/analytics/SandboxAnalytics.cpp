@@ -27,9 +27,10 @@ void SandboxAnalytics::configure(const ConfigReader& section)
 
 void SandboxAnalytics::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters)
 {
-    nlohmann::json params = nlohmann::json::object();
+    // A list, not an object: an object would sort the names, and readers rely on the caller's order.
+    nlohmann::json params = nlohmann::json::array();
     for (const AnalyticsParameter& p : parameters)
-        params[p.name] = toJson(p.value);
+        params.push_back({{"name", p.name}, {"value", toJson(p.value)}});
     const AnalyticsOutcome outcome = events_.take();
     nlohmann::json args{{"event", name}, {"parameters", params}};
     if (outcome.error)

@@ -2,6 +2,9 @@
 // The sandbox of the analytics event service: records every event and consent call. An event call
 // can be made to throw ServiceError, as the real service does when it is not ready.
 //
+// A logEvent record's args: {"event": name, "parameters": [{"name": .., "value": ..}, ...]} with the
+// parameters in the order the caller gave them (and "thrown" when the call threw).
+//
 // Settings section "analytics": events {default, next}: "ok" | {"error": text}   (default "ok").
 
 #include <optional>

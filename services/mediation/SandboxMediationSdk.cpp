@@ -14,6 +14,7 @@ constexpr const char* kService = "mediation";
 constexpr int kInitNotCalled = 508;
 constexpr int kNoFill = 509;
 constexpr int kLoadFailed = 510;
+constexpr int kLoadWhileShowing = 511;
 constexpr int kShowFailed = 520;
 
 nlohmann::json toJson(const MediationAdInfo& info)
@@ -202,8 +203,17 @@ float SandboxMediationSdk::maximalAdaptiveHeight(float width) const
 void SandboxMediationSdk::loadInterstitial()
 {
     context_->call(kService, "loadInterstitial");
-    if (interstitialState_ == State::Loading || interstitialState_ == State::Showing)
-        return; // the SDK ignores a second load while one is running
+    if (interstitialState_ == State::Loading)
+        return; // joins the load that is running: its answer answers this one too
+    if (interstitialState_ == State::Showing) {
+        // Like the real SDK, every load is answered: one asked for while the advert is on screen fails.
+        const MediationError error{"An interstitial is on screen", kLoadWhileShowing};
+        context_->queue.post(latency(), [this, error] {
+            context_->callback(kService, "interstitialLoadFailed", toJson(error));
+            events.interstitialLoadFailed.raise(error);
+        });
+        return;
+    }
     const AdOutcome outcome = initialized_ ? interstitial_.outcomes.take() : AdOutcome{};
     const bool initialized = initialized_;
     interstitialState_ = State::Loading;

@@ -1,7 +1,9 @@
 #pragma once
 // The sandbox of the ad mediation SDK: adverts from configured outcome queues, delivered one latency
 // later from the pump, shown as banner strips and full-screen overlays. Like the real SDK it keeps
-// a rewarded video loaded by itself once started, retrying after a failed load.
+// a rewarded video loaded by itself once started, retrying after a failed load, and it answers every
+// interstitial load with ready or failed: a load while one runs shares its answer, a load while the
+// interstitial is on screen fails (code 511).
 //
 // Settings section "mediation" (every key optional):
 //   latencySeconds, banner {default, next},

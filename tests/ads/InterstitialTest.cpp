@@ -160,6 +160,48 @@ TEST_F(Interstitial, OneLoadAtATimeAndTheCooldownIsReadAtEveryRequest) {
   EXPECT_EQ(sdkCallCount("showInterstitial"), 1);
 }
 
+struct KeepComingCase {
+  const char* name;
+  double secondRequestAfter;  // seconds after the first request: inside its delay, or with the advert on screen
+};
+
+class InterstitialsKeepComing : public AdsTest, public testing::WithParamInterface<KeepComingCase> {};
+
+TEST_P(InterstitialsKeepComing, AfterASecondRequest) {
+  AdController& ads = startController(5);
+  untilReady();
+  run(5.0);
+  ads.ShowAd(Ad::INTERSTITIAL);
+  run(GetParam().secondRequestAfter);
+  ads.ShowAd(Ad::INTERSTITIAL);
+  // A level end every second for half a minute: past the 5 s cooldown after each close, one shows.
+  for (int i = 0; i < 30; ++i) {
+    run(1.0);
+    ads.ShowAd(Ad::INTERSTITIAL);
+  }
+  EXPECT_GE(times("interstitialOpened", services::CallKind::Callback).size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialsKeepComing,
+                         testing::Values(KeepComingCase{"InsideTheDelay", 0.5}, KeepComingCase{"WhileOneIsOnScreen", 2.2}),
+                         [](const testing::TestParamInfo<KeepComingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Interstitial, ALoadWithoutAnAnswerFailsAfterAMinuteAndIsRetriedWithTheBackOff) {
+  AdOutcome silent;
+  silent.latencySeconds = 1000.0;  // the SDK says nothing for far longer than a load takes
+  sdk.interstitialSettings().outcomes.push(silent);
+  AdController& ads = startController();
+  run(60.0);
+  EXPECT_EQ(sdkCallCount("loadInterstitial"), 1);
+  run(1.0);
+  EXPECT_TRUE(logs.contains("-------- Interstitial failed to load with error code: no answer within 60 s --------"));
+  EXPECT_EQ(ads.interstitialRetryAttempt, 1);
+  EXPECT_FALSE(ads.isInterstitialAdisbeingLoaded);
+  run(2.0);
+  EXPECT_EQ(sdkCallCount("loadInterstitial"), 2) << "retried 2 s later, as after any failure";
+  EXPECT_TRUE(ads.isInterstitialAdisbeingLoaded);
+}
+
 TEST_F(Interstitial, ADisplayFailureRestoresTheSoundAndLoadsAgain) {
   sdk.interstitialSettings().outcomes.push(AdOutcome::of(AdResult::ShowFailure));
   AdController& ads = startController();

@@ -155,6 +155,31 @@ TEST_F(DeviceGrading, AnUnknownMemberOrABrokenDocumentKeepsEverySwitch) {
   EXPECT_FALSE(logs.containsSubstring("Current Ads Settings"));
 }
 
+// Applies the device settings from its OnDestroy: at that moment the components destroyed with it
+// are still there but already on their way out, so copies leave them behind.
+class AppliesSettingsWhenDestroyed : public engine::Component {
+ public:
+  plugin::DeviceSettingsManager* manager = nullptr;
+  void OnDestroy() override { manager->ApplyDeviceSettings(); }
+};
+ENGINE_COMPONENT(AppliesSettingsWhenDestroyed)
+
+TEST_F(DeviceGrading, ATemplateWhoseCopyHasNoAdsSettingsIsReportedAndGradesNothing) {
+  build({.adController = false, .analysis = false});
+  auto& applier = eng.world().createObject("Applier").addComponent<AppliesSettingsWhenDestroyed>();
+  applier.manager = deviceSettings;
+  engine::destroy(*deviceSettings->_adsSettingsPrefab);  // the template loses its AdsSettings...
+  engine::destroy(applier);                              // ...while it is copied
+  eng.frame();
+  EXPECT_EQ(logs.count("DeviceSettingsManager: the ads settings template \"AdsSettings\" gave a copy without AdsSettings; "
+                       "the device is not graded"),
+            1u);
+  EXPECT_FALSE(logs.containsSubstring("Current Ads Settings"));
+  EXPECT_TRUE(AdConstants::of(eng).showBannerAd) << "the switches keep their defaults";
+  eng.frame();
+  EXPECT_EQ(pluginObject->childCount(), 0u) << "the useless copy is removed";
+}
+
 TEST_F(DeviceGrading, TheModelListGradesLowEndByNameInAnyCase) {
   services::DeviceProfile profile = phone("Android OS 13", 3722);
   profile.deviceModel = "vivo 2007 Pro";

@@ -66,6 +66,24 @@ TEST_F(RemoteFetch, StartUpGrantsConsentChecksDependenciesThenRaisesInitialized)
   EXPECT_EQ(calls("crashReporting").size(), 1u);
 }
 
+TEST_F(RemoteFetch, ASecondManagerArrivingLaterDestroysItselfAndStartsNothing) {
+  build({.fetchOnInitialized = false});
+  seconds(1);
+  const std::size_t callsBefore = hub.context().log.records().size();
+  const std::size_t tableBefore = table().size();
+
+  engine::Object& copy = eng.world().createObject("Plugin (copy)");
+  copy.setActive(false);
+  configureTable(copy.addComponent<plugin::VantleAnalysisManager>());
+  copy.setActive(true);
+  seconds(1);
+  EXPECT_EQ(eng.world().find("Plugin (copy)"), nullptr);
+  EXPECT_EQ(plugin::VantleAnalysisManager::instance(eng), analysis);
+  EXPECT_EQ(hub.context().log.records().size(), callsBefore) << "no consent call, no dependency check";
+  EXPECT_EQ(logs.count("Checking Dependencies"), 1u);
+  EXPECT_EQ(table().size(), tableBefore);
+}
+
 TEST_F(RemoteFetch, FailedOrBrokenDependencyChecksStillRaiseInitialized) {
   services::DependencyOutcome missing;
   missing.status = services::DependencyStatus::UnavailableMissing;

@@ -28,6 +28,12 @@ class Revenue : public AnalyticsScene {
   }
   std::string cache(const std::string& format) { return eng.store().getString("tROAS" + format, "(none)"); }
   std::vector<services::CallRecord> impressions() { return calls("analytics", "logEvent"); }
+  // An event's parameters as the sandbox records them: a list in the order they were given.
+  static nlohmann::json parameters(std::initializer_list<std::pair<const char*, nlohmann::json>> named) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [name, value] : named) list.push_back({{"name", name}, {"value", value}});
+    return list;
+  }
   std::vector<services::CallRecord> revenueReports() { return calls("attribution", "logAdRevenue"); }
   void throwOnNextEvent() {
     services::AnalyticsOutcome outcome;
@@ -52,7 +58,7 @@ TEST_F(Revenue, SmallImpressionsAccumulateAndTheBatchIsReportedOnceAtOneCent) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].args.at("event"), "ad_impression");
   EXPECT_EQ(events[0].args.at("parameters"),
-            (nlohmann::json{{"value", 0.012}, {"currency", "USD"}, {"precision", "Precise"}, {"network", "SandboxAdapter"}}));
+            parameters({{"value", 0.012}, {"currency", "USD"}, {"precision", "Precise"}, {"network", "SandboxAdapter"}}));
   const auto reports = revenueReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].args.at("revenue"), 0.004) << "only the last impression's own revenue is attributed";
@@ -111,7 +117,7 @@ TEST_F(Revenue, AnAnalyticsFailureAtTheThresholdKeepsTheBatchForLater) {
   EXPECT_TRUE(revenueReports().empty());
   paid("REWARDED", 4000);
   EXPECT_EQ(cache("REWARDED"), "0");
-  EXPECT_EQ(impressions().back().args.at("parameters").at("value"), 0.012);
+  EXPECT_EQ(impressions().back().args.at("parameters").at(0), parameters({{"value", 0.012}}).at(0));
 }
 
 TEST_F(Revenue, MediationImpressionsAreReportedOneByOne) {
@@ -119,8 +125,8 @@ TEST_F(Revenue, MediationImpressionsAreReportedOneByOne) {
   analysis->PaidAdAnalytics(impression);
   ASSERT_EQ(impressions().size(), 1u);
   EXPECT_EQ(impressions()[0].args.at("parameters"),
-            (nlohmann::json{{"ad_platform", "ironSource"}, {"ad_source", "sandbox"}, {"ad_unit_name", "interstitial"},
-                            {"ad_format", "sandbox-instance"}, {"currency", "USD"}, {"value", 0.0042}}));
+            parameters({{"ad_platform", "ironSource"}, {"ad_source", "sandbox"}, {"ad_unit_name", "interstitial"},
+                        {"ad_format", "sandbox-instance"}, {"currency", "USD"}, {"value", 0.0042}}));
   ASSERT_EQ(revenueReports().size(), 1u);
   EXPECT_EQ(revenueReports()[0].args.at("mediationNetwork"), "mediationSdk");
   EXPECT_EQ(revenueReports()[0].args.at("additionalParameters"),

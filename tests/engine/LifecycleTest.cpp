@@ -146,3 +146,69 @@ TEST_F(Lifecycle, OperationsByNameAndScheduledCalls) {
   eng.runFrames(20);
   EXPECT_EQ(std::count(ev.list.begin(), ev.list.end(), "r.Ping"), 1) << "a call ends with its object";
 }
+
+// A duplicate that gives up at creation: destroys its own object (or its root's) in Awake, after
+// starting a routine and scheduling a call, as a second single-instance manager would.
+class GivesUpInAwake : public Recorder {
+ public:
+  bool destroyRoot = false;
+  void fields(engine::Fields& f) override {
+    Recorder::fields(f);
+    f("destroyRoot", destroyRoot);
+  }
+  static void operations(engine::Operations<GivesUpInAwake>& ops) { ops.add("Later", &GivesUpInAwake::later); }
+  void later() { say("Later"); }
+  void Awake() override {
+    say("Awake");
+    startRoutine(steps());
+    invoke("Later", 0.0f);
+    engine::destroy(destroyRoot ? object().root() : object());
+  }
+  engine::Routine steps() {
+    for (;;) {
+      co_await engine::NextFrame{};
+      say("step");
+    }
+  }
+};
+ENGINE_COMPONENT(GivesUpInAwake)
+
+struct GiveUpCase {
+  const char* how;
+  bool withScene;       // arrives with a scene load (built at the end of a frame), else copied between frames
+  bool childGivesUpRoot;  // a child destroys the root it came with: the root's own components end too
+};
+
+TEST_F(Lifecycle, AnObjectDestroyedInItsAwakeGetsNoStartUpdateRoutineStepOrScheduledCall) {
+  for (const GiveUpCase& c : {GiveUpCase{"copied", false, false}, GiveUpCase{"with a scene", true, false},
+                              GiveUpCase{"child destroying its root", false, true}}) {
+    SCOPED_TRACE(c.how);
+    ev.list.clear();
+    // Configured first, woken when the root is activated (or copied).
+    auto build = [&c](engine::Engine& e, Object* parent) {
+      Object& root = parent ? *parent : e.world().createObject("dup");
+      if (!parent) root.setActive(false);
+      Object& holder = c.childGivesUpRoot ? e.world().createObject("child", &root) : root;
+      if (c.childGivesUpRoot) root.addComponent<Recorder>().label = "root";
+      auto& dup = holder.addComponent<GivesUpInAwake>();
+      dup.label = "dup";
+      dup.destroyRoot = c.childGivesUpRoot;
+      if (!parent) root.setActive(true);
+    };
+    if (c.withScene) {
+      eng.scenes().registerScene("Dup", [&build](engine::Engine& e) { build(e, nullptr); });
+      eng.scenes().load("Dup");
+      eng.frame();  // the scene is built at this frame's end
+    } else {
+      Object& tpl = eng.templates().create(std::string("tpl ") + c.how);
+      build(eng, &tpl);
+      eng.templates().instantiate(tpl);
+    }
+    eng.runFrames(3);
+    const std::vector<std::string> expected =
+        c.childGivesUpRoot ? std::vector<std::string>{"root.Awake", "root.OnEnable", "dup.Awake", "dup.OnEnable",
+                                                      "root.OnDisable", "dup.OnDisable", "root.OnDestroy", "dup.OnDestroy"}
+                           : std::vector<std::string>{"dup.Awake", "dup.OnEnable", "dup.OnDisable", "dup.OnDestroy"};
+    EXPECT_EQ(ev.list, expected);
+  }
+}

@@ -93,11 +93,15 @@ class FlowScene : public testing::Test {
     return found;
   }
 
-  // Analytics events of that name, each as its parameters object.
+  // Analytics events of that name, each as an object of its parameters by name.
   std::vector<nlohmann::json> events(const std::string& name) {
     std::vector<nlohmann::json> out;
-    for (const services::CallRecord& r : hub.context().log.find("analytics", services::CallKind::Call))
-      if (r.name == "logEvent" && r.args["event"] == name) out.push_back(r.args["parameters"]);
+    for (const services::CallRecord& r : hub.context().log.find("analytics", services::CallKind::Call)) {
+      if (r.name != "logEvent" || r.args["event"] != name) continue;
+      nlohmann::json byName = nlohmann::json::object();
+      for (const nlohmann::json& p : r.args["parameters"]) byName[p.at("name").get<std::string>()] = p.at("value");
+      out.push_back(byName);
+    }
     return out;
   }
 

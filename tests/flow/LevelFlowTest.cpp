@@ -85,6 +85,24 @@ TEST_F(LevelFlow, TwoEndsBeforeTheRebuildAdvanceTwiceAndRebuildTwice) {
   EXPECT_EQ(label(), "关卡:3");
 }
 
+TEST_F(LevelFlow, TwoEndsOfTheLevelThatOpensTheWeaponOfferStillAdvanceTwice) {
+  start();
+  manager().previewOfferEvery = 1;
+  manager().currentLevel->EndLevel();
+  defeat();
+  EXPECT_EQ(store().getInt("levleNo_UI", 1), 3);
+  EXPECT_EQ(store().getInt("levelNo", 0), 2);
+  EXPECT_EQ(events("Levels").size(), 2u);
+  seconds(1.6);
+  EXPECT_EQ(builtLevel(), -2) << "the offer opens over the preview level";
+  EXPECT_EQ(levelsInScene(), 1);
+  EXPECT_TRUE(active("PreviewOverlay"));
+  manager().ClosePreview();
+  frames(1);
+  EXPECT_EQ(builtLevel(), 2);
+  EXPECT_EQ(label(), "关卡:3");
+}
+
 struct EnemyCountCase {
   int totalEnemies;
   int defeats;
@@ -155,6 +173,27 @@ TEST_F(LevelFlow, PreviewLevelModeRebuildsThePreviewLevelAndStoresNothing) {
   EXPECT_FALSE(store().hasKey("levleNo_UI"));
   EXPECT_EQ(ads.count("ShowAd(INTERSTITIAL)"), 0);
   EXPECT_TRUE(events("Levels").empty());
+}
+
+TEST_F(LevelFlow, ALevelWithoutADefeatForTwoMinutesIsReportedOnceAndTheOffersLevelIsNot) {
+  start();
+  manager().currentLevel->totalEnemies = 2;
+  seconds(100);
+  defeat();  // progress: the watch starts again
+  seconds(110);
+  EXPECT_FALSE(logs.containsSubstring("no defeat"));
+  seconds(15);
+  const std::string report =
+      "Level \"level_0\" has had no defeat for 120 s with 1 still to defeat; it may not be finishable. Enemies not defeated: none";
+  EXPECT_EQ(logs.count(report), 1u);
+  seconds(200);
+  EXPECT_EQ(logs.count(report), 1u) << "once per level";
+
+  logs.clear();
+  manager()._previewLevel = true;
+  manager().RestartLevel();
+  seconds(130);
+  EXPECT_FALSE(logs.containsSubstring("no defeat"));
 }
 
 class LevelJump : public FlowScene {

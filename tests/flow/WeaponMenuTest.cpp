@@ -62,6 +62,18 @@ TEST_F(WeaponMenu, LockedCoinsCardsAndPaidUpCardsDoNothing) {
   }
 }
 
+TEST_F(WeaponMenu, ACardPressedBeforeTheMenuHasSetItUpIsLocked) {
+  start();
+  manager().OpenWeaponsMenu();
+  game::WeaponSelectionMenu* menu = eng.world().findComponent<game::WeaponSelectionMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(card(*menu, 2).IsLocked()) << "until the menu has said otherwise";
+  menu->SelectWeapon(2);  // the locked Coins card, pressed before the menu's first frame
+  EXPECT_FALSE(store().hasKey("currentWeaponIndex"));
+  frames(1);
+  EXPECT_EQ(store().getInt("currentWeaponIndex", -1), 0);
+}
+
 TEST_F(WeaponMenu, FirstCardIsUnlockedEveryTimeTheMenuOpens) {
   store().setInt("punch", 0);
   store().setInt("hammer", 7);  // anything but 0 reads as unlocked and is rewritten as 1

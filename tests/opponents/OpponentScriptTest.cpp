@@ -152,6 +152,17 @@ TEST_F(Opponent, TearingApartShowsPiecesAtOnceAndHidesTheBodyHalfASecondLater) {
   EXPECT_FALSE(e.mainMat->object().activeSelf());
 }
 
+TEST_F(Opponent, TearingApartAnEnemyWithoutAMainBodyRendererLogsOnceAndGoesOn) {
+  game::OpponentScript& e = enemy({0, 0, -5});
+  frames(2);
+  e.mainMat = nullptr;  // a template authored without it
+  e.BreakRagDoll();
+  seconds(0.6);
+  EXPECT_EQ(logs.count("OpponentScript on \"" + e.object().name() + "\" has no mainMat; its main body stays visible"), 1u);
+  EXPECT_EQ(logs.count("issue"), 0u);
+  for (auto& piece : e.brokenBodyparts) EXPECT_TRUE(piece->activeSelf());
+}
+
 TEST_F(Opponent, JointsOfInactiveDescendantsSurviveTearing) {
   game::OpponentScript& e = enemy({0, 0, -5});
   frames(2);

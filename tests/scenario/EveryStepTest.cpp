@@ -58,6 +58,9 @@ click PlayButton
 expect trace sound clip="hit thud" object=Speaker
 call ScenarioProbe.StartMediation
 expect callback mediation.initializationCompleted within 2
+mark inits
+repeat 3 every 0.1 call ScenarioProbe.StartMediation
+expect spacing call mediation.init at least 0.05 at most 0.2 since inits
 call ScenarioProbe.LoadInterstitial
 expect callback mediation.interstitialReady within 2
 call ScenarioProbe.ShowInterstitial
@@ -157,6 +160,10 @@ TEST_F(EveryStepTest, SameSeedGivesTheSameTraceByteForByte) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("\"kind\":\"analytics\""), std::string::npos);
+  EXPECT_NE(first.find(R"("parameters":[{"name":"score","type":"double","value":1.5},{"name":"level","type":"int","value":7},)"
+                       R"({"name":"mode","type":"string","value":"easy"}])"),
+            std::string::npos)
+      << "analytics parameters in the order the caller gave them";
   EXPECT_NE(first.find("\"kind\":\"attribution\""), std::string::npos);
   EXPECT_NE(first.find("\"kind\":\"sdk\""), std::string::npos);
   // The seed reaches the random source: another one rolls another number.

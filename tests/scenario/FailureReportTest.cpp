@@ -27,6 +27,11 @@ const FailureCase kCases[] = {
     {"scene", "expect scene Other within 0.05", "the scene \"Other\" to be open within 0.05 s", "the scene \"Probe\""},
     {"active object", "expect active Hidden", "\"Hidden\" to be active", "inactive"},
     {"sdk call", "expect call mediation.loadInterstitial", "the SDK call mediation.loadInterstitial", "no SDK calls"},
+    {"calls too close", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nexpect spacing call mediation.loadInterstitial at least 0.5 at most 1 since m",
+     "never within 0.5 s of the one before", "s apart, at"},
+    {"calls stopped", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nwait 2\nexpect spacing call mediation.loadInterstitial at most 1 since m",
+     "the SDK call mediation.loadInterstitial at least every 1 s", "2 seen, then none for the last"},
+    {"repeated call", "repeat 3 every 0.1 call Missing.Open", "the operation Missing.Open to run 3 times", "call 1 did not run"},
 };
 
 }  // namespace

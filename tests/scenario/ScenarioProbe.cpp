@@ -22,7 +22,8 @@ plugin::ServiceHub& hub(engine::Component& c) { return *plugin::ServiceHub::find
 void ScenarioProbe::Say(const std::string& line) { engine::log::info(line); }
 
 void ScenarioProbe::Event(const std::string& name) {
-  hub(*this).analytics().logEvent(name, {{"level", std::int64_t{7}}, {"mode", std::string("easy")}, {"score", 1.5}});
+  // Not in name order: the trace must keep the order given.
+  hub(*this).analytics().logEvent(name, {{"score", 1.5}, {"level", std::int64_t{7}}, {"mode", std::string("easy")}});
 }
 
 void ScenarioProbe::Attribute(const std::string& name) { hub(*this).attribution().sendEvent(name, {{"seconds", "60"}}); }

@@ -85,6 +85,28 @@ TEST_F(MediationSandbox, InterstitialLoadsTakeQueuedOutcomesThenTheDefault)
     EXPECT_THAT(seen, ElementsAre("failed:No ads to show", "failed:server down", "ready", "ready"));
 }
 
+TEST_F(MediationSandbox, EveryInterstitialLoadIsAnsweredEvenWhileOneRunsOrIsOnScreen)
+{
+    start();
+    sdk.interstitialSettings().autoCloseSeconds = 6.0;
+    sdk.loadInterstitial();
+    sdk.loadInterstitial(); // joins the running load
+    pumpTo(context.now() + 0.5);
+    EXPECT_THAT(seen, ElementsAre("ready"));
+    sdk.showInterstitial();
+    pumpTo(context.now() + 1.0);
+    ASSERT_NE(context.presentation.topOverlay(), nullptr);
+    seen.clear();
+    sdk.loadInterstitial(); // while the advert is on screen
+    pumpTo(context.now() + 0.5);
+    EXPECT_THAT(seen, ElementsAre("failed:An interstitial is on screen"));
+    pumpTo(context.now() + 6.0); // closes by itself
+    settle();
+    sdk.loadInterstitial();
+    pumpTo(context.now() + 0.5);
+    EXPECT_THAT(seen, ElementsAre("failed:An interstitial is on screen", "ready"));
+}
+
 TEST_F(MediationSandbox, RewardedRewardTimingAndEarlyCloseGrantsNothing)
 {
     struct Case {

@@ -38,14 +38,17 @@ TEST_F(Sandboxes, AnalyticsRecordsEventsWithTypedParametersAndCanThrow)
     configure(analytics, {{"events", {{"next", {"ok", {{"error", "not initialised"}}}}}}});
     analytics.logEvent("Levels", "LevelStarted", "4");
     EXPECT_THROW(analytics.logEvent("Levels", "Skipped", 3), services::ServiceError);
-    analytics.logEvent("ad_impression", {{"value", 0.012}, {"currency", std::string("USD")}});
+    analytics.logEvent("ad_impression", {{"value", 0.012}, {"currency", std::string("USD")}, {"amount", std::int64_t{2}}});
 
     const auto calls = context.log.find("analytics", services::CallKind::Call);
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].args["parameters"], (nlohmann::json{{"LevelStarted", "4"}}));
-    EXPECT_EQ(calls[1].args["parameters"], (nlohmann::json{{"Skipped", 3}}));
+    EXPECT_EQ(calls[0].args["parameters"], nlohmann::json::parse(R"([{"name": "LevelStarted", "value": "4"}])"));
+    EXPECT_EQ(calls[1].args["parameters"], nlohmann::json::parse(R"([{"name": "Skipped", "value": 3}])"));
     EXPECT_EQ(calls[1].args["thrown"], "not initialised");
-    EXPECT_EQ(calls[2].args["parameters"], (nlohmann::json{{"value", 0.012}, {"currency", "USD"}}));
+    // In the order given, not sorted by name.
+    EXPECT_EQ(calls[2].args["parameters"],
+              nlohmann::json::parse(R"([{"name": "value", "value": 0.012}, {"name": "currency", "value": "USD"},
+                                        {"name": "amount", "value": 2}])"));
 }
 
 TEST_F(Sandboxes, ReviewRequestErrorOrPromptThatEndsWhenClosed)
