@@ -7,6 +7,7 @@
 
 #include "app/core/AdOverlayView.h"
 #include "app/core/Autoplay.h"
+#include "app/core/QuitSignals.h"
 #include "app/core/ServiceTrace.h"
 #include "app/core/TraceFile.h"
 #include "engine/core/Content.h"
@@ -131,6 +132,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     });
   }
 
+  installQuitSignals();
   engine::PlatformResult platform = engine::createPlatform(platformOptions(options_, engine.settings()));
   if (!platform.platform) {
     error = platform.error;
@@ -184,26 +186,36 @@ int App::run() {
   auto screenshotBeforeLastFrame = [&](bool last) {
     if (last && rendering && !options_.screenshot.empty()) systems_->render->requestScreenshot(options_.screenshot);
   };
+  // One frame, unless a quit signal came in since the last one.
+  auto frame = [&] {
+    if (const int signal = quitSignal()) {
+      engine::log::info(fmt::format("Quitting on signal {}", signal));
+      engine.quit();
+      return;
+    }
+    engine.frame();
+  };
   if (options_.frames >= 0) {
     for (int i = 0; i < options_.frames && !engine.quitRequested(); ++i) {
       screenshotBeforeLastFrame(i + 1 == options_.frames);
-      engine.frame();
+      frame();
     }
   } else if (options_.seconds >= 0) {
     if (engine.virtualClock()) {
       const int frames = static_cast<int>(options_.seconds * options_.frameRate + 0.5);
       for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
         screenshotBeforeLastFrame(i + 1 == frames);
-        engine.frame();
+        frame();
       }
     } else {
-      engine.runSeconds(options_.seconds);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.seconds);
+      while (std::chrono::steady_clock::now() < end && !engine.quitRequested()) frame();
       // Real time: the last frame is only known once it has passed, so one more frame is the picture.
       screenshotBeforeLastFrame(true);
-      if (rendering && !options_.screenshot.empty()) engine.frame();
+      if (rendering && !options_.screenshot.empty() && !engine.quitRequested()) frame();
     }
   } else {
-    while (!engine.quitRequested()) engine.frame();
+    while (!engine.quitRequested()) frame();
   }
   int status = 0;
   if (!options_.screenshot.empty()) {

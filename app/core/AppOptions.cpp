@@ -90,7 +90,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       else if (a == "--fps") ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
       else if (a == "--wall-clock") {
         std::int64_t start = 0;
-        ok = parseNumber(v, start) && start >= 0;
+        ok = parseNumber(v, start) && start >= 0 && start <= kLatestWallClockStart;
         if (ok) o.wallClockStart = start;
       } else if (a == "--width") ok = parseNumber(v, o.width) && o.width > 0;
       else ok = parseNumber(v, o.height) && o.height > 0;

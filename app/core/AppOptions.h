@@ -11,6 +11,10 @@ namespace app {
 
 using RunMode = engine::RunMode;
 
+// The latest device-clock start taken (2100-01-01 UTC): the clocks count nanoseconds in 64 bits, and a
+// start near their end would overflow once the run's time is added.
+inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
+
 struct AppOptions {
   RunMode mode = RunMode::Window;
   double frameRate = 60.0;
@@ -27,7 +31,7 @@ struct AppOptions {
   // Seconds since 1970 (UTC) at start-up for the device's local time and the services' wall clock;
   // both then advance with the engine's real time, so a headless run is reproducible. None: the
   // machine's clock.
-  std::optional<std::int64_t> wallClockStart;
+  std::optional<std::int64_t> wallClockStart;  // 0..kLatestWallClockStart
   // Window runs play sound on the machine's device. Headless and offscreen runs never open one:
   // sources keep time by the engine's clock and report to the trace, so those runs stay reproducible.
   bool audio = true;

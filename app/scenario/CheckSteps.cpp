@@ -14,6 +14,7 @@
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Object.h"
 
 namespace app::scenario {
@@ -145,7 +146,7 @@ StepAction sdkCheck(StepArgs& a, const char* type, bool negative) {
   auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin), limits);
   const std::string t = type;
   RecordTest inFamily = [t](const Record& r) { return isKind(r, "sdk") && text(r, "type") == t; };
-  RecordTest matches = [service, name, fields](const Record& r) {
+  RecordTest matches = [service = service, name = name, fields](const Record& r) {
     if (text(r, "service") != service || text(r, "name") != name) return false;
     auto args = r.find("args");
     return fields.empty() || (args != r.end() && fieldsMatch(*args, fields));
@@ -194,7 +195,7 @@ std::string storeValue(engine::Store& store, const std::string& key) {
   if (store.getInt(key, INT32_MIN) == store.getInt(key, INT32_MAX)) return fmt::format("int {}", store.getInt(key));
   const float f = store.getFloat(key, NAN);
   if (!std::isnan(f)) return fmt::format("float {}", f);
-  return fmt::format("string {}", nlohmann::json(store.getString(key)).dump());
+  return fmt::format("string {}", engine::printJson(store.getString(key)));
 }
 
 StepAction storeCheck(StepArgs& a, const std::string& type) {
@@ -223,7 +224,7 @@ StepAction storeCheck(StepArgs& a, const std::string& type) {
     return s.getString(key, "\x01") == expectedText && s.getString(key, "\x02") == expectedText;
   };
   const std::string expected = type == "missing" ? fmt::format("no store value \"{}\"", key)
-                               : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, nlohmann::json(expectedText).dump())
+                               : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, engine::printJson(expectedText))
                                                   : fmt::format("the store value \"{}\" to be {} {}", key, type, expectedText);
   return checkState(holds, [key](ScenarioRun& run) { return storeValue(run.engine().store(), key); }, expected, limits);
 }

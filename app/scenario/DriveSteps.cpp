@@ -150,7 +150,13 @@ void addDriveSteps(StepKinds& kinds) {
   kinds.add({"wait", StepPhase::Running, "wait SECONDS | wait N frames", [](StepArgs& a) -> StepAction {
                auto amount = a.seconds("the time to wait");
                const bool frames = a.accept("frames") || a.accept("frame");
-               if (frames && amount && *amount != static_cast<double>(static_cast<int>(*amount)))
+               // A day of play at most, so the frame count always fits.
+               constexpr double kLongestWait = 86400.0;
+               if (frames && amount && *amount > kLongestWait * 1000)
+                 a.fail("a wait is at most 86400000 frames");
+               else if (!frames && amount && *amount > kLongestWait)
+                 a.fail("a wait is at most 86400 seconds (a day)");
+               else if (frames && amount && *amount != static_cast<double>(static_cast<int>(*amount)))
                  a.fail("a number of frames is a whole number");
                const double n = amount.value_or(0);
                return [n, frames](ScenarioRun& run) -> std::optional<Failure> {
@@ -237,6 +243,12 @@ void addDriveSteps(StepKinds& kinds) {
   kinds.add({"screenshot", StepPhase::Running, "screenshot FILE.png", [](StepArgs& a) -> StepAction {
                const std::string file = a.text("the file").value_or("");
                if (!a.failed() && std::filesystem::path(file).extension() != ".png") a.fail("a screenshot is a .png file");
+               // Pictures go inside the output folder: a relative path that never climbs out of it.
+               const std::filesystem::path relative(file);
+               bool climbs = false;
+               for (const auto& part : relative) climbs = climbs || part == "..";
+               if (!a.failed() && (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory() || climbs))
+                 a.fail(fmt::format("a screenshot is a path inside the output folder, without \"..\", not \"{}\"", file));
                return [file](ScenarioRun& run) -> std::optional<Failure> {
                  engine::RenderSystem* render = run.app().systems().render;
                  if (!render || !render->active()) {

@@ -77,6 +77,7 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"wallclock", StepPhase::Options, "wallclock SECONDS_SINCE_1970", [](StepArgs& a) -> StepAction {
                auto n = a.integer("the start of the device clock");
                if (n && *n < 0) a.fail("the device clock cannot start before 1970");
+               if (n && *n > kLatestWallClockStart) a.fail("the device clock starts in 2100 (4102444800) at the latest");
                const std::int64_t start = n.value_or(0);
                return [start](ScenarioRun& run) -> std::optional<Failure> {
                  run.options().wallClockStart = start;

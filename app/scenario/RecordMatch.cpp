@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/TraceFile.h"
+#include "engine/core/JsonInput.h"
 
 namespace app::scenario {
 
@@ -79,7 +80,7 @@ std::string describe(const std::vector<FieldExpectation>& fields) {
   std::string out;
   for (const FieldExpectation& f : fields) {
     if (!out.empty()) out += ' ';
-    out += f.path + "=" + f.value.value().dump();
+    out += f.path + "=" + engine::printJson(f.value.value());
   }
   return out;
 }

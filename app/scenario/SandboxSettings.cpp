@@ -5,6 +5,7 @@
 #include "app/scenario/ScenarioRun.h"
 #include "engine/core/Log.h"
 #include "plugin/platform/ServiceHub.h"
+#include "engine/core/JsonInput.h"
 
 namespace app::scenario {
 
@@ -19,7 +20,7 @@ std::optional<Failure> applySandbox(ScenarioRun& run, const nlohmann::json& sect
     refused += line.text.substr(10);
   }
   if (refused.empty()) return std::nullopt;
-  return Failure{fmt::format("the sandbox to take {}", section.dump()), refused};
+  return Failure{fmt::format("the sandbox to take {}", engine::printJson(section)), refused};
 }
 
 nlohmann::json nestAt(const std::string& dottedPath, nlohmann::json value) {

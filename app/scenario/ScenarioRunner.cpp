@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "app/core/TraceInvariants.h"
 #include "app/scenario/ScenarioParser.h"
 
 namespace app::scenario {
@@ -54,6 +55,17 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
     }
   }
   if (!failure && !run.started()) startApp(nullptr);
+  if (!failure && run.started()) {
+    // Whatever the steps checked, the trace keeps the rules every run keeps.
+    TraceInvariants invariants;
+    for (const nlohmann::ordered_json& r : run.records()) invariants.add(r);
+    invariants.finish();
+    if (!invariants.violations().empty()) {
+      std::string seen;
+      for (const std::string& v : invariants.violations()) seen += (seen.empty() ? "" : "\n") + v;
+      failure = Failure{"the trace to keep the rules of every run (docs/trace.md)", seen};
+    }
+  }
 
   result.passed = !failure;
   result.frames = run.framesRun();

@@ -8,6 +8,7 @@
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/network/SandboxReachability.h"
 
@@ -16,7 +17,12 @@ namespace app::scenario {
 namespace {
 
 // A JSON value when the text is one, else the text itself (remote values are texts on the server).
-nlohmann::json jsonOrText(const std::string& text) {
+// Nothing when it nests too deep to be handled: the step fails.
+std::optional<nlohmann::json> jsonOrText(StepArgs& a, const std::string& text) {
+  if (engine::textNestsDeeperThan(text)) {
+    a.fail(fmt::format("the value nests deeper than {} levels", engine::kMaxJsonDepth));
+    return std::nullopt;
+  }
   nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
   if (v.is_discarded()) return text;
   return v;
@@ -26,6 +32,10 @@ std::optional<nlohmann::json> jsonArgument(StepArgs& a, std::string_view what) {
   const std::string text = a.rest();
   if (text.empty()) {
     a.fail(fmt::format("{} is missing", what));
+    return std::nullopt;
+  }
+  if (engine::textNestsDeeperThan(text)) {
+    a.fail(fmt::format("{} nests deeper than {} levels", what, engine::kMaxJsonDepth));
     return std::nullopt;
   }
   nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
@@ -99,8 +109,11 @@ void addStateSteps(StepKinds& kinds) {
                // A quoted text is the text; anything else is read as JSON when it is JSON.
                StepArgs words(text);
                auto only = words.next();
-               nlohmann::json value = only && only->quoted && words.atEnd() ? nlohmann::json(only->text) : jsonOrText(text);
-               return [key, value](ScenarioRun& run) -> std::optional<Failure> {
+               std::optional<nlohmann::json> parsed;
+               if (only && only->quoted && words.atEnd()) parsed = nlohmann::json(only->text);
+               else parsed = jsonOrText(a, text);
+               if (!parsed) return {};
+               return [key, value = std::move(*parsed)](ScenarioRun& run) -> std::optional<Failure> {
                  nlohmann::json& values = run.remoteValues();
                  values[key] = value;
                  return applySandbox(run, {{"remoteConfig", {{"values", values}}}});

@@ -126,3 +126,27 @@ static void BM_Store1000WritesAndFlush(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Store1000WritesAndFlush)->Unit(benchmark::kMillisecond);
+
+// The end-of-frame commit: a frame that changed a few keys (a level reached) against an empty frame
+// of 100 components. Arg 0: nothing changed (the commit is a check); 1: three keys changed.
+static void BM_FrameWithStoreCommit(benchmark::State& state) {
+  engine::log::setConsoleEnabled(false);
+  const auto dir = std::filesystem::temp_directory_path() / ("longarm-bench-frame-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  engine::EngineOptions options;
+  options.virtualClock = true;
+  options.storeFile = (dir / "store.db").string();
+  engine::Engine eng(options);
+  for (int i = 0; i < 100; ++i) eng.world().createObject("t").addComponent<Ticker>();
+  int level = 0;
+  for (auto _ : state) {
+    if (state.range(0)) {
+      eng.store().setInt("levelNo", ++level);
+      eng.store().setInt("levleNo_UI", level + 1);
+      eng.store().setInt("defeatedFoes", level * 3);
+    }
+    eng.frame();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FrameWithStoreCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

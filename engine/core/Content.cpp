@@ -1,5 +1,6 @@
 #include "engine/core/Content.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -36,16 +38,31 @@ struct FileBuild {
   std::vector<Object*> roots;
 };
 
+// Children nest this deep at most; the game's scenes and templates use a handful of levels.
+constexpr int kMaxObjectDepth = 24;
+
+// Positions, rotations and scales past this are outside any level (and past a float's precision for
+// physics): an enemy placed there could never be reached.
+constexpr double kMaxTransformValue = 100000.0;
+
 Vec3 readVec3(const nlohmann::json& j, const char* key, Vec3 fallback, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
     throw ContentError(fmt::format("{}: '{}' must be an array of 3 numbers", where, key));
+  for (const nlohmann::json& v : *it)
+    if (!(std::abs(v.get<double>()) <= kMaxTransformValue))
+      throw ContentError(fmt::format("{}: '{}' must hold numbers from -100000 to 100000", where, key));
   return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
 }
 
-std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, FileBuild& fb, const std::string& parentPath) {
+std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, FileBuild& fb, const std::string& parentPath,
+                                    int depth = 0) {
   if (!j.is_object()) throw ContentError(fmt::format("{}: an object entry must be a JSON object", fb.file));
+  if (depth > kMaxObjectDepth)
+    throw ContentError(fmt::format("{}: object '{}': children nest deeper than {} levels", fb.file, parentPath, kMaxObjectDepth));
+  if (auto it = j.find("name"); it != j.end() && !it->is_string())
+    throw ContentError(fmt::format("{}: an object under '{}': 'name' must be a text", fb.file, parentPath));
   const std::string name = j.value("name", std::string("Object"));
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   const std::string where = fmt::format("{}: object '{}'", fb.file, path);
@@ -70,7 +87,10 @@ std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, Fil
     if (!it->is_boolean()) throw ContentError(where + ": 'active' must be true or false");
     obj->setActiveFlagForContent(it->get<bool>());
   }
-  if (j.value("survivesSceneLoads", false)) obj->setSurvivesSceneLoads(true);
+  if (auto it = j.find("survivesSceneLoads"); it != j.end()) {
+    if (!it->is_boolean()) throw ContentError(where + ": 'survivesSceneLoads' must be true or false");
+    obj->setSurvivesSceneLoads(it->get<bool>());
+  }
   obj->transform().setLocalPosition(readVec3(j, "position", Vec3(0), where));
   obj->transform().setLocalRotation(math::euler(readVec3(j, "rotation", Vec3(0), where)));
   obj->transform().setLocalScale(readVec3(j, "scale", Vec3(1), where));
@@ -102,7 +122,7 @@ std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, Fil
   if (auto it = j.find("children"); it != j.end()) {
     if (!it->is_array()) throw ContentError(where + ": 'children' must be a list");
     for (const auto& cj : *it) {
-      auto child = buildObject(engine, cj, fb, path);
+      auto child = buildObject(engine, cj, fb, path, depth + 1);
       obj->adoptChildForContent(std::move(child));
     }
   }
@@ -125,12 +145,13 @@ void applyFields(Engine& engine, FileBuild& fb) {
       const std::string name = v["template"].get<std::string>();
       target = engine.templates().find(name);
       if (!target) throw FieldError(fmt::format("no template named '{}'", name));
-      if (v.contains("path")) {
-        target = target->findChild(v.value("path", std::string()));
-        if (!target) throw FieldError(fmt::format("template '{}' has no object at '{}'", name, v.value("path", std::string())));
+      if (auto path = v.find("path"); path != v.end()) {
+        if (!path->is_string()) throw FieldError(fmt::format("the path into template '{}' must be a text", name));
+        target = target->findChild(path->get<std::string>());
+        if (!target) throw FieldError(fmt::format("template '{}' has no object at '{}'", name, path->get<std::string>()));
       }
     } else {
-      throw FieldError(fmt::format("a reference is {{\"ref\": id}}, {{\"template\": name}} or null, not {}", v.dump()));
+      throw FieldError(fmt::format("a reference is {{\"ref\": id}}, {{\"template\": name}} or null, not {}", describeJson(v)));
     }
     Trackable* t = kind.fromObject(*target);
     if (!t) throw FieldError(fmt::format("object '{}' has no {}", target->name(), kind.typeName));
@@ -151,12 +172,10 @@ std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string
     errors.push_back(fmt::format("{}: cannot be read", p.string()));
     return std::nullopt;
   }
-  try {
-    return nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    errors.push_back(fmt::format("{}: not valid JSON: {}", p.string(), e.what()));
-    return std::nullopt;
-  }
+  std::string error;
+  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  if (!doc) errors.push_back(fmt::format("{}: not valid JSON: {}", p.string(), error));
+  return doc;
 }
 
 }  // namespace
@@ -175,6 +194,8 @@ ContentReport ContentLoader::loadTemplates(const std::vector<std::pair<std::stri
       builds.emplace_back(name, std::move(fb));
     } catch (const ContentError& e) {
       report.errors.push_back(e.what());
+    } catch (const nlohmann::json::exception& e) {
+      report.errors.push_back(fmt::format("{}: a value of the wrong type: {}", name, e.what()));
     }
   }
   // Pass 2: field values.
@@ -184,6 +205,9 @@ ContentReport ContentLoader::loadTemplates(const std::vector<std::pair<std::stri
       ++report.templatesLoaded;
     } catch (const ContentError& e) {
       report.errors.push_back(e.what());
+      engine_.templates().remove(name);
+    } catch (const nlohmann::json::exception& e) {
+      report.errors.push_back(fmt::format("{}: a value of the wrong type: {}", name, e.what()));
       engine_.templates().remove(name);
     }
   }
@@ -203,6 +227,11 @@ bool ContentLoader::buildScene(const nlohmann::json& doc, const std::string& fil
   } catch (const ContentError& e) {
     log::error(e.what());
     if (error) *error = e.what();
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    const std::string what = fmt::format("{}: a value of the wrong type: {}", file, e.what());
+    log::error(what);
+    if (error) *error = what;
     return false;
   }
   for (auto& r : roots) engine_.world().adopt(std::move(r));

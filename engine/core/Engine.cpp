@@ -102,6 +102,8 @@ void Engine::frame() {
   eachSystem([&](System& s) { s.endOfFrame(); });
   world_.processDestruction();
   scenes_.applyPendingLoad();
+  // What changed in this frame is committed now, in one transaction: a crash loses at most this frame.
+  store_->commitFrame();
 }
 
 void Engine::runFrames(int frames) {

@@ -1,23 +1,25 @@
 #include "engine/core/FieldJson.h"
 
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
 #include <set>
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonInput.h"
 
 namespace engine {
 
 namespace {
 
-std::string describe(const nlohmann::json& j) {
-  std::string s = j.dump();
-  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
+std::string describe(const nlohmann::json& j) { return describeJson(j); }
 
 float toFloat(const nlohmann::json& j, const std::string& path) {
   if (!j.is_number()) throw FieldError(fmt::format("field '{}': expected a number, got {}", path, describe(j)));
+  // Past a float's range the value would not convert (1e39 is no position, it is a typo).
+  if (!(std::fabs(j.get<double>()) <= std::numeric_limits<float>::max()))
+    throw FieldError(fmt::format("field '{}': {} is beyond the range of a number here", path, describe(j)));
   return j.get<float>();
 }
 

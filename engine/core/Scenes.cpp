@@ -5,6 +5,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -53,14 +54,13 @@ void Scenes::loadNow(const std::string& name) {
   }
   const std::string& file = files_.at(name);
   std::ifstream in(file);
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    log::error(fmt::format("{}: not valid JSON: {}", file, e.what()));
+  std::string error;
+  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  if (!doc) {
+    log::error(fmt::format("{}: not valid JSON: {}", file, error));
     return;
   }
-  ContentLoader(engine_).buildScene(doc, file);
+  ContentLoader(engine_).buildScene(*doc, file);
 }
 
 }  // namespace engine

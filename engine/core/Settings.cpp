@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,12 +18,19 @@ std::optional<nlohmann::json> readJson(const std::string& path) {
     log::error(fmt::format("Settings file {} cannot be read", path));
     return std::nullopt;
   }
-  try {
-    return nlohmann::json::parse(in, nullptr, true, true);
-  } catch (const std::exception& e) {
-    log::error(fmt::format("Settings file {} is not valid JSON: {}", path, e.what()));
+  std::string error;
+  std::optional<nlohmann::json> j = parseJsonInput(in, error, true);
+  if (!j) {
+    log::error(fmt::format("Settings file {} is refused ({}); it is ignored", path, error));
     return std::nullopt;
   }
+  // Laid over the defaults, anything but an object would replace every setting at once.
+  if (!j->is_object()) {
+    log::error(fmt::format("Settings file {} must hold a JSON object of settings, not {}; it is ignored", path,
+                           j->type_name()));
+    return std::nullopt;
+  }
+  return j;
 }
 
 void mergeInto(nlohmann::json& into, const nlohmann::json& patch) {
@@ -50,7 +58,7 @@ Settings Settings::load(const std::string& defaults, const std::string& override
     for (auto& f : files)
       if (auto j = readJson(f.string())) s.merge(*j);
   } else if (!defaults.empty()) {
-    if (auto j = readJson(defaults); j && j->is_object()) s.values_ = *j;
+    if (auto j = readJson(defaults)) s.values_ = std::move(*j);
   }
   if (!overrideFile.empty())
     if (auto j = readJson(overrideFile)) s.merge(*j);
@@ -71,7 +79,14 @@ const nlohmann::json* Settings::find(std::string_view path) const {
   return cur;
 }
 
-void Settings::merge(const nlohmann::json& patch) { mergeInto(values_, patch); }
+void Settings::merge(const nlohmann::json& patch) {
+  // Merging recurses once per level of the patch.
+  if (nestsDeeperThan(patch)) {
+    log::error(fmt::format("Settings: a value nesting deeper than {} levels is ignored", kMaxJsonDepth));
+    return;
+  }
+  mergeInto(values_, patch);
+}
 
 void Settings::set(std::string_view path, nlohmann::json value) {
   nlohmann::json* cur = &values_;

@@ -14,7 +14,8 @@ class Settings {
   Settings() = default;
   explicit Settings(nlohmann::json values) : values_(std::move(values)) {}
   // Loads the defaults, then the override file when given. Errors are logged and leave the values
-  // loaded so far in place.
+  // loaded so far in place: a file that is not valid JSON, nests too deep or does not hold an object
+  // is ignored.
   // `defaults` is a file or a folder of .json files.
   static Settings load(const std::string& defaults, const std::string& overrideFile = {});
 
@@ -31,7 +32,8 @@ class Settings {
       return fallback;
     }
   }
-  // Lays `patch` over the values (objects merge, everything else replaces).
+  // Lays `patch` over the values (objects merge, everything else replaces). A patch nesting deeper
+  // than kMaxJsonDepth is refused with a log line.
   void merge(const nlohmann::json& patch);
   void set(std::string_view path, nlohmann::json value);
 

@@ -1,10 +1,12 @@
 #include "engine/core/Store.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -20,25 +22,36 @@ struct Store::Db {
 namespace {
 enum : int { kInt = 0, kFloat = 1, kText = 2 };
 
-bool exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    log::error(fmt::format("Store: {} failed: {}", sql, err ? err : "unknown error"));
-    sqlite3_free(err);
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
-Store::Store(std::string path) : path_(std::move(path)) {
-  if (!open()) {
-    setAside();
-    recovered_ = true;
-    if (!open()) {
-      log::error("Store: no usable store file; values are kept in memory for this run only");
-      db_.reset();
+Store::Store(std::string path) : Store(std::move(path), OpenRetry{}) {}
+
+Store::Store(std::string path, OpenRetry retry) : path_(std::move(path)), retry_(retry) {
+  std::string reason;
+  OpenResult result = open(reason);
+  for (int attempt = 1; result == OpenResult::Unavailable && attempt < retry_.attempts; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(retry_.pauseMilliseconds));
+    result = open(reason);
+  }
+  if (result == OpenResult::Unavailable) {
+    runFromMemory(fmt::format("Store: {} cannot be used now ({}); progress is kept in memory for this run only "
+                              "and the file is left as it is",
+                              path_, reason));
+    return;
+  }
+  if (result == OpenResult::Damaged) {
+    std::string aside;
+    if (!setAside(aside)) {
+      runFromMemory(fmt::format("Store: {} is damaged ({}) and cannot be set aside ({}); it is left as it is and "
+                                "progress is kept in memory for this run only",
+                                path_, reason, aside));
+      return;
     }
+    recovered_ = true;
+    log::error(fmt::format("Store: the store file was damaged ({}); it is kept as {} and a fresh store is used",
+                           reason, aside));
+    if (open(reason) != OpenResult::Ok)
+      runFromMemory(fmt::format("Store: no usable store file ({}); progress is kept in memory for this run only", reason));
   }
 }
 
@@ -50,34 +63,61 @@ std::string Store::defaultFolder() {
   return ".";
 }
 
-bool Store::open() {
+void Store::runFromMemory(const std::string& why) {
+  log::error(why);
+  db_.reset();
+  values_.clear();
+  memoryOnly_ = true;
+}
+
+// Only SQLite's own word that the file is not a sound database marks it as damaged.
+Store::OpenResult Store::classify(std::string& reason, const char* what) {
+  const int code = db_ && db_->handle ? sqlite3_extended_errcode(db_->handle) : SQLITE_CANTOPEN;
+  reason = fmt::format("{}: {}", what, db_ && db_->handle ? sqlite3_errmsg(db_->handle) : sqlite3_errstr(code));
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenResult::Damaged : OpenResult::Unavailable;
+}
+
+Store::OpenResult Store::open(std::string& reason) {
   db_ = std::make_unique<Db>();
   values_.clear();
+  memoryOnly_ = path_.empty();
   const std::string file = path_.empty() ? ":memory:" : path_;
   if (!path_.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   }
-  if (sqlite3_open_v2(file.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    log::error(fmt::format("Store: cannot open {}: {}", file, sqlite3_errmsg(db_->handle)));
-    return false;
-  }
-  sqlite3_busy_timeout(db_->handle, 2000);
-  if (!path_.empty() && !exec(db_->handle, "PRAGMA journal_mode=WAL")) return false;
+  if (sqlite3_open_v2(file.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    return classify(reason, "opening");
+  sqlite3_busy_timeout(db_->handle, retry_.busyTimeoutMilliseconds);
+  auto run = [&](const char* sql) { return sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  if (!path_.empty() && !run("PRAGMA journal_mode=WAL")) return classify(reason, "PRAGMA journal_mode=WAL");
   // FULL: a flushed value is on disk before flush() returns.
-  if (!exec(db_->handle, "PRAGMA synchronous=FULL")) return false;
-  if (!exec(db_->handle,
-            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
-    return false;
-  return loadAll();
+  if (!run("PRAGMA synchronous=FULL")) return classify(reason, "PRAGMA synchronous=FULL");
+  if (!run("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
+    return classify(reason, "creating the table");
+  if (!path_.empty()) {
+    // A page of the file can be damaged where reading the table never looks.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_->handle, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+      return classify(reason, "PRAGMA quick_check");
+    const int rc = sqlite3_step(st);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const std::string answer = verdict ? reinterpret_cast<const char*>(verdict) : "";
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return classify(reason, "PRAGMA quick_check");
+    if (answer != "ok") {
+      reason = "integrity check: " + answer.substr(0, 200);
+      return OpenResult::Damaged;
+    }
+  }
+  return loadAll(reason);
 }
 
-bool Store::loadAll() {
+Store::OpenResult Store::loadAll(std::string& reason) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_->handle, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK) {
-    log::error(fmt::format("Store: {} is unreadable: {}", path_, sqlite3_errmsg(db_->handle)));
-    return false;
-  }
+  if (sqlite3_prepare_v2(db_->handle, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
+    return classify(reason, "reading the table");
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -92,21 +132,25 @@ bool Store::loadAll() {
     }
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) {
-    log::error(fmt::format("Store: {} is damaged: {}", path_, sqlite3_errmsg(db_->handle)));
-    return false;
-  }
-  return true;
+  if (rc != SQLITE_DONE) return classify(reason, "reading the table");
+  return OpenResult::Ok;
 }
 
-void Store::setAside() {
+bool Store::setAside(std::string& aside) {
   db_.reset();
-  if (path_.empty()) return;
-  const std::string aside = fmt::format("{}.damaged-{}", path_, static_cast<long long>(std::time(nullptr)));
+  aside = fmt::format("{}.damaged-{}", path_, static_cast<long long>(std::time(nullptr)));
   std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
-  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path_ + suffix, ec);
-  log::error(fmt::format("Store: the store file was damaged; it is kept as {} and a fresh store is used", aside));
+  if (ec) {
+    aside = ec.message();
+    return false;
+  }
+  // The journal belongs to the damaged file: it goes with it.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path_ + suffix, ignored)) std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
+  }
+  return true;
 }
 
 int Store::getInt(const std::string& key, int fallback) const {
@@ -159,9 +203,16 @@ bool Store::flush() {
   if (observer_) observer_("flush", "", nullptr);
   if (!db_ || (!clearAll_ && pending_.empty())) return db_ != nullptr;
   sqlite3* db = db_->handle;
-  if (!exec(db, "BEGIN IMMEDIATE")) return false;
+  auto failed = [&] {
+    if (!writeFailing_)
+      log::error(fmt::format("Store: writing {} failed ({}); the changes are kept and written when it works again",
+                             path_.empty() ? ":memory:" : path_, sqlite3_errmsg(db)));
+    writeFailing_ = true;
+    return false;
+  };
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
   bool ok = true;
-  if (clearAll_) ok = exec(db, "DELETE FROM kv");
+  if (clearAll_) ok = sqlite3_exec(db, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1, &put, nullptr) == SQLITE_OK;
@@ -188,16 +239,26 @@ bool Store::flush() {
     }
     ok = sqlite3_step(st) == SQLITE_DONE;
   }
-  if (!ok) log::error(fmt::format("Store: writing {} failed: {}", path_.empty() ? ":memory:" : path_, sqlite3_errmsg(db)));
+  if (!ok) failed();
   sqlite3_finalize(put);
   sqlite3_finalize(del);
-  if (!ok || !exec(db, "COMMIT")) {
-    exec(db, "ROLLBACK");
+  if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ok = failed();
+  if (!ok) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  if (writeFailing_) log::info(fmt::format("Store: {} is written again", path_));
+  writeFailing_ = false;
   pending_.clear();
   clearAll_ = false;
   return true;
+}
+
+void Store::commitFrame() {
+  if (!db_ || !hasPendingChanges()) return;
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (writeFailing_ && now < retryWriteAt_) return;
+  if (!flush()) retryWriteAt_ = now + 2.0;
 }
 
 }  // namespace engine

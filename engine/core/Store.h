@@ -1,8 +1,13 @@
 #pragma once
 // The persistent key-value store: integers, floats and texts by key. Writes are kept in memory until
-// flush(); a process killed after a flush loses nothing that was flushed. SQLite in WAL mode with
-// bound parameters only. A damaged or unreadable file is reported, set aside as "<file>.damaged-<time>"
-// for inspection, and replaced by a fresh store: the game goes on.
+// flush(); a process killed after a flush loses nothing that was flushed (the engine flushes at the end
+// of every frame that changed something). SQLite in WAL mode with bound parameters only.
+//
+// Only a file SQLite reports as corrupt is set aside, as "<file>.damaged-<time>" for inspection, and
+// replaced by a fresh store. Any other trouble at opening (disk full, a file-size limit, a lock held by
+// another process, a read-only folder) is retried; when it persists the store runs from memory for
+// this run, says so in one line, and leaves the file as it is. A failing write keeps its changes
+// pending and is tried again, with one line when it starts failing and one when it works again.
 //
 // A key holds one value of one type; reading it as another type gives the caller's default.
 #include <functional>
@@ -21,8 +26,14 @@ class Store {
   // Observer of every change, for the trace: (operation, key, value or none).
   using Observer = std::function<void(const char* op, const std::string& key, const Value* value)>;
 
+  struct OpenRetry {
+    int attempts = 4;                 // tries at opening before running from memory
+    int pauseMilliseconds = 500;      // between tries (a lock also waits out the busy timeout)
+    int busyTimeoutMilliseconds = 2000;
+  };
   // path: the database file; empty for an in-memory store (tests).
   explicit Store(std::string path = {});
+  Store(std::string path, OpenRetry retry);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -39,9 +50,15 @@ class Store {
   // Writes every change since the last flush in one transaction. False (and a log line) on failure;
   // the changes stay pending and the next flush tries again.
   bool flush();
+  // The end-of-frame commit: flushes when something changed, but after a failed write waits a moment
+  // before trying again, so a full disk or a held lock does not stall every frame.
+  void commitFrame();
+  bool hasPendingChanges() const { return clearAll_ || !pending_.empty(); }
 
   const std::string& path() const { return path_; }
   bool recoveredFromDamage() const { return recovered_; }
+  // True when no file backs the store (none given, or it could not be used this run).
+  bool inMemoryOnly() const { return memoryOnly_; }
   std::size_t pendingChanges() const { return pending_.size(); }
   void setObserver(Observer o) { observer_ = std::move(o); }
 
@@ -49,9 +66,12 @@ class Store {
   static std::string defaultFolder();
 
  private:
-  bool open();
-  bool loadAll();
-  void setAside();
+  enum class OpenResult { Ok, Damaged, Unavailable };
+  OpenResult open(std::string& reason);
+  OpenResult classify(std::string& reason, const char* what);
+  OpenResult loadAll(std::string& reason);
+  bool setAside(std::string& aside);
+  void runFromMemory(const std::string& why);
   void set(const std::string& key, Value v);
 
   std::string path_;
@@ -61,6 +81,10 @@ class Store {
   std::map<std::string, std::optional<Value>> pending_;  // none: deleted
   bool clearAll_ = false;
   bool recovered_ = false;
+  bool memoryOnly_ = false;
+  bool writeFailing_ = false;
+  double retryWriteAt_ = 0.0;  // steady-clock seconds
+  OpenRetry retry_;
   Observer observer_;
 };
 

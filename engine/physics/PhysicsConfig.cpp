@@ -58,7 +58,13 @@ PhysicsSettings physicsSettingsFrom(const Settings& settings, float fixedDeltaTi
     read(*section, "sleepLinearSpeed", s.sleepLinearSpeed, "a number");
     read(*section, "sleepAngularSpeed", s.sleepAngularSpeed, "a number");
     read(*section, "rollingFriction", s.rollingFriction, "a number");
-    read(*section, "solverIterations", s.solverIterations, "a whole number");
+    // Each iteration is a pass over every contact of every step: past a thousand a frame never ends.
+    if (auto it = section->find("solverIterations"); it != section->end()) {
+        if (it->is_number_integer() && it->get<std::int64_t>() >= 1 && it->get<std::int64_t>() <= 1000)
+            s.solverIterations = it->get<int>();
+        else
+            complain("solverIterations", "a whole number from 1 to 1000");
+    }
     if (auto it = section->find("ignoreLayerCollisions"); it != section->end()) {
         if (!it->is_array()) {
             complain("ignoreLayerCollisions", "a list of layer pairs such as [[7, 8]]");

@@ -1,6 +1,7 @@
 #include "engine/shell/AssetLoaders.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
@@ -37,11 +39,9 @@ std::optional<nlohmann::json> readAssetFile(const std::string& dir, const char* 
   const fs::path file = fs::path(dir) / folder / (name + ".json");
   std::ifstream in(file);
   if (!in) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    log::error(file.string() + ": not valid JSON");
-    return std::nullopt;
-  }
+  std::string error;
+  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  if (!doc) log::error(file.string() + ": not valid JSON: " + error);
   return doc;
 }
 
@@ -50,7 +50,13 @@ std::shared_ptr<Asset> loadFrom(const std::string& dir, const char* folder, cons
   auto doc = readAssetFile(dir, folder, name);
   if (!doc) return nullptr;
   std::string error;
-  std::shared_ptr<T> asset = parse(*doc, &error);
+  std::shared_ptr<T> asset;
+  try {
+    asset = parse(*doc, &error);
+  } catch (const nlohmann::json::exception& e) {
+    // A value of the wrong type deep in the file: the file is reported and left out like any other error.
+    error = fmt::format("{}/{}: a value of the wrong type: {}", folder, name, e.what());
+  }
   if (!asset) log::error(error);
   return asset;
 }

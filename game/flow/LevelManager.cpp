@@ -36,6 +36,12 @@ void LevelManager::operations(engine::Operations<LevelManager>& ops) {
 }
 
 void LevelManager::Start() {
+  // The level ends when the count reaches exactly 0: from 0 or below it never would.
+  if (totalEnemies < 1) {
+    engine::log::error("LevelManager \"" + object().name() + "\": totalEnemies must be at least 1, not " +
+                       std::to_string(totalEnemies) + "; the level ends at its first defeat");
+    totalEnemies = 1;
+  }
   GameManager* manager = GameManager::shared(engine()).instance;
   if (manager && manager->ground) manager->ground->setActive(showGround);
 }

@@ -109,6 +109,10 @@ class AdController : public engine::Component {
   bool isRewardedAdisbeingLoaded = false;
   engine::Ref<InappReviewManager> iapInstance;
   engine::RoutineHandle interstitialDelayCoroutine;
+  // From a show until its close or failure: one full-screen advert at a time, so neither format opens
+  // over the other.
+  bool rewardedShowing_ = false;
+  bool interstitialShowing_ = false;
 
   // --- requests (the game and the other plugin parts) ---
   // STATIC/INTERSTITIAL: an interstitial when ads are on (may be skipped silently). REWARDED and

@@ -93,7 +93,16 @@ void AdController::ShowInterstitial() {
 
 engine::Routine AdController::showInterstitialAfterDelay() {
   co_await engine::WaitRealSeconds{kInterstitialDelaySeconds};
-  if (services::MediationSdk* mediation = sdk()) mediation->showInterstitial();
+  // A rewarded video that opened meanwhile keeps the screen (its close turns the sound back on);
+  // this interstitial is dropped.
+  if (rewardedShowing_) {
+    engine::log::info("-------- Interstitial dropped: a rewarded ad is showing --------");
+    co_return;
+  }
+  if (services::MediationSdk* mediation = sdk()) {
+    interstitialShowing_ = true;
+    mediation->showInterstitial();
+  }
 }
 
 void AdController::ResetInterstitialTime() {
@@ -106,6 +115,7 @@ void AdController::ResetInterstitialTime() {
 }
 
 void AdController::InterstitialOnAdShowFailedEvent(const services::MediationError& error) {
+  interstitialShowing_ = false;
   AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Interstitial failed to display with error code: " + error.description + " --------");
   UpdateGameSound(true);
@@ -113,6 +123,7 @@ void AdController::InterstitialOnAdShowFailedEvent(const services::MediationErro
 }
 
 void AdController::InterstitialOnAdClosedEvent() {
+  interstitialShowing_ = false;
   AdConstants::of(engine()).resumeFromAds = false;
   AdConstants::of(engine()).IsAdWasShowing = true;
   engine::log::info("-------- Interstitial dismissed --------");
@@ -126,7 +137,9 @@ void AdController::InterstitialOnAdClosedEvent() {
 void AdController::ShowRewardedAd() {
   AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
-  if (mediation && mediation->isRewardedVideoAvailable()) {
+  // An interstitial on its way to the screen keeps it: the player hears there is no video now.
+  if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_) {
+    rewardedShowing_ = true;
     if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::of(engine()).resumeFromAds = true;
@@ -149,6 +162,7 @@ void AdController::RewardedVideoOnAdRewardedEvent() {
 }
 
 void AdController::RewardedVideoOnAdClosedEvent() {
+  rewardedShowing_ = false;
   AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Rewarded ad dismissed --------");
   currentTime_Rewarded = now();
@@ -158,6 +172,7 @@ void AdController::RewardedVideoOnAdClosedEvent() {
 }
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
+  rewardedShowing_ = false;
   ++rewardedRetryAttempt;
   const float delay = retryDelaySeconds(rewardedRetryAttempt);
   AdConstants::of(engine()).resumeFromAds = false;

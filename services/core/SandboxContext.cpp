@@ -26,10 +26,16 @@ void SandboxContext::configure(const ConfigReader& section)
     else
         section.error("screenWidthPoints", "must be more than 0");
     if (section.has("wallClockStart")) {
+        // The clock counts nanoseconds in 64 bits (up to the year 2262): a start past 2100 would overflow
+        // once the run's time and a throttle window are added to it.
+        constexpr double kLatestStart = 4102444800.0;  // 2100-01-01 UTC
         double seconds = 0.0;
         section.read("wallClockStart", seconds);
-        wallEpoch = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+        if (!(seconds >= 0.0 && seconds <= kLatestStart))
+            section.error("wallClockStart", "must be seconds since 1970 from 0 to 4102444800 (the year 2100)");
+        else
+            wallEpoch = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
     }
 }
 

@@ -88,6 +88,12 @@ std::optional<FetchOutcome> parseFetchOutcome(const nlohmann::json& json, std::s
     else
         errors.push_back("unknown failure reason \"" + reason + "\" (expected invalid, throttled or error)");
     reader.readLatency("throttleSeconds", outcome.throttleSeconds);
+    // Added to the wall clock as a count of nanoseconds: a year is far past any real throttle window.
+    constexpr double kLongestThrottle = 365.0 * 24 * 3600;
+    if (outcome.throttleSeconds > kLongestThrottle) {
+        errors.push_back("throttleSeconds: must be from 0 to 31536000 (a year)");
+        outcome.throttleSeconds = kLongestThrottle;
+    }
     reader.readLatencyOverride("latencySeconds", outcome.latencySeconds);
     if (json.contains("values")) {
         if (json.at("values").is_object())

@@ -133,6 +133,29 @@ TEST_F(Interstitial, ResetInterstitialTimeInsideTheDelayCancelsTheShowAndRestart
   EXPECT_TRUE(logs.contains("Interstitial on Cooldown")) << "3 s after the reset, inside the 5 s cooldown";
 }
 
+TEST_F(Interstitial, ARewardedShowInsideTheDelayKeepsTheScreenAndTheInterstitialIsDropped) {
+  AdController& ads = startController(0);
+  untilReady();
+  ads.ShowAd(Ad::INTERSTITIAL);
+  run(0.5);
+  ads.ShowAd(Ad::REWARDED);
+  run(3.0);
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 0) << "it would open over the rewarded video";
+  EXPECT_TRUE(logs.contains("-------- Interstitial dropped: a rewarded ad is showing --------"));
+}
+
+TEST_F(Interstitial, ARewardedRequestWhileAnInterstitialIsOnItsWayGetsNoVideo) {
+  AdController& ads = startController(0);
+  untilReady();
+  ads.ShowAd(Ad::INTERSTITIAL);
+  run(1.6);  // the show has been asked for; the advert opens after the SDK's latency
+  ads.ShowAd(Ad::REWARDED);
+  run(3.0);
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 1);
+  EXPECT_EQ(sdkCallCount("showRewardedVideo"), 0) << "it would open over the interstitial";
+  EXPECT_TRUE(logs.contains("-------- Rewarded Ad is not ready yet --------"));
+}
+
 TEST_F(Interstitial, LoadFailuresReloadAfterDoublingDelaysCappedAt64UntilOneLoads) {
   for (int i = 0; i < 7; ++i) sdk.interstitialSettings().outcomes.push(AdOutcome::of(AdResult::LoadError));
   AdController& ads = startController();

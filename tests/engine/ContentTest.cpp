@@ -3,6 +3,13 @@
 #include "Recorder.h"
 #include "engine/core/Content.h"
 #include "engine/core/FieldJson.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/render/AnimatorController.h"
+#include "engine/shell/AssetLoaders.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using engine::Object;
 using nlohmann::json;
@@ -79,6 +86,12 @@ TEST_F(ContentFixture, MalformedFilesNameTheFileTheObjectAndTheField) {
       {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"buddy": {"ref": "ghost"}}}]}})",
        "bad: object 'L': component 'Recorder': field 'buddy': no object with id 'ghost' in this file"},
       {R"({"object": {"name": "L", "layer": 40}})", "bad: object 'L': 'layer' must be a whole number 0..31"},
+      {R"({"object": {"name": "L", "children": [{"name": 5}]}})", "bad: an object under 'L': 'name' must be a text"},
+      {R"({"object": {"name": "L", "survivesSceneLoads": "yes"}})", "bad: object 'L': 'survivesSceneLoads' must be true or false"},
+      {R"({"object": {"name": "L", "position": [0, 1e39, 0]}})", "bad: object 'L': 'position' must hold numbers from -100000 to 100000"},
+      {R"({"object": {"name": "L", "scale": [1e30, 1, 1]}})", "bad: object 'L': 'scale' must hold numbers from -100000 to 100000"},
+      {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"buddy": {"template": "bad", "path": 5}}}]}})",
+       "bad: object 'L': component 'Recorder': field 'buddy': the path into template 'bad' must be a text"},
   };
   for (const Case& c : cases) {
     auto report = loader.loadTemplates({{"bad", json::parse(c.doc)}});
@@ -86,6 +99,43 @@ TEST_F(ContentFixture, MalformedFilesNameTheFileTheObjectAndTheField) {
     EXPECT_EQ(report.errors[0], c.expected);
     EXPECT_EQ(eng.templates().find("bad"), nullptr) << "a broken file is left out";
   }
+}
+
+TEST_F(ContentFixture, ChildrenNestingPastTheLimitAreRefused) {
+  json doc = {{"name", "leaf"}};
+  for (int i = 0; i < 30; ++i) doc = {{"name", "n"}, {"children", json::array({std::move(doc)})}};
+  auto report = loader.loadTemplates({{"deep", {{"object", std::move(doc)}}}});
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_NE(report.errors[0].find("children nest deeper than 24 levels"), std::string::npos) << report.errors[0];
+  EXPECT_EQ(eng.templates().find("deep"), nullptr);
+}
+
+// A broken file of any kind is reported and left out; the rest of the folder loads.
+TEST_F(ContentFixture, WrongTypesAndDeepNestingInFilesAreReportedAndLeftOut) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("longarm-content-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  for (const char* sub : {"templates", "animations", "animators", "scenes"}) fs::create_directories(dir / sub);
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::ofstream(dir / "templates" / "good.json") << R"({"object": {"name": "Good"}})";
+  std::ofstream(dir / "templates" / "typo.json") << R"({"object": {"name": 5}})";
+  std::ofstream(dir / "templates" / "deep.json") << R"({"object": {"name": "D", "children": )" << deep << "}}";
+  std::ofstream(dir / "animations" / "wave.json") << R"({"tracks": [{"path": 5, "property": "localPosition", "keys": []}]})";
+  std::ofstream(dir / "animators" / "walk.json") << R"({"states": [{"name": "a", "speed": "fast"}]})";
+  std::ofstream(dir / "animators" / "deep.json") << deep;
+  engine::LogCapture cap;
+  engine::installAssetLoaders(eng, dir.string());
+  const engine::ContentReport report = loader.loadFolder(dir.string());
+  EXPECT_EQ(report.templatesLoaded, 1);
+  EXPECT_NE(eng.templates().find("good"), nullptr);
+  EXPECT_EQ(report.errors.size(), 2u);
+  EXPECT_TRUE(cap.containsSubstring("nests deeper than 64 levels"));
+  EXPECT_EQ(eng.assets().find<engine::AnimationClip>("wave"), nullptr);
+  EXPECT_EQ(eng.assets().find<engine::AnimatorController>("walk"), nullptr);
+  EXPECT_EQ(eng.assets().find<engine::AnimatorController>("deep"), nullptr);
+  EXPECT_TRUE(cap.containsSubstring("animations/wave: a value of the wrong type"));
+  EXPECT_TRUE(cap.containsSubstring("animators/walk: a value of the wrong type"));
+  fs::remove_all(dir);
 }
 
 TEST_F(ContentFixture, SceneFilesBuildAndWakeTheirObjects) {

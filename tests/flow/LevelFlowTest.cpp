@@ -126,6 +126,25 @@ TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
   }
 }
 
+// Authored counts that could never reach exactly 0 are reported and the level ends at its first defeat.
+TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
+  for (const int authored : {0, -5}) {
+    struct Authored : FlowScene {
+      explicit Authored(int n) : FlowScene(SceneSetup{3, n}) {}
+      void TestBody() override {}
+      using FlowScene::defeat;
+      using FlowScene::logs;
+      using FlowScene::manager;
+      using FlowScene::start;
+    } scene(authored);
+    scene.start();
+    EXPECT_TRUE(scene.logs.containsSubstring("totalEnemies must be at least 1, not " + std::to_string(authored)));
+    scene.logs.clear();
+    scene.defeat();
+    EXPECT_EQ(scene.logs.count("LevelEnded"), 1u) << authored;
+  }
+}
+
 TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
   ads.numbers[plugin::RemoteEntry::BannerLoop] = 0;
   ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;  // past the threshold from the completion that makes the number 3
