@@ -67,7 +67,10 @@ glm::ivec2 AdOverlayView::viewport() const {
 
 AdOverlayView::Rect AdOverlayView::bannerRect(std::size_t index, glm::ivec2 viewport) const {
   const services::BannerStrip& b = presentation_.banners()[index];
-  const float pixelsPerPoint = static_cast<float>(viewport.x) / std::max(1.0f, presentation_.screenWidthPoints());
+  // Points are the phone's: its width in points is that of its short side, so a landscape screen
+  // is as dense as the same screen upright, not a strip stretched over the long side.
+  const float shortSide = static_cast<float>(std::min(viewport.x, viewport.y));
+  const float pixelsPerPoint = shortSide / std::max(1.0f, presentation_.screenWidthPoints());
   const float w = std::min(static_cast<float>(viewport.x), b.widthPoints * pixelsPerPoint);
   const float h = b.heightPoints * pixelsPerPoint;
   const float x0 = (static_cast<float>(viewport.x) - w) * 0.5f;

@@ -4,7 +4,8 @@
 //      same triangles drawn by a minimal GL program in the same context, in alternating blocks;
 //   2. the same with one stickman (the cost every frame pays whatever is in it);
 //   3. headless frames with renderer components present against the same objects without them;
-//   4. start-up to the first finished frame, one process per measure (`--startup engine` or
+//   4. the heaviest level of the game with shadows on and off against a minimal GL frame (LevelFrames.h);
+//   5. start-up to the first finished frame, one process per measure (`--startup engine` or
 //      `--startup bare`): the shader cache is as the caller leaves it (empty: cold).
 // Lines starting with "@figure" are read by scripts/bench.sh.
 // Run: build/bench/render/bench_render [--screenshot FILE] [--startup engine|bare]
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelFrames.h"
 #include "MinimalGlScene.h"
 #include "Showcase.h"
 #include "engine/core/Engine.h"
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
     figure("render.frame1.minimal_ms", one.minimalMs);
     figure("render.frame1.ratio", one.engineMs / one.minimalMs);
   }
+  renderbench::printHeaviestLevelFrames();
   const int frames = 3000;
   const double without = headlessFrameMicros(false, frames);
   const double with = headlessFrameMicros(true, frames);

@@ -3,6 +3,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_OVERRIDE
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <cerrno>
 #include <cstring>
@@ -50,6 +53,19 @@ bool Bitmap::writePng(const std::string& path, std::string* error) const {
     return false;
   }
   return true;
+}
+
+Bitmap Bitmap::readPng(const std::string& path, std::string* error) {
+  Bitmap image;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+  if (!data) {
+    if (error) *error = path + ": " + stbi_failure_reason();
+    return {};
+  }
+  image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+  stbi_image_free(data);
+  return image;
 }
 
 }  // namespace engine

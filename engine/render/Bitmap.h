@@ -17,6 +17,8 @@ struct Bitmap {
   glm::u8vec4 pixel(int x, int y) const;
   // Writes a PNG file; false with error set when the file cannot be written.
   bool writePng(const std::string& path, std::string* error = nullptr) const;
+  // Reads a PNG file as RGBA; empty with error set when it cannot be read or decoded.
+  static Bitmap readPng(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -31,11 +31,19 @@ struct MeshDraw {
   bool lit = true;
   BlendMode blend = BlendMode::Opaque;
   bool overlay = false;  // drawn last, over everything (markers that must never hide)
+  bool castsShadow = true;  // opaque items only; effects and markers never do
+  // A pattern laid over the colour in world x/z (the ground): 0 none, 1 checks, 2 stripes, 3 tiles,
+  // 4 speckles. The colour is multiplied by patternA or patternB, so whoever sets the colour still
+  // decides the hue.
+  int pattern = 0;
+  float patternScale = 2.0f;  // metres per cell
+  glm::vec3 patternA{1.0f};
+  glm::vec3 patternB{1.0f};
 };
 
 // Screen-space element; rectangles in pixels, origin bottom-left.
 struct UiDraw {
-  enum class Shape { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Picture };
+  enum class Shape { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Picture, Hand };
   Shape shape = Shape::Rect;
   glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};
@@ -56,6 +64,11 @@ struct DrawList {
   glm::vec3 lightColor{0.75f, 0.73f, 0.7f};
   glm::vec3 ambientSky{0.4f, 0.42f, 0.48f};
   glm::vec3 ambientGround{0.22f, 0.2f, 0.2f};
+  // Far meshes fade into the horizon colour between these distances from the camera, so the floor
+  // meets the sky in a soft band instead of an edge.
+  float fogStart = 30.0f;
+  float fogEnd = 140.0f;
+  bool shadows = true;  // the directional light casts a shadow map
   std::vector<glm::mat4> bones;
   std::vector<MeshDraw> meshes;
   std::vector<UiDraw> ui;  // drawn in order, last on top

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
@@ -16,7 +17,7 @@ namespace {
 
 std::string versionHeader() {
   if (epoxy_is_desktop_gl()) return "#version 330 core\n";
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 }
 
 GLuint compile(GLenum type, const std::string& source, std::string* error) {
@@ -74,10 +75,17 @@ struct GpuTexture {
   std::uint64_t lastFrame = 0;
 };
 
+// The light's depth map covers a square of the play area in front of the camera; 1024 texels over
+// it keep a stickman's shadow readable while the depth pass stays cheap on a software rasteriser.
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 13.0f;    // metres around the centre the map covers
+constexpr float kShadowAhead = 11.0f;     // how far in front of the camera its centre sits
+
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0, shadowProgram = 0;
+  GLuint shadowFramebuffer = 0, shadowTexture = 0;
   GLuint emptyVao = 0;
   std::string description;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -86,11 +94,15 @@ struct GlRenderer::Impl {
 
   struct MeshUniforms {
     GLint viewProjection, bones, thinWeight, color, emission, dissolve, edgeColor, edgeWidth, lit, lightDirection,
-        lightColor, ambientSky, ambientGround, cameraPosition;
+        lightColor, ambientSky, ambientGround, cameraPosition, pattern, patternScale, patternA, patternB, fogColor, fog,
+        shadows, lightMatrix, shadowTexel, shadowMap;
   } mu{};
   struct SkyUniforms {
-    GLint skyColor, horizonColor;
+    GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
+  struct ShadowUniforms {
+    GLint viewProjection, bones, thinWeight;
+  } shu{};
   struct UiUniforms {
     GLint screen, min, max, color, shape, radius, picture;
   } uu{};
@@ -99,6 +111,9 @@ struct GlRenderer::Impl {
     for (auto& [id, m] : meshes) release(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.texture);
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteTextures(1, &shadowTexture);
+    glDeleteProgram(shadowProgram);
     glDeleteProgram(meshProgram);
     glDeleteProgram(skyProgram);
     glDeleteProgram(uiProgram);
@@ -117,18 +132,120 @@ struct GlRenderer::Impl {
     if (!skyProgram) return false;
     uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
     if (!uiProgram) return false;
+    shadowProgram = link(shaders::meshVertex, shaders::shadowFragment, error);
+    if (!shadowProgram) return false;
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     mu = {at(meshProgram, "u_viewProjection"), at(meshProgram, "u_bones"),      at(meshProgram, "u_thinWeight"),
           at(meshProgram, "u_color"),          at(meshProgram, "u_emission"),   at(meshProgram, "u_dissolve"),
           at(meshProgram, "u_edgeColor"),      at(meshProgram, "u_edgeWidth"),  at(meshProgram, "u_lit"),
           at(meshProgram, "u_lightDirection"), at(meshProgram, "u_lightColor"), at(meshProgram, "u_ambientSky"),
-          at(meshProgram, "u_ambientGround"),  at(meshProgram, "u_cameraPosition")};
-    su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor")};
+          at(meshProgram, "u_ambientGround"),  at(meshProgram, "u_cameraPosition"), at(meshProgram, "u_pattern"),
+          at(meshProgram, "u_patternScale"),   at(meshProgram, "u_patternA"),   at(meshProgram, "u_patternB"),
+          at(meshProgram, "u_fogColor"),       at(meshProgram, "u_fog"),        at(meshProgram, "u_shadows"),
+          at(meshProgram, "u_lightMatrix"),    at(meshProgram, "u_shadowTexel"), at(meshProgram, "u_shadowMap")};
+    su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
+          at(skyProgram, "u_inverseViewProjection")};
+    shu = {at(shadowProgram, "u_viewProjection"), at(shadowProgram, "u_bones"), at(shadowProgram, "u_thinWeight")};
+    if (!buildShadowMap(error)) return false;
     uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
           at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return true;
+  }
+
+  bool buildShadowMap(std::string* error) {
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      if (error) *error = "shadow map framebuffer incomplete";
+      return false;
+    }
+    return true;
+  }
+
+  // An orthographic view along the light over the square in front of the camera. Its centre moves
+  // in whole texels so that shadow edges stay put while the camera shakes.
+  static glm::mat4 lightMatrix(const DrawList& list) {
+    const glm::vec3 forward = glm::vec3(glm::inverse(list.view)[2]);  // the view looks along its +z
+    glm::vec3 flatForward(forward.x, 0.0f, forward.z);
+    flatForward = glm::length(flatForward) > 1e-3f ? glm::normalize(flatForward) : glm::vec3(0, 0, 1);
+    const glm::vec3 centre = glm::vec3(list.cameraPosition.x, 0.0f, list.cameraPosition.z) + flatForward * kShadowAhead;
+    glm::vec3 direction = glm::normalize(list.lightDirection);
+    const glm::vec3 up = std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(centre - direction * (kShadowRadius * 2.0f), centre, up);
+    const float texel = 2.0f * kShadowRadius / kShadowSize;
+    const glm::vec4 origin = view * glm::vec4(centre, 1.0f);
+    const glm::vec2 snap = glm::vec2(origin) - glm::floor(glm::vec2(origin) / texel) * texel;
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(-snap, 0.0f)) * view;
+    const glm::mat4 projection =
+        glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f, kShadowRadius * 4.0f);
+    return projection * view;
+  }
+
+  void renderShadowMap(const DrawList& list, const glm::mat4& light) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shu.viewProjection, 1, GL_FALSE, glm::value_ptr(light));
+    for (const MeshDraw& item : list.meshes) {
+      if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
+        continue;
+      if (!withinLight(list, item, light)) continue;
+      GpuMesh& g = upload(item.mesh);
+      setBones(list, item, shu.bones);
+      glUniform1f(shu.thinWeight, item.thinWeight);
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Whether anything of the item can fall inside the light's square: far backdrop props and hills
+  // cost a draw each and cast nothing there. The reach is generous: a unit primitive scaled by the
+  // model, or two metres around a skinned body's root.
+  static bool withinLight(const DrawList& list, const MeshDraw& item, const glm::mat4& light) {
+    const bool skinned = item.firstBone >= 0;
+    const glm::mat4& m = skinned ? list.bones[item.firstBone] : item.model;
+    const float reach = skinned ? 2.0f
+                                : std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                            glm::length(glm::vec3(m[2]))});
+    const glm::vec4 at = light * m[3];
+    const float margin = 1.0f + reach / kShadowRadius;
+    return std::abs(at.x) <= margin && std::abs(at.y) <= margin;
+  }
+
+  static void setBones(const DrawList& list, const MeshDraw& item, GLint location) {
+    if (item.firstBone >= 0 && item.boneCount > 0) {
+      const int count = std::min(item.boneCount, shaders::kMaxBones);
+      glUniformMatrix4fv(location, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
+    } else {
+      glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(item.model));
+    }
   }
 
   GpuMesh& upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -204,13 +321,14 @@ struct GlRenderer::Impl {
   void drawMesh(const DrawList& list, const MeshDraw& item) {
     if (!item.mesh || item.dissolve >= 1.0f) return;
     GpuMesh& g = upload(item.mesh);
-    if (item.firstBone >= 0 && item.boneCount > 0) {
-      const int count = std::min(item.boneCount, shaders::kMaxBones);
-      glUniformMatrix4fv(mu.bones, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
-    } else {
-      glUniformMatrix4fv(mu.bones, 1, GL_FALSE, glm::value_ptr(item.model));
-    }
+    setBones(list, item, mu.bones);
     glUniform1f(mu.thinWeight, item.thinWeight);
+    glUniform1i(mu.pattern, item.pattern);
+    if (item.pattern != 0) {
+      glUniform1f(mu.patternScale, item.patternScale);
+      glUniform3fv(mu.patternA, 1, glm::value_ptr(item.patternA));
+      glUniform3fv(mu.patternB, 1, glm::value_ptr(item.patternB));
+    }
     glUniform4fv(mu.color, 1, glm::value_ptr(item.color));
     glUniform3fv(mu.emission, 1, glm::value_ptr(item.emission));
     glUniform1f(mu.dissolve, item.dissolve);
@@ -223,6 +341,9 @@ struct GlRenderer::Impl {
 
   void render(const DrawList& list, glm::ivec2 viewport) {
     ++frame;
+    const bool shadows = list.shadows && list.hasCamera && !list.meshes.empty();
+    const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
+    if (shadows) renderShadowMap(list, light);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -236,6 +357,9 @@ struct GlRenderer::Impl {
     glUseProgram(skyProgram);
     glUniform4fv(su.skyColor, 1, glm::value_ptr(list.skyColor));
     glUniform4fv(su.horizonColor, 1, glm::value_ptr(list.horizonColor));
+    glUniform1i(su.hasCamera, list.hasCamera ? 1 : 0);
+    const glm::mat4 inverseViewProjection = list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
+    glUniformMatrix4fv(su.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -250,6 +374,15 @@ struct GlRenderer::Impl {
       glUniform3fv(mu.ambientSky, 1, glm::value_ptr(list.ambientSky));
       glUniform3fv(mu.ambientGround, 1, glm::value_ptr(list.ambientGround));
       glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+      glUniform3fv(mu.fogColor, 1, glm::value_ptr(glm::vec3(list.horizonColor)));
+      glUniform2f(mu.fog, list.fogStart, std::max(list.fogEnd, list.fogStart + 1e-3f));
+      glUniform1i(mu.shadows, shadows ? 1 : 0);
+      glUniformMatrix4fv(mu.lightMatrix, 1, GL_FALSE, glm::value_ptr(light));
+      glUniform1f(mu.shadowTexel, 1.0f / kShadowSize);
+      glUniform1i(mu.shadowMap, 1);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadowTexture);
+      glActiveTexture(GL_TEXTURE0);
 
       std::vector<const MeshDraw*> blended;
       std::vector<const MeshDraw*> overlays;
@@ -329,6 +462,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
 }
 
 void GlRenderer::render(const DrawList& list, glm::ivec2 viewport) { impl_->render(list, viewport); }
+
+void GlRenderer::finish() const { glFinish(); }
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 

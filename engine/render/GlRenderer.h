@@ -20,6 +20,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   void render(const DrawList& list, glm::ivec2 viewport);
+  // Blocks until the GPU has finished everything issued so far (benchmarks).
+  void finish() const;
   // The pixels of the frame just rendered (before it is presented).
   Bitmap readPixels(glm::ivec2 size) const;
   // "OpenGL 3.3 ..." or "OpenGL ES 3.0 ..." as the driver reports it.

@@ -1,6 +1,6 @@
 #pragma once
-// The scene's look: its sky material ("_SkyColor" fills the top of the screen, "_HorizonColor"
-// the bottom, optional) and its light. One per scene, as a component on any object; a scene
+// The scene's look: its sky material ("_SkyColor" overhead, "_HorizonColor" at the horizon,
+// optional), its light and its distance fog. One per scene, as a component on any object; a scene
 // without one uses an engine-wide default sky, so game code always finds a sky material.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -17,6 +17,9 @@ class RenderSettings : public Component {
   Color lightColor{0.75f, 0.73f, 0.7f, 1.0f};
   Color ambientSkyColor{0.4f, 0.42f, 0.48f, 1.0f};
   Color ambientGroundColor{0.22f, 0.2f, 0.2f, 1.0f};
+  // Distance fog toward the sky's horizon colour (metres from the camera).
+  float fogStart = 30.0f;
+  float fogEnd = 140.0f;
 
   // The active scene's RenderSettings, or null.
   static RenderSettings* find(Engine& engine);
@@ -30,6 +33,8 @@ class RenderSettings : public Component {
     f("lightColor", lightColor);
     f("ambientSkyColor", ambientSkyColor);
     f("ambientGroundColor", ambientGroundColor);
+    f("fogStart", fogStart);
+    f("fogEnd", fogEnd);
   }
 };
 

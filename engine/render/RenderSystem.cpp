@@ -47,7 +47,10 @@ void RenderSystem::build() {
     list_.lightColor = glm::vec3(settings->lightColor);
     list_.ambientSky = glm::vec3(settings->ambientSkyColor);
     list_.ambientGround = glm::vec3(settings->ambientGroundColor);
+    list_.fogStart = settings->fogStart;
+    list_.fogEnd = settings->fogEnd;
   }
+  list_.shadows = shadows_;
 
   if (Camera* camera = Camera::main(engine_)) {
     list_.hasCamera = true;
@@ -83,6 +86,10 @@ void RenderSystem::render() {
     screenshotPath_.clear();
   }
   platform_.present();
+}
+
+void RenderSystem::waitForGpu() {
+  if (renderer_) renderer_->finish();
 }
 
 Bitmap RenderSystem::renderNow() {

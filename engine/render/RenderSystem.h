@@ -45,6 +45,11 @@ class RenderSystem : public System {
   Bitmap renderNow();
 
   const DrawList& lastDrawList() const { return list_; }
+  // The light's shadow map (on by default); weak devices switch it off.
+  void setShadowsEnabled(bool enabled) { shadows_ = enabled; }
+  bool shadowsEnabled() const { return shadows_; }
+  // Blocks until the GPU has drawn every frame issued so far (benchmarks time whole frames).
+  void waitForGpu();
   void render() override;
 
  private:
@@ -59,6 +64,7 @@ class RenderSystem : public System {
   Bitmap capture_;
   std::string screenshotPath_;
   int screenshotsWritten_ = 0;
+  bool shadows_ = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -34,6 +36,13 @@ MeshDraw Renderer::itemFromMaterial() const {
     item.dissolveEdgeWidth = m->getFloat("_EdgeWidth", item.dissolveEdgeWidth);
     item.lit = m->lit;
     item.blend = m->blend;
+    item.castsShadow = m->blend == BlendMode::Opaque && m->lit;
+    if (auto pattern = m->findFloat("_Pattern"); pattern && *pattern > 0.0f) {
+      item.pattern = static_cast<int>(*pattern + 0.5f);
+      item.patternScale = std::max(0.05f, m->getFloat("_PatternScale", item.patternScale));
+      item.patternA = glm::vec3(m->getColor("_PatternColorA"));
+      item.patternB = glm::vec3(m->getColor("_PatternColorB"));
+    }
   }
   return item;
 }

@@ -10,9 +10,12 @@ layout(location = 3) in float a_thin;
 uniform mat4 u_viewProjection;
 uniform mat4 u_bones[24];
 uniform float u_thinWeight;
+uniform mat4 u_lightMatrix;
+uniform vec3 u_lightDirection;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec3 v_localPosition;
+out vec3 v_lightPosition;
 void main() {
   vec3 p = a_position + a_normal * a_thin * (u_thinWeight / 100.0);
   mat4 m = u_bones[int(a_bone + 0.5)];
@@ -20,15 +23,23 @@ void main() {
   v_worldPosition = world.xyz;
   v_normal = mat3(m) * a_normal;
   v_localPosition = a_position;
+  // Where the light's depth map is read: a little off the surface along its normal, more where the
+  // light grazes it, so that lit faces do not shadow themselves.
+  vec3 n = normalize(v_normal);
+  float slope = 1.0 - max(dot(n, -normalize(u_lightDirection)), 0.0);
+  vec4 l = u_lightMatrix * vec4(world.xyz + n * (0.02 + 0.05 * slope), 1.0);
+  v_lightPosition = l.xyz / l.w * 0.5 + 0.5;
   gl_Position = u_viewProjection * world;
 }
 )";
 
 // The dissolve pattern lives in the mesh's own coordinates so that it sticks to a falling body.
+// Shadows: four bilinear comparisons of the light's depth map (sixteen texels) soften the edge.
 const char* const meshFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec3 v_localPosition;
+in vec3 v_lightPosition;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_dissolve;
@@ -40,6 +51,15 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPosition;
+uniform int u_pattern;
+uniform float u_patternScale;
+uniform vec3 u_patternA;
+uniform vec3 u_patternB;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+uniform int u_shadows;
+uniform float u_shadowTexel;
+uniform sampler2DShadow u_shadowMap;
 out vec4 o_color;
 
 float hash(vec3 p) {
@@ -56,6 +76,34 @@ float valueNoise(vec3 p) {
              f.z);
 }
 
+// 0 = pattern colour A, 1 = B; soft-edged so that far cells do not shimmer.
+float patternMix(vec2 p) {
+  vec2 cell = p / u_patternScale;
+  vec2 w = fwidth(cell) + 1e-4;
+  if (u_pattern == 1) {
+    vec2 s = clamp((abs(fract(cell) - 0.5) - 0.25) / w + 0.5, 0.0, 1.0);
+    return abs(s.x - s.y);
+  } else if (u_pattern == 2) {
+    return clamp((abs(fract(cell.y) - 0.5) - 0.25) / w.y + 0.5, 0.0, 1.0);
+  } else if (u_pattern == 3) {
+    vec2 e = abs(fract(cell) - 0.5);
+    vec2 g = clamp((e - 0.46) / w + 0.5, 0.0, 1.0);
+    return max(g.x, g.y);
+  }
+  return smoothstep(0.45, 0.8, valueNoise(vec3(cell * 4.0, 0.5))) * 0.6 + valueNoise(vec3(cell * 0.6, 2.0)) * 0.4;
+}
+
+float lightVisible() {
+  if (u_shadows == 0) return 1.0;
+  vec3 c = v_lightPosition;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  c.z -= 0.0015;
+  float t = u_shadowTexel * 1.5;
+  float sum = texture(u_shadowMap, vec3(c.xy + vec2(-t, -t), c.z)) + texture(u_shadowMap, vec3(c.xy + vec2(t, -t), c.z)) +
+              texture(u_shadowMap, vec3(c.xy + vec2(-t, t), c.z)) + texture(u_shadowMap, vec3(c.xy + vec2(t, t), c.z));
+  return sum * 0.25;
+}
+
 void main() {
   vec3 emissive = u_emission;
   if (u_dissolve > 0.0) {
@@ -64,37 +112,67 @@ void main() {
     if (n < u_dissolve) discard;
     if (n < u_dissolve + u_edgeWidth) emissive += u_edgeColor * 2.0;
   }
-  vec3 rgb = u_color.rgb;
+  vec3 base = u_color.rgb;
+  if (u_pattern != 0) base *= mix(u_patternA, u_patternB, patternMix(v_worldPosition.xz));
+  vec3 rgb = base;
   if (u_lit != 0) {
     vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -normalize(u_lightDirection)), 0.0);
+    vec3 toLight = -normalize(u_lightDirection);
+    float diffuse = max(dot(n, toLight), 0.0);
+    if (diffuse > 0.0) diffuse *= lightVisible();
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    rgb = u_color.rgb * (ambient + u_lightColor * diffuse) + vec3(rim);
+    rgb = base * (ambient + u_lightColor * diffuse) + vec3(rim);
   }
-  o_color = vec4(clamp(rgb + emissive, 0.0, 1.0), clamp(u_color.a, 0.0, 1.0));
+  rgb = clamp(rgb + emissive, 0.0, 1.0);
+  float fog = smoothstep(u_fog.x, u_fog.y, length(v_worldPosition - u_cameraPosition));
+  o_color = vec4(mix(rgb, u_fogColor, fog), clamp(u_color.a, 0.0, 1.0));
 }
+)";
+
+// Depth only, from the light, behind the colour pass's vertex shader (so skinned meshes move alike).
+const char* const shadowFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
 )";
 
 const char* const skyVertex = R"(
+uniform mat4 u_inverseViewProjection;
 out float v_height;
+out vec3 v_direction;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_height = corner.y;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.9999, 1.0);
+  vec2 ndc = corner * 2.0 - 1.0;
+  vec4 far = u_inverseViewProjection * vec4(ndc, 1.0, 1.0);
+  vec4 near = u_inverseViewProjection * vec4(ndc, -1.0, 1.0);
+  v_direction = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(ndc, 0.9999, 1.0);
 }
 )";
 
-// The top of the screen shows the sky colour itself; it fades toward the horizon colour below.
+// By the view's elevation: the horizon colour at the horizon, the sky colour itself from about
+// twenty degrees up (so the top of a level view is the sky colour exactly), and a slightly deeper
+// horizon colour below it, where the floor fades into the fog. Without a camera the screen's height
+// stands in for the elevation.
 const char* const skyFragment = R"(
 in float v_height;
+in vec3 v_direction;
 uniform vec4 u_skyColor;
 uniform vec4 u_horizonColor;
+uniform int u_hasCamera;
 out vec4 o_color;
 void main() {
-  float t = smoothstep(0.0, 0.75, v_height);
-  o_color = vec4(clamp(mix(u_horizonColor.rgb, u_skyColor.rgb, t), 0.0, 1.0), 1.0);
+  if (u_hasCamera == 0) {
+    float t = smoothstep(0.0, 0.75, v_height);
+    o_color = vec4(clamp(mix(u_horizonColor.rgb, u_skyColor.rgb, t), 0.0, 1.0), 1.0);
+    return;
+  }
+  float e = normalize(v_direction).y;
+  vec3 rgb = e >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, smoothstep(0.0, 0.34, e))
+                      : mix(u_horizonColor.rgb, u_horizonColor.rgb * 0.92, smoothstep(0.0, -0.3, e));
+  o_color = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 }
 )";
 
@@ -141,6 +219,10 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
                    vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
   return -sqrt(d.x) * sign(d.y);
 }
+float segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
 float star(vec2 p, float r, float rf) {
   const vec2 k1 = vec2(0.809016994375, -0.587785252292);
   const vec2 k2 = vec2(-k1.x, k1.y);
@@ -176,6 +258,18 @@ void main() {
     vec2 q = p - vec2(0.0, 0.25 * s);
     float shackle = q.y > 0.0 ? abs(length(q) - 0.45 * s) - 0.12 * s : abs(abs(q.x) - 0.45 * s) - 0.12 * s;
     d = min(body, shackle);
+  } else if (u_shape == 7) {
+    // A hand pointing up: the index finger, three folded fingers and the palm, the thumb aside.
+    float finger = segment(p, vec2(-0.14, -0.1) * s, vec2(-0.14, 0.62) * s) - 0.16 * s;
+    float knuckles = box(p - vec2(0.2, -0.1) * s, vec2(0.3, 0.15) * s, 0.13 * s);
+    float palm = box(p - vec2(0.02, -0.47) * s, vec2(0.44, 0.36) * s, 0.22 * s);
+    float thumb = segment(p, vec2(-0.4, -0.52) * s, vec2(-0.56, -0.22) * s) - 0.13 * s;
+    d = min(min(finger, palm), min(thumb, knuckles));
+    // A dark outline reads on light and dark backgrounds alike.
+    float outline = clamp(0.5 - (abs(d + 0.04 * s) - 0.04 * s), 0.0, 1.0);
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    o_color = vec4(mix(u_color.rgb, u_color.rgb * 0.25, outline), u_color.a * coverage);
+    return;
   } else {
     d = box(p, h, 0.0);
   }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
 
 namespace engine {
 
@@ -101,22 +103,38 @@ void SkinnedMeshRenderer::buildMesh() {
       {p[RightLeg], extend(RightUpLeg, RightLeg), leg * 0.9f},
   }};
   const int towardBody[kBoneCount] = {Spine, Hips, Spine, Spine, LeftArm, Spine, RightArm, Hips, LeftUpLeg, Hips, RightUpLeg};
+  // Over the shared ragdoll each limb runs from its joint with the body to the joint of the next
+  // part down the chain (or to its collider's far end), so that neighbours share the joint's point
+  // and their rounded ends meet there however the joint bends.
+  const int nextDown[kBoneCount] = {-1, Head, -1, LeftForeArm, -1, RightForeArm, -1, LeftLeg, -1, RightLeg, -1};
+  std::array<std::optional<glm::vec3>, kBoneCount> joint{};
+  for (int i = 0; i < kBoneCount; ++i) {
+    if (const auto* j = bones[i]->getComponent<CharacterJoint>()) {
+      joint[i] = glm::vec3(bind[i] * glm::vec4(j->anchor() * bones[i]->transform().lossyScale(), 1.0f));
+    }
+  }
   for (int i = 0; i < kBoneCount; ++i) {
     const auto* capsule = bones[i]->getComponent<CapsuleCollider>();
     if (!capsule) continue;
     const glm::vec3 scale = bones[i]->transform().lossyScale();
     glm::vec3 axis(0.0f);
     axis[std::clamp(capsule->direction(), 0, 2)] = 1.0f;
-    const float radius = capsule->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float colliderRadius = capsule->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float half = std::max(0.0f, capsule->height() * 0.5f - capsule->radius());
     glm::vec3 a = glm::vec3(bind[i] * glm::vec4((capsule->center() - axis * half) * scale, 1.0f));
     glm::vec3 b = glm::vec3(bind[i] * glm::vec4((capsule->center() + axis * half) * scale, 1.0f));
     const glm::vec3 body = p[towardBody[i]];
     if (glm::length(b - body) < glm::length(a - body)) std::swap(a, b);
     // Slimmer than the collider: a stickman, not a mannequin.
-    limbs[i] = {a, b, i == Head ? radius * 1.15f : radius * 0.8f};
+    const float radius = i == Head ? colliderRadius * 1.15f : colliderRadius * (i == Hips || i == Spine ? 0.8f : 0.85f);
+    if (i != Head && i != Hips && joint[i]) {
+      const glm::vec3 tip = b + glm::normalize(b - a + glm::vec3(1e-6f)) * (colliderRadius - radius);
+      const int down = nextDown[i];
+      a = *joint[i];
+      b = down >= 0 && joint[down] ? *joint[down] : tip;
+    }
+    limbs[i] = {a, b, radius};
   }
-
   auto mesh = std::make_shared<Mesh>();
   MeshBuilder builder(*mesh);
   // Shapes are laid out in world space at the rest pose, then moved into the space of their bone.
@@ -140,14 +158,31 @@ void SkinnedMeshRenderer::buildMesh() {
   }
   // Collar bones and hips join the limbs to the trunk.
   const glm::vec3 neck = limbs[Spine].b;
-  capsule(Spine, neck, limbs[LeftArm].a, limbs[LeftArm].radius);
-  capsule(Spine, neck, limbs[RightArm].a, limbs[RightArm].radius);
+  auto onSpine = [&](glm::vec3 q) {
+    const glm::vec3 d = limbs[Spine].b - limbs[Spine].a;
+    const float t = glm::clamp(glm::dot(q - limbs[Spine].a, d) / std::max(glm::dot(d, d), 1e-8f), 0.0f, 1.0f);
+    return limbs[Spine].a + d * t;
+  };
+  capsule(Spine, onSpine(limbs[LeftArm].a), limbs[LeftArm].a, limbs[LeftArm].radius);
+  capsule(Spine, onSpine(limbs[RightArm].a), limbs[RightArm].a, limbs[RightArm].radius);
   capsule(Hips, limbs[Hips].a, limbs[LeftUpLeg].a, limbs[LeftUpLeg].radius);
   capsule(Hips, limbs[Hips].a, limbs[RightUpLeg].a, limbs[RightUpLeg].radius);
+  // Hands and feet: a ball at each wrist, a short foot pointing the way the body faces.
+  const glm::vec3 facing = glm::normalize(glm::vec3(bind[Hips] * glm::vec4(0, 0, 1, 0)) + glm::vec3(0, 1e-6f, 0));
+  for (int hand : {LeftForeArm, RightForeArm}) {
+    emit(hand, [&](MeshBuilder& m) { m.sphere(limbs[hand].b, limbs[hand].radius * 1.35f, hand, 0.75f, 8); });
+  }
+  for (int foot : {LeftLeg, RightLeg}) {
+    const float r = limbs[foot].radius * 0.95f;
+    const glm::vec3 heel = limbs[foot].b;
+    capsule(foot, heel, heel + facing * r * 2.2f, r);
+  }
   const bool headFromCollider = bones[Head]->getComponent<CapsuleCollider>() != nullptr;
   const float headRadius = limbs[Head].radius;
   const glm::vec3 up = glm::normalize(p[Head] - p[Spine]);
   const glm::vec3 headCentre = headFromCollider ? (limbs[Head].a + limbs[Head].b) * 0.5f : p[Head] + up * headRadius * 0.9f;
+  // The neck joins the trunk's top to the head's own centre, so a nodding head stays on it.
+  capsule(Head, neck, headCentre, limbs[Spine].radius * 0.45f);
   emit(Head, [&](MeshBuilder& m) { m.sphere(headCentre, headRadius, Head, 0.35f, 14); });
   mesh_ = std::move(mesh);
   lastPose_ = bind;

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-constexpr std::array<const char*, 6> kShapeNames{"Rect", "RoundedRect", "Circle", "Star", "PlayTriangle", "Lock"};
+constexpr std::array<const char*, 7> kShapeNames{"Rect", "RoundedRect", "Circle", "Star", "PlayTriangle", "Lock", "Hand"};
 
 bool shapeFromName(const std::string& name, ImageShape& out) {
   for (std::size_t i = 0; i < kShapeNames.size(); ++i) {
@@ -41,7 +41,7 @@ std::shared_ptr<Sprite> Sprite::fromJson(const std::string& name, const nlohmann
   sprite->name = name;
   if (auto it = doc.find("shape"); it != doc.end()) {
     if (!it->is_string() || !shapeFromName(it->get<std::string>(), sprite->shape)) {
-      return fail("\"shape\" must be one of Rect, RoundedRect, Circle, Star, PlayTriangle, Lock");
+      return fail("\"shape\" must be one of Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Hand");
     }
   }
   if (auto it = doc.find("color"); it != doc.end()) {

@@ -1,6 +1,6 @@
 #pragma once
 // A picture for UI images, drawn from a shape rather than a file: rectangles, rounded
-// rectangles, circles and simple icons (star, play triangle, lock), with a colour.
+// rectangles, circles and simple icons (star, play triangle, lock, a pointing hand), with a colour.
 #include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <span>
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class ImageShape : int { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock };
+enum class ImageShape : int { Rect, RoundedRect, Circle, Star, PlayTriangle, Lock, Hand };
 std::span<const char* const> enumNames(ImageShape);
 
 class Sprite : public Asset {
@@ -23,7 +23,7 @@ class Sprite : public Asset {
   float cornerRadius = 0.0f;  // canvas units, RoundedRect
 
   // Built-in sprites named after their shape: "Rect", "RoundedRect", "Circle", "Star",
-  // "PlayTriangle", "Lock"; null for other names.
+  // "PlayTriangle", "Lock", "Hand"; null for other names.
   static std::shared_ptr<Sprite> builtIn(const std::string& name);
   // Reads {"shape": "Star", "color": [r, g, b, a], "cornerRadius": 12}; null with error set.
   static std::shared_ptr<Sprite> fromJson(const std::string& name, const nlohmann::json& doc, std::string* error);

@@ -92,6 +92,7 @@ UiDraw::Shape toDrawShape(ImageShape s) {
     case ImageShape::Star: return UiDraw::Shape::Star;
     case ImageShape::PlayTriangle: return UiDraw::Shape::PlayTriangle;
     case ImageShape::Lock: return UiDraw::Shape::Lock;
+    case ImageShape::Hand: return UiDraw::Shape::Hand;
   }
   return UiDraw::Shape::Rect;
 }

@@ -17,6 +17,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
+#include "game/looks/HitFeedback.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
@@ -64,11 +65,15 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   }
   engine::Object* touched = collision.object;
   if (!touched) return;
+  if (!touched->compareTag("Ground")) {
+    showImpact(engine(), collision.contacts.empty() ? transform().position() : collision.contacts.front().point);
+  }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
     if (!opponent->isDead && !opponent->dontAddKillCount) {
       opponent->isDead = true;
       reportDefeat(engine());
+      showDefeatPop(engine(), *opponent);
     }
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {
@@ -176,6 +181,7 @@ void ArmController::ReleaseGrab() {
     if (!enemy.isDead && !enemy.dontAddKillCount) {
       enemy.isDead = true;
       reportDefeat(engine());
+      showDefeatPop(engine(), enemy);
     }
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
     _opponent = nullptr;

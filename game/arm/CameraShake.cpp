@@ -9,12 +9,20 @@ namespace game {
 ENGINE_COMPONENT(CameraShake)
 
 // Counts a run for as long as its routine lives, however it ends (a stopped routine is destroyed
-// while it waits, taking this with it).
+// while it waits, taking this with it). A run cut short that way (its launcher went away: the
+// weapon changed mid-hit) puts the camera and, when it was the last run, the time scale back, as
+// its own end would have; otherwise the camera stays tilted and the game slowed until the next hit.
 struct CameraShake::RunningShake {
   engine::Ref<CameraShake> shake;
+  bool finished = false;
   explicit RunningShake(CameraShake& s) : shake(&s) { ++s.running_; }
   ~RunningShake() {
-    if (shake) --shake->running_;
+    if (!shake) return;
+    if (!finished) {
+      shake->transform().setLocalRotation(shake->startRotation);
+      if (shake->running_ == 1) shake->engine().time().setTimeScale(shake->startTimeScale);
+    }
+    --shake->running_;
   }
   RunningShake(const RunningShake&) = delete;
   RunningShake& operator=(const RunningShake&) = delete;
@@ -29,7 +37,7 @@ engine::Routine CameraShake::Shake(float duration, float magnitude) { return run
 
 engine::Routine CameraShake::run(engine::Ref<CameraShake> self, float duration, float magnitude) {
   if (!self) co_return;
-  const RunningShake counted(*self);
+  RunningShake counted(*self);
   engine::Engine& eng = self->engine();
   const engine::Quat base = self->transform().localRotation();
   eng.time().setTimeScale(kShakeTimeScale);
@@ -46,6 +54,7 @@ engine::Routine CameraShake::run(engine::Ref<CameraShake> self, float duration, 
   }
   self->transform().setLocalRotation(self->startRotation);
   if (self->running_ == 1) eng.time().setTimeScale(self->startTimeScale);
+  counted.finished = true;
 }
 
 }  // namespace game

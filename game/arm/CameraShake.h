@@ -6,7 +6,8 @@
 // `duration` seconds of scaled time (five times longer in real time), then puts back the rotation
 // recorded when this component started. Runs may overlap: each puts the rotation back at its own
 // end, and the last one to end puts back the time scale recorded at start, so slow motion lasts as
-// long as any shake does. A run ends with the component that launched it, restoring nothing.
+// long as any shake does. A run ends with the component that launched it; cut short that way it
+// still puts the rotation back, and the time scale when no other run is left.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"

@@ -13,6 +13,7 @@
 #include "game/flow/AlertMessage.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
@@ -184,6 +185,7 @@ void GameManager::StartLevel() {
     return;
   }
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
+  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine().store().getInt("levelNo", 0));
   currentLevel = level.getComponent<LevelManager>();
   if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
 }

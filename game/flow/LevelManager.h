@@ -8,6 +8,11 @@
 // and where the enemies not yet defeated are. Time at scale 0 (offline, paused) does not count; the
 // weapon offer's level is not watched.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Object;
+}
 
 namespace game {
 
@@ -15,12 +20,16 @@ class LevelManager : public engine::Component {
  public:
   int totalEnemies = 1;
   bool showGround = true;
+  // The level's look (a template under templates/themes/); none takes the scene's theme catalogue
+  // by the level's position.
+  engine::Ref<engine::Object> theme;
   // Game seconds without a defeat before the level is reported as stuck (0: never).
   float stuckReportSeconds = 120.0f;
 
   void fields(engine::Fields& f) override {
     f("totalEnemies", totalEnemies);
     f("showGround", showGround);
+    f("theme", theme);
     f("stuckReportSeconds", stuckReportSeconds);
   }
   static void operations(engine::Operations<LevelManager>& ops);

@@ -12,6 +12,7 @@
 #include "game/objects/Weapons.h"
 #include "game/opponents/OpponentScript.h"
 #include "game/level/ReportDefeat.h"
+#include "game/looks/HitFeedback.h"
 
 namespace game {
 
@@ -62,6 +63,7 @@ void KillScript::KillFunction(engine::Object& collision) {
     if (!opponent->isDead) {
       opponent->isDead = true;
       reportDefeat(engine());
+      showDefeatPop(engine(), *opponent);
     }
     if (audioSource) {
       audioSource->clip = opponentHit;

@@ -90,20 +90,31 @@ TEST_F(CameraShaking, OverlappingRunsKeepSlowMotionUntilTheLastEnds) {
   EXPECT_EQ(scaleChanges.back(), std::make_pair(0.2f, 1.0f));
 }
 
-TEST_F(CameraShaking, ARunEndsWithItsLauncherRestoringNothing) {
+TEST_F(CameraShaking, ARunCutShortWithItsLauncherPutsTheCameraAndTimeScaleBack) {
   launch(arm, 0.2f);
+  frames(5);
+  ASSERT_FALSE(engine::math::approxEqual(rotation(), shake.startRotation));
+  engine::destroy(arm.object());  // the weapon changed mid-hit
+  frames(1);
+  EXPECT_EQ(shake.runningShakes(), 0);
+  EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(rotation(), shake.startRotation);
+  const auto changes = scaleChanges.size();
+  frames(120);
+  EXPECT_EQ(rotation(), shake.startRotation) << "nothing jitters on";
+  EXPECT_EQ(scaleChanges.size(), changes);
+}
+
+TEST_F(CameraShaking, ACutShortRunLeavesTheSlowMotionToARunStillGoing) {
+  Launcher& other = newLauncher();
+  launch(arm, 0.2f);
+  launch(other, 0.2f);
   frames(5);
   engine::destroy(arm.object());
   frames(1);
-  const glm::quat left = rotation();
-  frames(120);
-  EXPECT_EQ(shake.runningShakes(), 0);
-  EXPECT_FLOAT_EQ(timeScale(), 0.2f) << "the weapon changed mid-hit: the time scale stays";
-  EXPECT_EQ(rotation(), left);
-
-  // A later run ends normally and brings everything back.
-  launch(newLauncher(), 0.05f);
-  frames(30);
+  ASSERT_EQ(shake.runningShakes(), 1);
+  EXPECT_FLOAT_EQ(timeScale(), 0.2f) << "the other run still shakes";
+  while (shake.runningShakes() > 0) frames(1);
   EXPECT_FLOAT_EQ(timeScale(), 1.0f);
   EXPECT_EQ(rotation(), shake.startRotation);
 }

@@ -1,0 +1,44 @@
+#include "game/looks/HitFeedback.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/DefeatPop.h"
+#include "engine/render/ImpactFlash.h"
+#include "engine/render/RenderSystem.h"
+#include "game/opponents/OpponentScript.h"
+
+namespace game {
+
+namespace {
+
+bool drawing(engine::Engine& engine) {
+  const engine::RenderSystem* render = engine.system<engine::RenderSystem>();
+  return render && render->active();
+}
+
+}  // namespace
+
+void showImpact(engine::Engine& engine, engine::Vec3 point) {
+  if (!drawing(engine)) return;
+  engine::Object& flash = engine.world().createObject("Impact flash");
+  flash.transform().setPosition(point);
+  flash.addComponent<engine::ImpactFlash>();
+}
+
+void showDefeatPop(engine::Engine& engine, const OpponentScript& enemy) {
+  if (!drawing(engine)) return;
+  engine::Vec3 at = enemy.transform().position();
+  for (const auto& body : enemy.bodies()) {
+    if (body && &body->object() != &enemy.object()) {
+      at = body->transform().position();
+      break;
+    }
+  }
+  engine::Object& pop = engine.world().createObject("Defeat pop");
+  pop.transform().setPosition(at);
+  pop.addComponent<engine::DefeatPop>();
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Regenerates every picture in docs/images/ from the current game, offscreen (no display needed):
+# the scenarios of scripts/pictures/ take the screenshots, the arm picture test and the render
+# benchmark add theirs, and longarm-pictures lays out the strips and the close-up.
+# docs/images/before/ holds the look before the lighting and themes work, kept for comparison; it is
+# the one folder this script reads and never writes.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LONGARM_BUILD_DIR:-$here/build}"
+images="$here/docs/images"
+"$here/scripts/setup.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${LONGARM_BUILD_TYPE:-RelWithDebInfo}" \
+  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j "${LONGARM_JOBS:-$(nproc)}" --target longarm-scenario longarm-pictures test_arm bench_render
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+shots="$(mktemp -d)"
+trap 'rm -rf "$shots"' EXIT
+
+"$build/app/scenario/longarm-scenario" "$here/scripts/pictures" --output "$shots"
+LONGARM_ARM_SHOTS="$shots" "$build/tests/test_arm" --gtest_filter='ArmPicture.*' >/dev/null
+"$build/bench/render/bench_render" --screenshot "$shots/rendering-showcase.png" >/dev/null
+
+# Pictures the documents show as they are.
+for name in flow-level flow-level-4 flow-weapon-menu flow-weapon-offer flow-debug-menu flow-alert game-window \
+  arm-aiming arm-extended arm-retracting arm-in-game arm-beam-extended arm-tentacle-extended \
+  opponents-punched-ragdoll opponents-exploding-bomb opponents-grab-dissolve rendering-showcase \
+  look-landscape look-hit; do
+  cp "$shots/$name.png" "$images/$name.png"
+done
+
+# Four levels before and after, and a punched ragdoll up close before and after.
+pictures="$build/app/pictures/longarm-pictures"
+after=() before=()
+for level in 2 4 9 13; do
+  after+=("$shots/look-level-$level.png")
+  before+=("$images/before/look-level-$level.png")
+done
+"$pictures" strip "$images/look-levels-after.png" 480 "${after[@]}"
+"$pictures" strip "$images/look-levels-before.png" 480 "${before[@]}"
+"$pictures" crop "$shots/ragdoll-after.png" "$shots/look-punched-ragdoll.png" 300 900 560 320
+"$pictures" crop "$shots/ragdoll-before.png" "$images/before/look-punched-ragdoll.png" 300 900 560 320
+"$pictures" strip "$images/look-ragdoll.png" 320 "$shots/ragdoll-before.png" "$shots/ragdoll-after.png"
+echo "pictures written to $images"
