@@ -45,6 +45,8 @@ void IOSRateMenuSupportManager::Update() {
 }
 
 void IOSRateMenuSupportManager::okButtonCLicked() {
+  // The panel goes at the end of the frame; its update must not stop time again before then.
+  setEnabled(false);
   engine().time().setTimeScale(1.0f);
   engine::destroy(object());
 }
