@@ -11,7 +11,7 @@ for a in "$@"; do
   if [ "$a" = "--web" ]; then web=1; else extra+=("$a"); fi
 done
 packages=(
-  build-essential cmake pkg-config git ca-certificates python3
+  build-essential cmake pkg-config git ca-certificates python3 clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libepoxy-dev libstb-dev libegl-dev libgles-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev

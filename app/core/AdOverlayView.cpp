@@ -1,12 +1,13 @@
 #include "app/core/AdOverlayView.h"
 
-#include <cmath>
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
-#include "engine/shell/App.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Bitmap.h"
+#include "engine/shell/App.h"
 #include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiSystem.h"
 #include "services/core/Presentation.h"
@@ -29,11 +30,16 @@ engine::UiDraw shape(engine::UiDraw::Shape kind, glm::vec2 min, glm::vec2 max, g
 
 const char* title(services::OverlayKind kind) {
   switch (kind) {
-    case services::OverlayKind::Interstitial: return "Sandbox interstitial";
-    case services::OverlayKind::Rewarded: return "Sandbox rewarded video";
-    case services::OverlayKind::AppOpen: return "Sandbox app-open advert";
-    case services::OverlayKind::ConsentForm: return "Consent form";
-    case services::OverlayKind::ReviewPrompt: return "Rate this app";
+    case services::OverlayKind::Interstitial:
+      return "Sandbox interstitial";
+    case services::OverlayKind::Rewarded:
+      return "Sandbox rewarded video";
+    case services::OverlayKind::AppOpen:
+      return "Sandbox app-open advert";
+    case services::OverlayKind::ConsentForm:
+      return "Consent form";
+    case services::OverlayKind::ReviewPrompt:
+      return "Rate this app";
   }
   return "Sandbox";
 }
@@ -100,9 +106,12 @@ bool AdOverlayView::pointerDown(glm::vec2 position) {
   const glm::ivec2 v = viewport();
   press_ = Press::None;
   if (presentation_.topOverlay()) {
-    if (closeShown() && closeRect(v).contains(position)) press_ = Press::Close;
-    else if (primaryRect(v).contains(position)) press_ = Press::Primary;
-    else press_ = Press::Blocked;
+    if (closeShown() && closeRect(v).contains(position))
+      press_ = Press::Close;
+    else if (primaryRect(v).contains(position))
+      press_ = Press::Primary;
+    else
+      press_ = Press::Blocked;
     return true;
   }
   const auto& banners = presentation_.banners();

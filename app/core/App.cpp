@@ -1,14 +1,15 @@
 #include "app/core/App.h"
 
-#include <chrono>
-#include <ctime>
-#include <cstdlib>
-#include <filesystem>
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
 #include "app/core/AdOverlayView.h"
-#include "app/core/ContentWatcher.h"
 #include "app/core/Autoplay.h"
+#include "app/core/ContentWatcher.h"
 #include "app/core/QuitSignals.h"
 #include "app/core/ServiceTrace.h"
 #include "app/core/SessionRecorder.h"
@@ -18,9 +19,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "engine/shell/AssetLoaders.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
@@ -178,7 +179,8 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
   if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
-  engine::log::info(fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
+  engine::log::info(
+      fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
   return true;
 }
 

@@ -1,9 +1,10 @@
 #include "app/core/AppOptions.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <system_error>
 
 #include "engine/core/Store.h"
@@ -69,33 +70,52 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       return true;
     };
     std::string v;
-    if (a == "--headless") o.mode = RunMode::Headless;
-    else if (a == "--offscreen") o.mode = RunMode::Offscreen;
-    else if (a == "--window") o.mode = RunMode::Window;
-    else if (a == "--content") { if (!value(o.contentDir)) return std::nullopt; }
-    else if (a == "--store") { if (!value(o.storeDir)) return std::nullopt; }
-    else if (a == "--settings") { if (!value(o.settingsFile)) return std::nullopt; }
-    else if (a == "--scene") { if (!value(o.startScene)) return std::nullopt; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
-    else if (a == "--trace") { if (!value(o.traceFile)) return std::nullopt; }
-    else if (a == "--mute") o.audio = false;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--record") { if (!value(o.recordFile)) return std::nullopt; }
-    else if (a == "--watch") o.watch = true;
-    else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" || a == "--height" ||
-             a == "--wall-clock") {
+    if (a == "--headless")
+      o.mode = RunMode::Headless;
+    else if (a == "--offscreen")
+      o.mode = RunMode::Offscreen;
+    else if (a == "--window")
+      o.mode = RunMode::Window;
+    else if (a == "--content") {
+      if (!value(o.contentDir)) return std::nullopt;
+    } else if (a == "--store") {
+      if (!value(o.storeDir)) return std::nullopt;
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.startScene)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.traceFile)) return std::nullopt;
+    } else if (a == "--mute")
+      o.audio = false;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--record") {
+      if (!value(o.recordFile)) return std::nullopt;
+    } else if (a == "--watch")
+      o.watch = true;
+    else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" ||
+             a == "--height" || a == "--wall-clock") {
       if (!value(v)) return std::nullopt;
       bool ok = true;
-      if (a == "--frames") ok = parseNumber(v, o.frames) && o.frames >= 0;
-      else if (a == "--seconds") ok = parseNumber(v, o.seconds) && o.seconds >= 0;
-      else if (a == "--seed") ok = parseNumber(v, o.seed);
-      else if (a == "--fps") ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
+      if (a == "--frames")
+        ok = parseNumber(v, o.frames) && o.frames >= 0;
+      else if (a == "--seconds")
+        ok = parseNumber(v, o.seconds) && o.seconds >= 0;
+      else if (a == "--seed")
+        ok = parseNumber(v, o.seed);
+      else if (a == "--fps")
+        ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
       else if (a == "--wall-clock") {
         std::int64_t start = 0;
         ok = parseNumber(v, start) && start >= 0 && start <= kLatestWallClockStart;
         if (ok) o.wallClockStart = start;
-      } else if (a == "--width") ok = parseNumber(v, o.width) && o.width > 0;
-      else ok = parseNumber(v, o.height) && o.height > 0;
+      } else if (a == "--width")
+        ok = parseNumber(v, o.width) && o.width > 0;
+      else
+        ok = parseNumber(v, o.height) && o.height > 0;
       if (!ok) {
         error = fmt::format("{} does not take \"{}\"", a, v);
         return std::nullopt;

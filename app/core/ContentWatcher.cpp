@@ -1,11 +1,11 @@
 #include "app/core/ContentWatcher.h"
 
 #include <fmt/format.h>
+
 #include <fstream>
 #include <functional>
-#include <unordered_map>
-
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Content.h"
@@ -117,7 +117,8 @@ std::map<fs::path, ContentWatcher::Stamp> ContentWatcher::scan() const {
   std::map<fs::path, Stamp> out;
   for (const char* folder : {"templates", "scenes"}) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root_ / folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root_ / folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
       Stamp s;
       s.time = it->last_write_time(ec);
@@ -168,7 +169,8 @@ void ContentWatcher::poll() {
     engine_.scenes().load(engine_.scenes().activeScene());
   } else if (templatesChanged) {
     bool manager = false;
-    engine_.world().forEachObject([&](engine::Object& o) { manager = manager || (o.activeInHierarchy() && o.getComponent("GameManager")); });
+    engine_.world().forEachObject(
+        [&](engine::Object& o) { manager = manager || (o.activeInHierarchy() && o.getComponent("GameManager")); });
     if (manager) {
       engine::log::info("Content reload: the current level is built again");
       engine_.callOperation("GameManager.RestartLevel");

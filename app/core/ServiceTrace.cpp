@@ -31,7 +31,8 @@ void traceRecord(engine::Trace& trace, const services::CallRecord& r) {
   if (!trace.enabled()) return;
   const bool isCall = r.kind == services::CallKind::Call;
   if (isCall && r.service == "analytics" && r.name == "logEvent") {
-    nlohmann::json rec = {{"event", r.args.value("event", "")}, {"parameters", typedParameters(r.args.value("parameters", nlohmann::json::array()))}};
+    nlohmann::json rec = {{"event", r.args.value("event", "")},
+                          {"parameters", typedParameters(r.args.value("parameters", nlohmann::json::array()))}};
     if (r.args.contains("thrown")) rec["thrown"] = r.args["thrown"];
     trace.record("analytics", std::move(rec));
   } else if (isCall && r.service == "attribution") {
@@ -39,7 +40,8 @@ void traceRecord(engine::Trace& trace, const services::CallRecord& r) {
   } else if (isCall && r.service == "haptics" && r.name == "pop") {
     trace.record("haptic", {{"name", r.name}});
   } else {
-    trace.record("sdk", {{"service", r.service}, {"name", r.name}, {"type", services::toString(r.kind)}, {"args", r.args}});
+    trace.record("sdk",
+                 {{"service", r.service}, {"name", r.name}, {"type", services::toString(r.kind)}, {"args", r.args}});
   }
 }
 

@@ -1,8 +1,8 @@
 #include "app/core/SessionRecorder.h"
 
-#include <filesystem>
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -26,7 +26,8 @@ class WatchedPlatform : public engine::Platform {
     const std::size_t from = out.size();
     inner_->pollEvents(out);
     takeInjected(out);
-    recorder_.frameBegins(std::vector<engine::PlatformEvent>(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()));
+    recorder_.frameBegins(
+        std::vector<engine::PlatformEvent>(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()));
   }
   void present() override { inner_->present(); }
   engine::AudioDevice* audio() override { return inner_->audio(); }
@@ -79,7 +80,8 @@ std::unique_ptr<SessionRecorder> SessionRecorder::start(const AppOptions& option
   return r;
 }
 
-std::unique_ptr<engine::Platform> SessionRecorder::watch(std::unique_ptr<engine::Platform> platform, engine::Engine& engine) {
+std::unique_ptr<engine::Platform> SessionRecorder::watch(std::unique_ptr<engine::Platform> platform,
+                                                         engine::Engine& engine) {
   engine_ = &engine;
   realClock_ = engine.virtualClock() == nullptr;
   return std::make_unique<WatchedPlatform>(std::move(platform), *this);
@@ -108,7 +110,8 @@ void SessionRecorder::writeHeader(int screenWidth, int screenHeight) {
         if (key == "sandbox" && value.is_object())
           for (auto& [section, block] : value.items()) line(fmt::format("sandbox {} {}", section, block.dump()));
         else
-          line(fmt::format("# the settings file {} also sets \"{}\", which a scenario cannot", options_.settingsFile, key));
+          line(fmt::format("# the settings file {} also sets \"{}\", which a scenario cannot", options_.settingsFile,
+                           key));
       }
     }
   }
@@ -134,14 +137,21 @@ void SessionRecorder::frameBegins(const std::vector<engine::PlatformEvent>& even
         }
         steps.push_back(fmt::format("platform {} {}", e.type == Type::PointerDown ? "down" : "up", at));
         break;
-      case Type::PointerMove: steps.push_back(fmt::format("platform move {}", at)); break;
-      case Type::Focus: steps.push_back(e.on ? "platform focus" : "platform blur"); break;
-      case Type::Pause: steps.push_back(e.on ? "platform pause" : "platform resume"); break;
+      case Type::PointerMove:
+        steps.push_back(fmt::format("platform move {}", at));
+        break;
+      case Type::Focus:
+        steps.push_back(e.on ? "platform focus" : "platform blur");
+        break;
+      case Type::Pause:
+        steps.push_back(e.on ? "platform pause" : "platform resume");
+        break;
       case Type::Quit:
         steps.push_back("platform quit");
         quitHeard_ = true;
         break;
-      default: ++skippedEvents_;
+      default:
+        ++skippedEvents_;
     }
   }
   if (!steps.empty()) {
@@ -161,7 +171,8 @@ void SessionRecorder::flushFrames() {
     // Ten to a line keeps a long session readable.
     for (std::size_t i = 0; i < pendingTimes_.size(); i += 10) {
       std::string text = "frames at";
-      for (std::size_t j = i; j < std::min(i + 10, pendingTimes_.size()); ++j) text += " " + nlohmann::json(pendingTimes_[j]).dump();
+      for (std::size_t j = i; j < std::min(i + 10, pendingTimes_.size()); ++j)
+        text += " " + nlohmann::json(pendingTimes_[j]).dump();
       line(text);
     }
   }
@@ -173,7 +184,8 @@ void SessionRecorder::finish() {
   if (finished_ || !out_.is_open()) return;
   finished_ = true;
   flushFrames();
-  if (skippedEvents_ > 0) line(fmt::format("# {} key, secondary-button or resize event(s) were not recorded", skippedEvents_));
+  if (skippedEvents_ > 0)
+    line(fmt::format("# {} key, secondary-button or resize event(s) were not recorded", skippedEvents_));
   if (!quitHeard_) line("quit");
   out_.close();
 }

@@ -58,8 +58,8 @@ class SessionRecorder {
   bool realClock_ = false;
   bool finished_ = false;
   bool quitHeard_ = false;
-  int skippedEvents_ = 0;         // keys, other buttons and resizes: no scenario step replays them
-  int pendingFrames_ = 0;         // frames run since the last written line
+  int skippedEvents_ = 0;             // keys, other buttons and resizes: no scenario step replays them
+  int pendingFrames_ = 0;             // frames run since the last written line
   std::vector<double> pendingTimes_;  // their real times, on the real clock
 };
 

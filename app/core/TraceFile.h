@@ -2,9 +2,8 @@
 // Writes an engine trace to a file, one JSON object per line (docs/trace.md). Lines are written as
 // they happen and the file is flushed when the writer goes, so a trace read after the run is whole.
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 class Trace;

@@ -1,6 +1,7 @@
 #include "app/core/TraceInvariants.h"
 
 #include <fmt/format.h>
+
 #include <regex>
 
 namespace app {
@@ -28,8 +29,9 @@ bool isOpen(const std::string& service, const std::string& name) {
                                 : endsWith(name, ".fullScreenContentOpened");
 }
 bool isEnd(const std::string& service, const std::string& name) {
-  return service == "mediation" ? name == "interstitialClosed" || name == "rewardedClosed" || endsWith(name, "ShowFailed")
-                                : endsWith(name, ".fullScreenContentClosed") || endsWith(name, ".fullScreenContentFailed");
+  return service == "mediation"
+             ? name == "interstitialClosed" || name == "rewardedClosed" || endsWith(name, "ShowFailed")
+             : endsWith(name, ".fullScreenContentClosed") || endsWith(name, ".fullScreenContentFailed");
 }
 
 // Counters the game keeps and the least each can hold.
@@ -44,16 +46,21 @@ constexpr Counter kCounters[] = {{"levelNo", 0}, {"levleNo_UI", 1}, {"defeatedFo
 TraceInvariants::TraceInvariants(Options options) : options_(options) {}
 
 void TraceInvariants::violation(const nlohmann::ordered_json& record, const std::string& what) {
-  violations_.push_back(fmt::format("frame {} (real {:.2f} s): {}", record.value("frame", 0), record.value("real", 0.0), what));
+  violations_.push_back(
+      fmt::format("frame {} (real {:.2f} s): {}", record.value("frame", 0), record.value("real", 0.0), what));
 }
 
 void TraceInvariants::add(const nlohmann::ordered_json& record) {
   lastReal_ = record.value("real", lastReal_);
   const std::string kind = record.value("kind", "");
-  if (kind == "sdk") sdk(record);
-  else if (kind == "store") store(record);
-  else if (kind == "step") step(record);
-  else if (kind == "analytics" && record.value("event", "") == "ad_interstitial") interstitialDecision(record);
+  if (kind == "sdk")
+    sdk(record);
+  else if (kind == "store")
+    store(record);
+  else if (kind == "step")
+    step(record);
+  else if (kind == "analytics" && record.value("event", "") == "ad_interstitial")
+    interstitialDecision(record);
   // Without the analysis manager the ad controller reads a cooldown of 0 (and says so in this line).
   else if (kind == "log" && record.value("text", "").rfind("VantleAnalysisManager instance is null", 0) == 0)
     options_.interstitialCooldownSeconds = 0.0;
@@ -65,17 +72,20 @@ void TraceInvariants::step(const nlohmann::ordered_json& record) {
   if (text.find("interstitial_cooldown") == std::string::npos || !options_.interstitialCooldownSeconds) return;
   static const std::regex value(R"(interstitial_cooldown\\?"?\s*[:= ]\s*\\?"?(-?[0-9.]+))");
   std::smatch m;
-  if (std::regex_search(text, m, value)) options_.interstitialCooldownSeconds = std::min(*options_.interstitialCooldownSeconds, std::stod(m[1]));
-  else options_.interstitialCooldownSeconds.reset();  // a form not understood here: no judgement
+  if (std::regex_search(text, m, value))
+    options_.interstitialCooldownSeconds = std::min(*options_.interstitialCooldownSeconds, std::stod(m[1]));
+  else
+    options_.interstitialCooldownSeconds.reset();  // a form not understood here: no judgement
 }
 
 // The ad controller reports its decision to show an interstitial (it shows 1.5 s later); an SDK
 // driven by hand makes none, and has no cooldown to keep.
 void TraceInvariants::interstitialDecision(const nlohmann::ordered_json& record) {
   const double real = record.value("real", 0.0);
-  if (options_.interstitialCooldownSeconds && cooldownFrom_ && real - *cooldownFrom_ < *options_.interstitialCooldownSeconds - 0.05)
-    violation(record, fmt::format("an interstitial decided {:.2f} s after its cooldown started ({} s)", real - *cooldownFrom_,
-                                  *options_.interstitialCooldownSeconds));
+  if (options_.interstitialCooldownSeconds && cooldownFrom_ &&
+      real - *cooldownFrom_ < *options_.interstitialCooldownSeconds - 0.05)
+    violation(record, fmt::format("an interstitial decided {:.2f} s after its cooldown started ({} s)",
+                                  real - *cooldownFrom_, *options_.interstitialCooldownSeconds));
 }
 
 void TraceInvariants::store(const nlohmann::ordered_json& record) {
@@ -93,7 +103,8 @@ void TraceInvariants::store(const nlohmann::ordered_json& record) {
     adsRemoved_ = v != 1;
   }
   for (const Counter& c : kCounters)
-    if (key == c.key && v < c.least) violation(record, fmt::format("the store holds {} = {}, below {}", key, v, c.least));
+    if (key == c.key && v < c.least)
+      violation(record, fmt::format("the store holds {} = {}, below {}", key, v, c.least));
 }
 
 void TraceInvariants::endRewarded(const nlohmann::ordered_json* record) {
@@ -102,7 +113,8 @@ void TraceInvariants::endRewarded(const nlohmann::ordered_json* record) {
   const nlohmann::ordered_json none = {{"frame", 0}, {"real", r.at}};
   const nlohmann::ordered_json& at = record ? *record : none;
   if (r.grants > 1) violation(at, fmt::format("a {} rewarded show granted its reward {} times", r.service, r.grants));
-  if (r.failed && (r.grants > 0 || r.closed)) violation(at, fmt::format("a {} rewarded show both failed and ended otherwise", r.service));
+  if (r.failed && (r.grants > 0 || r.closed))
+    violation(at, fmt::format("a {} rewarded show both failed and ended otherwise", r.service));
   // Only the next show can tell that one never ended; at the end of a trace it may still be open.
   if (record && !r.failed && !r.closed && r.grants == 0)
     violation(at, fmt::format("a {} rewarded show never ended before the next one", r.service));
@@ -121,7 +133,8 @@ void TraceInvariants::sdk(const nlohmann::ordered_json& record) {
     const bool interstitial = (service == "mediation" && name == "showInterstitial") || name == "interstitial.show";
     const bool rewarded = (service == "mediation" && name == "showRewardedVideo") || name == "rewarded.show" ||
                           name == "rewardedInterstitial.show";
-    const bool otherAdvert = (service == "mediation" && name == "displayBanner") || name == "banner.show" || name == "appOpen.show";
+    const bool otherAdvert =
+        (service == "mediation" && name == "displayBanner") || name == "banner.show" || name == "appOpen.show";
     if (adsRemoved_ && (interstitial || otherAdvert))
       violation(record, fmt::format("{} {} while ads are removed", service, name));
     if (interstitial) {
@@ -146,11 +159,14 @@ void TraceInvariants::sdk(const nlohmann::ordered_json& record) {
   }
   if (service == "mediation" && name == "interstitialClosed") cooldownFrom_ = real;
   if (rewarded_ && rewarded_->service == service) {
-    if (name == "rewardedGranted" || name == "rewarded.userEarnedReward" || name == "rewardedInterstitial.userEarnedReward")
+    if (name == "rewardedGranted" || name == "rewarded.userEarnedReward" ||
+        name == "rewardedInterstitial.userEarnedReward")
       ++rewarded_->grants;
-    else if (name == "rewardedClosed" || name == "rewarded.fullScreenContentClosed" || name == "rewardedInterstitial.fullScreenContentClosed")
+    else if (name == "rewardedClosed" || name == "rewarded.fullScreenContentClosed" ||
+             name == "rewardedInterstitial.fullScreenContentClosed")
       rewarded_->closed = true;
-    else if (name == "rewardedShowFailed" || name == "rewarded.fullScreenContentFailed" || name == "rewardedInterstitial.fullScreenContentFailed")
+    else if (name == "rewardedShowFailed" || name == "rewarded.fullScreenContentFailed" ||
+             name == "rewardedInterstitial.fullScreenContentFailed")
       rewarded_->failed = true;
   }
 }
@@ -159,7 +175,8 @@ void TraceInvariants::finish() {
   endRewarded(nullptr);
   if (options_.longestInterstitialGapSeconds && lastInterstitial_ && !adsRemoved_ &&
       lastReal_ - std::max(*lastInterstitial_, adsOnSince_) > *options_.longestInterstitialGapSeconds)
-    violation({{"frame", 0}, {"real", lastReal_}}, fmt::format("the last {:.0f} s went without an interstitial", lastReal_ - *lastInterstitial_));
+    violation({{"frame", 0}, {"real", lastReal_}},
+              fmt::format("the last {:.0f} s went without an interstitial", lastReal_ - *lastInterstitial_));
 }
 
 }  // namespace app

@@ -1,8 +1,9 @@
 // Steps for the AdMob side: queue a load outcome for one AdMob format, raise a paid event on the live
 // advert of a format, end the app and start it again on the same store, and set the time scale (a
 // paused start).
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "app/scenario/SandboxSettings.h"
 #include "app/scenario/ScenarioRun.h"
@@ -28,7 +29,8 @@ std::string formatWord(StepArgs& a) {
 }
 
 // The paid event of the live advert of `format`, or none with `missing` saying why.
-services::Event<services::AdValue>* paidEventOf(engine::Engine& engine, const std::string& format, std::string& missing) {
+services::Event<services::AdValue>* paidEventOf(engine::Engine& engine, const std::string& format,
+                                                std::string& missing) {
   using plugin::ThreeTierManager;
   if (format == "appOpen") {
     auto* manager = plugin::VantleAdmobOpenAds::AppOpenAdManager::peek(engine);
@@ -54,7 +56,8 @@ void addAdmobSteps(StepKinds& kinds) {
   kinds.add({"admob next", StepPhase::Anytime, "admob next FORMAT OUTCOME", [](StepArgs& a) -> StepAction {
                const std::string format = formatWord(a);
                const std::string text = a.rest();
-               if (!a.failed() && text.empty()) a.fail("the outcome is missing (fill, noFill, loadError, showFailure, empty or JSON)");
+               if (!a.failed() && text.empty())
+                 a.fail("the outcome is missing (fill, noFill, loadError, showFailure, empty or JSON)");
                nlohmann::json outcome = nlohmann::json::parse(text, nullptr, false);
                if (outcome.is_discarded()) outcome = text;  // a bare outcome name
                nlohmann::json queued = outcome.is_array() ? outcome : nlohmann::json::array({outcome});
@@ -66,7 +69,8 @@ void addAdmobSteps(StepKinds& kinds) {
                const std::string format = formatWord(a);
                const double value = a.number("the paid value in currency units").value_or(0);
                if (!a.failed() && value < 0) a.fail("a paid value is not negative");
-               const std::string currency = a.atEnd() ? std::string("USD") : a.text("the currency code").value_or("USD");
+               const std::string currency =
+                   a.atEnd() ? std::string("USD") : a.text("the currency code").value_or("USD");
                services::AdValue paid;
                paid.valueMicros = static_cast<std::int64_t>(std::llround(value * 1e6));
                paid.currencyCode = currency;
@@ -86,7 +90,8 @@ void addAdmobSteps(StepKinds& kinds) {
                  std::string error;
                  if (!run.rebuildApp(error)) return Failure{"the app to start again", error};
                  if (!run.app().launch(scene))
-                   return Failure{scene.empty() ? std::string("the scene at build index 0 to load") : fmt::format("the scene \"{}\" to load", scene),
+                   return Failure{scene.empty() ? std::string("the scene at build index 0 to load")
+                                                : fmt::format("the scene \"{}\" to load", scene),
                                   "it does not exist"};
                  return std::nullopt;
                };

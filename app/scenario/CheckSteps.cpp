@@ -5,13 +5,14 @@
 // a series of checks reads as a sequence; `within S` lets the game run up to S seconds until the
 // record appears. A "no" check looks from a mark (or the start) to now, or through `for S` more
 // seconds, and moves no search position.
-#include <algorithm>
-#include <cmath>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/scenario/RecordMatch.h"
-#include "app/scenario/SceneQueries.h"
 #include "app/scenario/ScenarioRun.h"
+#include "app/scenario/SceneQueries.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
@@ -37,9 +38,12 @@ enum Allow : unsigned { kWithin = 1, kSince = 2, kFor = 4, kFields = 8 };
 std::vector<FieldExpectation> parseTail(StepArgs& a, unsigned allow, Limits& limits) {
   std::vector<FieldExpectation> fields;
   while (!a.failed() && !a.atEnd()) {
-    if ((allow & kWithin) && a.accept("within")) limits.within = a.seconds("the time limit");
-    else if ((allow & kFor) && a.accept("for")) limits.forSeconds = a.seconds("the time to watch");
-    else if ((allow & kSince) && a.accept("since")) limits.since = a.text("the mark");
+    if ((allow & kWithin) && a.accept("within"))
+      limits.within = a.seconds("the time limit");
+    else if ((allow & kFor) && a.accept("for"))
+      limits.forSeconds = a.seconds("the time to watch");
+    else if ((allow & kSince) && a.accept("since"))
+      limits.since = a.text("the mark");
     else if (auto w = a.next()) {
       auto pair = (allow & kFields) ? splitAssignment(*w) : std::nullopt;
       if (!pair) {
@@ -80,7 +84,9 @@ StepAction findRecord(std::string family, RecordTest inFamily, RecordTest matche
     if (limits.since) {
       // From the mark on, and never before the family's previous match.
       auto m = run.mark(*limits.since);
-      if (!m) return Failure{fmt::format("a mark \"{}\"", *limits.since), "no step \"mark " + *limits.since + "\" ran before this one"};
+      if (!m)
+        return Failure{fmt::format("a mark \"{}\"", *limits.since),
+                       "no step \"mark " + *limits.since + "\" ran before this one"};
       scanned = std::max(scanned, *m);
     }
     auto found = [&] {
@@ -103,7 +109,9 @@ StepAction findNoRecord(RecordTest inFamily, RecordTest matches, std::string exp
     std::size_t from = 0;
     if (limits.since) {
       auto m = run.mark(*limits.since);
-      if (!m) return Failure{fmt::format("a mark \"{}\"", *limits.since), "no step \"mark " + *limits.since + "\" ran before this one"};
+      if (!m)
+        return Failure{fmt::format("a mark \"{}\"", *limits.since),
+                       "no step \"mark " + *limits.since + "\" ran before this one"};
       from = *m;
     }
     if (limits.forSeconds) run.runFrames(run.framesFor(*limits.forSeconds));
@@ -123,7 +131,8 @@ StepAction findNoRecord(RecordTest inFamily, RecordTest matches, std::string exp
 StepAction checkState(std::function<bool(ScenarioRun&)> holds, std::function<std::string(ScenarioRun&)> seen,
                       std::string expected, Limits limits) {
   return [=](ScenarioRun& run) -> std::optional<Failure> {
-    if (run.runUntil(limits.within ? run.framesFor(*limits.within) : 0, [&] { return holds(run); })) return std::nullopt;
+    if (run.runUntil(limits.within ? run.framesFor(*limits.within) : 0, [&] { return holds(run); }))
+      return std::nullopt;
     return Failure{expected + limitText(limits), seen(run)};
   };
 }
@@ -159,7 +168,8 @@ StepAction sdkCheck(StepArgs& a, const char* type, bool negative) {
     auto args = r.find("args");
     return fields.empty() || (args != r.end() && fieldsMatch(*args, fields));
   };
-  std::string what = fmt::format("the SDK {} {}.{}{}", t, service, name, fields.empty() ? "" : " with " + describe(fields));
+  std::string what =
+      fmt::format("the SDK {} {}.{}{}", t, service, name, fields.empty() ? "" : " with " + describe(fields));
   if (negative) return findNoRecord(inFamily, matches, "no " + what, limits);
   return findRecord(t, inFamily, matches, what, limits, t == "call" ? "SDK calls" : "SDK callbacks");
 }
@@ -169,8 +179,11 @@ StepAction eventCheck(StepArgs& a, bool negative) {
   Limits limits;
   auto fields = parseTail(a, kFields | (negative ? kSince | kFor : kWithin | kSince), limits);
   RecordTest inFamily = [](const Record& r) { return isKind(r, "analytics"); };
-  RecordTest matches = [name, fields](const Record& r) { return text(r, "event") == name && parametersMatch(r, fields); };
-  std::string what = fmt::format("the analytics event \"{}\"{}", name, fields.empty() ? "" : " with " + describe(fields));
+  RecordTest matches = [name, fields](const Record& r) {
+    return text(r, "event") == name && parametersMatch(r, fields);
+  };
+  std::string what =
+      fmt::format("the analytics event \"{}\"{}", name, fields.empty() ? "" : " with " + describe(fields));
   if (negative) return findNoRecord(inFamily, matches, "no " + what, limits);
   return findRecord("event", inFamily, matches, what, limits, "analytics events");
 }
@@ -224,17 +237,20 @@ StepAction storeCheck(StepArgs& a, const std::string& type) {
     engine::Store& s = run.engine().store();
     if (type == "missing") return !s.hasKey(key);
     if (!s.hasKey(key)) return false;
-    if (type == "int") return s.getInt(key, INT32_MIN) == v.get<std::int64_t>() && s.getInt(key, INT32_MAX) == v.get<std::int64_t>();
+    if (type == "int")
+      return s.getInt(key, INT32_MIN) == v.get<std::int64_t>() && s.getInt(key, INT32_MAX) == v.get<std::int64_t>();
     if (type == "float") {
       const float f = s.getFloat(key, NAN);
       return !std::isnan(f) && valueMatches(nlohmann::ordered_json(f), v);
     }
     return s.getString(key, "\x01") == expectedText && s.getString(key, "\x02") == expectedText;
   };
-  const std::string expected = type == "missing" ? fmt::format("no store value \"{}\"", key)
-                               : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, engine::printJson(expectedText))
-                                                  : fmt::format("the store value \"{}\" to be {} {}", key, type, expectedText);
-  return checkState(holds, [key](ScenarioRun& run) { return storeValue(run.engine().store(), key); }, expected, limits);
+  const std::string expected =
+      type == "missing"  ? fmt::format("no store value \"{}\"", key)
+      : type == "string" ? fmt::format("the store value \"{}\" to be string {}", key, engine::printJson(expectedText))
+                         : fmt::format("the store value \"{}\" to be {} {}", key, type, expectedText);
+  return checkState(
+      holds, [key](ScenarioRun& run) { return storeValue(run.engine().store(), key); }, expected, limits);
 }
 
 StepAction activeCheck(StepArgs& a, bool active) {
@@ -269,12 +285,14 @@ void addCheckSteps(StepKinds& kinds) {
              [](StepArgs& a) { return logCheck(a, false); }});
   kinds.add({"expect no log", StepPhase::Anytime, "expect no log \"WHOLE LINE\" [since MARK] [for SECONDS]",
              [](StepArgs& a) { return logCheck(a, true); }});
-  kinds.add({"expect event", StepPhase::Anytime, "expect event NAME [PARAMETER=VALUE ...] [since MARK] [within SECONDS]",
+  kinds.add({"expect event", StepPhase::Anytime,
+             "expect event NAME [PARAMETER=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return eventCheck(a, false); }});
-  kinds.add({"expect no event", StepPhase::Anytime, "expect no event NAME [PARAMETER=VALUE ...] [since MARK] [for SECONDS]",
+  kinds.add({"expect no event", StepPhase::Anytime,
+             "expect no event NAME [PARAMETER=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return eventCheck(a, true); }});
-  kinds.add({"expect attribution", StepPhase::Anytime, "expect attribution CALL [ARG=VALUE ...] [since MARK] [within SECONDS]",
-             [](StepArgs& a) -> StepAction {
+  kinds.add({"expect attribution", StepPhase::Anytime,
+             "expect attribution CALL [ARG=VALUE ...] [since MARK] [within SECONDS]", [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the attribution call").value_or("");
                Limits limits;
                auto fields = parseTail(a, kFields | kWithin | kSince, limits);
@@ -283,15 +301,19 @@ void addCheckSteps(StepKinds& kinds) {
                  auto args = r.find("args");
                  return text(r, "name") == name && (fields.empty() || (args != r.end() && fieldsMatch(*args, fields)));
                };
-               return findRecord("attribution", inFamily, matches,
-                                 fmt::format("the attribution call {}{}", name, fields.empty() ? "" : " with " + describe(fields)),
-                                 limits, "attribution calls");
+               return findRecord(
+                   "attribution", inFamily, matches,
+                   fmt::format("the attribution call {}{}", name, fields.empty() ? "" : " with " + describe(fields)),
+                   limits, "attribution calls");
              }});
-  kinds.add({"expect call", StepPhase::Anytime, "expect call SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
+  kinds.add({"expect call", StepPhase::Anytime,
+             "expect call SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "call", false); }});
-  kinds.add({"expect no call", StepPhase::Anytime, "expect no call SERVICE.NAME [ARG=VALUE ...] [since MARK] [for SECONDS]",
+  kinds.add({"expect no call", StepPhase::Anytime,
+             "expect no call SERVICE.NAME [ARG=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "call", true); }});
-  kinds.add({"expect callback", StepPhase::Anytime, "expect callback SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
+  kinds.add({"expect callback", StepPhase::Anytime,
+             "expect callback SERVICE.NAME [ARG=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return sdkCheck(a, "callback", false); }});
   kinds.add({"expect trace", StepPhase::Anytime, "expect trace KIND [FIELD=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return traceCheck(a, false); }});
@@ -306,14 +328,18 @@ void addCheckSteps(StepKinds& kinds) {
   kinds.add({"expect store missing", StepPhase::Anytime, "expect store missing KEY [within SECONDS]",
              [](StepArgs& a) { return storeCheck(a, "missing"); }});
 
-  kinds.add({"expect timescale", StepPhase::Anytime, "expect timescale X [within SECONDS]", [](StepArgs& a) -> StepAction {
-               const double scale = a.number("the time scale").value_or(0);
-               Limits limits;
-               parseTail(a, kWithin, limits);
-               return checkState([scale](ScenarioRun& run) { return valueMatches(nlohmann::ordered_json(run.engine().time().timeScale()), scale); },
-                                 [](ScenarioRun& run) { return fmt::format("{}", run.engine().time().timeScale()); },
-                                 fmt::format("the time scale to be {}", scale), limits);
-             }});
+  kinds.add(
+      {"expect timescale", StepPhase::Anytime, "expect timescale X [within SECONDS]", [](StepArgs& a) -> StepAction {
+         const double scale = a.number("the time scale").value_or(0);
+         Limits limits;
+         parseTail(a, kWithin, limits);
+         return checkState(
+             [scale](ScenarioRun& run) {
+               return valueMatches(nlohmann::ordered_json(run.engine().time().timeScale()), scale);
+             },
+             [](ScenarioRun& run) { return fmt::format("{}", run.engine().time().timeScale()); },
+             fmt::format("the time scale to be {}", scale), limits);
+       }});
 
   kinds.add({"expect scene", StepPhase::Anytime, "expect scene NAME [within SECONDS]", [](StepArgs& a) -> StepAction {
                const std::string scene = a.text("the scene").value_or("");
@@ -322,12 +348,14 @@ void addCheckSteps(StepKinds& kinds) {
                return checkState([scene](ScenarioRun& run) { return run.engine().scenes().activeScene() == scene; },
                                  [](ScenarioRun& run) {
                                    const std::string& s = run.engine().scenes().activeScene();
-                                   return s.empty() ? std::string("no scene is open") : fmt::format("the scene \"{}\"", s);
+                                   return s.empty() ? std::string("no scene is open")
+                                                    : fmt::format("the scene \"{}\"", s);
                                  },
                                  fmt::format("the scene \"{}\" to be open", scene), limits);
              }});
 
-  kinds.add({"expect active", StepPhase::Anytime, "expect active NAME [within SECONDS]", [](StepArgs& a) { return activeCheck(a, true); }});
+  kinds.add({"expect active", StepPhase::Anytime, "expect active NAME [within SECONDS]",
+             [](StepArgs& a) { return activeCheck(a, true); }});
   kinds.add({"expect inactive", StepPhase::Anytime, "expect inactive NAME [within SECONDS]",
              [](StepArgs& a) { return activeCheck(a, false); }});
 }

@@ -5,8 +5,9 @@
 // A record is named the way the other checks name it, by family:
 //   log "WHOLE LINE" | event NAME [P=V ...] | attribution CALL [A=V ...] | call SERVICE.NAME [A=V ...]
 //   | callback SERVICE.NAME [A=V ...] | trace KIND [F=V ...]
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "app/scenario/RecordMatch.h"
 #include "app/scenario/ScenarioRun.h"
@@ -51,10 +52,14 @@ enum TailWords : unsigned { kWithin = 1, kFor = 2, kGaps = 4 };
 // name=value pairs, since MARK and what the step allows after them.
 void parseTail(StepArgs& a, unsigned allow, Tail& t) {
   while (!a.failed() && !a.atEnd()) {
-    if (a.accept("since")) t.since = a.text("the mark");
-    else if ((allow & kWithin) && a.accept("within")) t.within = a.seconds("the time limit");
-    else if ((allow & kFor) && a.accept("for")) t.forSeconds = a.seconds("the time to watch");
-    else if ((allow & kGaps) && a.accept("real")) t.realTime = true;
+    if (a.accept("since"))
+      t.since = a.text("the mark");
+    else if ((allow & kWithin) && a.accept("within"))
+      t.within = a.seconds("the time limit");
+    else if ((allow & kFor) && a.accept("for"))
+      t.forSeconds = a.seconds("the time to watch");
+    else if ((allow & kGaps) && a.accept("real"))
+      t.realTime = true;
     else if (auto w = a.next()) {
       if (auto pair = splitAssignment(*w); pair && t.gaps.empty()) {
         t.fields.push_back({pair->first, pair->second});
@@ -89,17 +94,20 @@ std::optional<RecordQuery> parseQuery(StepArgs& a, unsigned allow, Tail& tail) {
   const std::string with = fields.empty() ? "" : " with " + describe(fields);
   if (family == "log") {
     if (!fields.empty()) a.fail("a log line has no fields to compare");
-    return RecordQuery{[subject](const Record& r) { return textOf(r, "kind") == "log" && textOf(r, "text") == subject; },
-                       fmt::format("the log line \"{}\"", subject)};
+    return RecordQuery{
+        [subject](const Record& r) { return textOf(r, "kind") == "log" && textOf(r, "text") == subject; },
+        fmt::format("the log line \"{}\"", subject)};
   }
   if (family == "event")
     return RecordQuery{[subject, fields](const Record& r) {
-                         return textOf(r, "kind") == "analytics" && textOf(r, "event") == subject && parametersMatch(r, fields);
+                         return textOf(r, "kind") == "analytics" && textOf(r, "event") == subject &&
+                                parametersMatch(r, fields);
                        },
                        fmt::format("the analytics event \"{}\"{}", subject, with)};
   if (family == "attribution")
     return RecordQuery{[subject, fields](const Record& r) {
-                         return textOf(r, "kind") == "attribution" && textOf(r, "name") == subject && argsMatch(r, fields);
+                         return textOf(r, "kind") == "attribution" && textOf(r, "name") == subject &&
+                                argsMatch(r, fields);
                        },
                        fmt::format("the attribution call {}{}", subject, with)};
   if (family == "call" || family == "callback") {
@@ -110,14 +118,15 @@ std::optional<RecordQuery> parseQuery(StepArgs& a, unsigned allow, Tail& tail) {
     }
     const std::string service = subject.substr(0, dot), name = subject.substr(dot + 1);
     return RecordQuery{[family, service, name, fields](const Record& r) {
-                         return textOf(r, "kind") == "sdk" && textOf(r, "type") == family && textOf(r, "service") == service &&
-                                textOf(r, "name") == name && argsMatch(r, fields);
+                         return textOf(r, "kind") == "sdk" && textOf(r, "type") == family &&
+                                textOf(r, "service") == service && textOf(r, "name") == name && argsMatch(r, fields);
                        },
                        fmt::format("the SDK {} {}{}", family, subject, with)};
   }
   if (family == "trace")
-    return RecordQuery{[subject, fields](const Record& r) { return textOf(r, "kind") == subject && fieldsMatch(r, fields); },
-                       fmt::format("a \"{}\" record{}", subject, with)};
+    return RecordQuery{
+        [subject, fields](const Record& r) { return textOf(r, "kind") == subject && fieldsMatch(r, fields); },
+        fmt::format("a \"{}\" record{}", subject, with)};
   a.fail(fmt::format("\"{}\" is not a record family: log, event, attribution, call, callback or trace", family));
   return std::nullopt;
 }
@@ -126,7 +135,8 @@ std::optional<RecordQuery> parseQuery(StepArgs& a, unsigned allow, Tail& tail) {
 std::optional<std::size_t> startOf(const ScenarioRun& run, const Tail& t, std::optional<Failure>& failure) {
   if (!t.since) return 0;
   auto m = run.mark(*t.since);
-  if (!m) failure = Failure{fmt::format("a mark \"{}\"", *t.since), "no step \"mark " + *t.since + "\" ran before this one"};
+  if (!m)
+    failure = Failure{fmt::format("a mark \"{}\"", *t.since), "no step \"mark " + *t.since + "\" ran before this one"};
   return m;
 }
 
@@ -170,7 +180,8 @@ StepAction countCheck(StepArgs& a, Count count) {
     }
     auto enough = [&] { return static_cast<std::int64_t>(hitsFrom(run, *from, q).size()) >= n; };
     if (run.runUntil(tail.within ? run.framesFor(*tail.within) : 0, enough)) return std::nullopt;
-    return Failure{fmt::format("at least {} of {}{}{}", n, q.description, when, tail.within ? fmt::format(" within {} s", *tail.within) : ""),
+    return Failure{fmt::format("at least {} of {}{}{}", n, q.description, when,
+                               tail.within ? fmt::format(" within {} s", *tail.within) : ""),
                    listed(run, hitsFrom(run, *from, q))};
   };
 }
@@ -178,55 +189,58 @@ StepAction countCheck(StepArgs& a, Count count) {
 }  // namespace
 
 void addCountSteps(StepKinds& kinds) {
-  kinds.add({"expect exactly", StepPhase::Anytime, "expect exactly N FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [for SECONDS]",
+  kinds.add({"expect exactly", StepPhase::Anytime,
+             "expect exactly N FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [for SECONDS]",
              [](StepArgs& a) { return countCheck(a, Count::Exactly); }});
-  kinds.add({"expect at least", StepPhase::Anytime, "expect at least N FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [within SECONDS]",
+  kinds.add({"expect at least", StepPhase::Anytime,
+             "expect at least N FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [within SECONDS]",
              [](StepArgs& a) { return countCheck(a, Count::AtLeast); }});
 
-  kinds.add({"expect gaps", StepPhase::Anytime,
-             "expect gaps FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [real] GAP ... [within SECONDS] (GAP: S or A..B)",
-             [](StepArgs& a) -> StepAction {
-               Tail tail;
-               auto query = parseQuery(a, kGaps | kWithin, tail);
-               if (!query) return {};
-               if (!a.failed() && tail.gaps.empty()) a.fail("no gap given: expect gaps ... 2 4 8, or 1..1.5");
-               return [q = *query, tail](ScenarioRun& run) -> std::optional<Failure> {
-                 std::optional<Failure> failure;
-                 const auto from = startOf(run, tail, failure);
-                 if (!from) return failure;
-                 const double frame = 1.0 / run.options().frameRate;
-                 // Scheduled calls land on frame boundaries: a plain gap holds within one frame.
-                 std::vector<std::pair<double, double>> bounds;
-                 std::string expected = "gaps of";
-                 for (const auto& g : tail.gaps) {
-                   bounds.emplace_back(g.plain ? g.lo - frame : g.lo, g.plain ? g.hi + frame : g.hi);
-                   expected += g.plain ? fmt::format(" {:g}", g.lo) : fmt::format(" {:g}..{:g}", g.lo, g.hi);
-                 }
-                 const char* clock = tail.realTime ? "real" : "game";
-                 const std::size_t needed = bounds.size() + (tail.since ? 0 : 1);
-                 std::vector<std::size_t> hits;
-                 auto enough = [&] { return (hits = hitsFrom(run, *from, q)).size() >= needed; };
-                 run.runUntil(tail.within ? run.framesFor(*tail.within) : 0, enough);
-                 const auto& records = run.records();
-                 auto timeAt = [&](std::size_t i) { return records[i].value(clock, 0.0); };
-                 std::vector<double> times;
-                 // From a mark, the first gap is from the mark's step to the first record.
-                 if (tail.since && *from > 0) times.push_back(timeAt(*from - 1));
-                 for (std::size_t h : hits) times.push_back(timeAt(h));
-                 expected += fmt::format(" s of {} time between {}{}", clock, q.description,
-                                         tail.since ? fmt::format(", from the mark \"{}\"", *tail.since) : "");
-                 std::string seen;
-                 bool ok = times.size() > bounds.size();
-                 for (std::size_t i = 0; i + 1 < times.size() && i < bounds.size(); ++i) {
-                   const double gap = times[i + 1] - times[i];
-                   seen += fmt::format("{}{:.4g}", seen.empty() ? "" : " ", gap);
-                   ok = ok && gap >= bounds[i].first - 1e-9 && gap <= bounds[i].second + 1e-9;
-                 }
-                 if (ok) return std::nullopt;
-                 return Failure{expected, fmt::format("gaps {} ({} record(s): {})", seen.empty() ? "none" : seen, hits.size(),
-                                                      listed(run, hits))};
-               };
-             }});
+  kinds.add(
+      {"expect gaps", StepPhase::Anytime,
+       "expect gaps FAMILY SUBJECT [FIELD=VALUE ...] [since MARK] [real] GAP ... [within SECONDS] (GAP: S or A..B)",
+       [](StepArgs& a) -> StepAction {
+         Tail tail;
+         auto query = parseQuery(a, kGaps | kWithin, tail);
+         if (!query) return {};
+         if (!a.failed() && tail.gaps.empty()) a.fail("no gap given: expect gaps ... 2 4 8, or 1..1.5");
+         return [q = *query, tail](ScenarioRun& run) -> std::optional<Failure> {
+           std::optional<Failure> failure;
+           const auto from = startOf(run, tail, failure);
+           if (!from) return failure;
+           const double frame = 1.0 / run.options().frameRate;
+           // Scheduled calls land on frame boundaries: a plain gap holds within one frame.
+           std::vector<std::pair<double, double>> bounds;
+           std::string expected = "gaps of";
+           for (const auto& g : tail.gaps) {
+             bounds.emplace_back(g.plain ? g.lo - frame : g.lo, g.plain ? g.hi + frame : g.hi);
+             expected += g.plain ? fmt::format(" {:g}", g.lo) : fmt::format(" {:g}..{:g}", g.lo, g.hi);
+           }
+           const char* clock = tail.realTime ? "real" : "game";
+           const std::size_t needed = bounds.size() + (tail.since ? 0 : 1);
+           std::vector<std::size_t> hits;
+           auto enough = [&] { return (hits = hitsFrom(run, *from, q)).size() >= needed; };
+           run.runUntil(tail.within ? run.framesFor(*tail.within) : 0, enough);
+           const auto& records = run.records();
+           auto timeAt = [&](std::size_t i) { return records[i].value(clock, 0.0); };
+           std::vector<double> times;
+           // From a mark, the first gap is from the mark's step to the first record.
+           if (tail.since && *from > 0) times.push_back(timeAt(*from - 1));
+           for (std::size_t h : hits) times.push_back(timeAt(h));
+           expected += fmt::format(" s of {} time between {}{}", clock, q.description,
+                                   tail.since ? fmt::format(", from the mark \"{}\"", *tail.since) : "");
+           std::string seen;
+           bool ok = times.size() > bounds.size();
+           for (std::size_t i = 0; i + 1 < times.size() && i < bounds.size(); ++i) {
+             const double gap = times[i + 1] - times[i];
+             seen += fmt::format("{}{:.4g}", seen.empty() ? "" : " ", gap);
+             ok = ok && gap >= bounds[i].first - 1e-9 && gap <= bounds[i].second + 1e-9;
+           }
+           if (ok) return std::nullopt;
+           return Failure{expected, fmt::format("gaps {} ({} record(s): {})", seen.empty() ? "none" : seen, hits.size(),
+                                                listed(run, hits))};
+         };
+       }});
 }
 
 }  // namespace app::scenario

@@ -1,21 +1,22 @@
 // Steps that play the game: launch it, let time pass, use the pointer, call screen-control
 // operations, click buttons, act on sandbox adverts, send the app's own events, take pictures and
 // switch the autoplay bot.
-#include <filesystem>
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "app/core/Autoplay.h"
-#include "app/scenario/SceneQueries.h"
 #include "app/scenario/ScenarioRun.h"
+#include "app/scenario/SceneQueries.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/shell/App.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/shell/App.h"
 #include "engine/ui/Button.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
@@ -135,14 +136,19 @@ void addDriveSteps(StepKinds& kinds) {
                  engine::LogCapture capture;
                  if (!run.app().launch(scene)) {
                    std::string order;
-                   for (const std::string& s : run.engine().scenes().buildOrder()) order += (order.empty() ? "" : ", ") + s;
-                   return Failure{scene.empty() ? std::string("the scene at build index 0 to load") : fmt::format("the scene \"{}\" to load", scene),
-                                  fmt::format("{} (build order: {})", errorLines(capture), order.empty() ? "empty" : order)};
+                   for (const std::string& s : run.engine().scenes().buildOrder())
+                     order += (order.empty() ? "" : ", ") + s;
+                   return Failure{
+                       scene.empty() ? std::string("the scene at build index 0 to load")
+                                     : fmt::format("the scene \"{}\" to load", scene),
+                       fmt::format("{} (build order: {})", errorLines(capture), order.empty() ? "empty" : order)};
                  }
                  run.setLaunched();
                  // The scene was built inside launch(): every problem it logged is a broken scene.
                  if (std::string problems = errorLines(capture); !problems.empty())
-                   return Failure{fmt::format("the scene \"{}\" to load without problems", run.engine().scenes().activeScene()), problems};
+                   return Failure{
+                       fmt::format("the scene \"{}\" to load without problems", run.engine().scenes().activeScene()),
+                       problems};
                  return std::nullopt;
                };
              }});
@@ -187,7 +193,8 @@ void addDriveSteps(StepKinds& kinds) {
 
   kinds.add({"call", StepPhase::Running, "call Type.Operation [ARGUMENT]", [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the operation").value_or("");
-               if (!a.failed() && name.find('.') == std::string::npos) a.fail(fmt::format("\"{}\" is not Type.Operation", name));
+               if (!a.failed() && name.find('.') == std::string::npos)
+                 a.fail(fmt::format("\"{}\" is not Type.Operation", name));
                std::optional<Word> arg = a.next();
                const engine::OpArg op = arg ? opArgOf(*arg) : engine::OpArg{};
                return [name, op](ScenarioRun& run) -> std::optional<Failure> {
@@ -206,7 +213,8 @@ void addDriveSteps(StepKinds& kinds) {
                  auto* button = o->getComponent<engine::Button>();
                  if (!button) return Failure{expected, fmt::format("\"{}\" has no Button", name)};
                  if (!o->activeInHierarchy()) return Failure{expected, fmt::format("\"{}\" is inactive", name)};
-                 if (!button->isActiveAndEnabled()) return Failure{expected, fmt::format("the Button of \"{}\" is disabled", name)};
+                 if (!button->isActiveAndEnabled())
+                   return Failure{expected, fmt::format("the Button of \"{}\" is disabled", name)};
                  if (!button->interactable) return Failure{expected, fmt::format("\"{}\" is not interactable", name)};
                  run.record("click", {{"object", name}});
                  button->click();
@@ -214,11 +222,16 @@ void addDriveSteps(StepKinds& kinds) {
                };
              }});
 
-  kinds.add({"pause", StepPhase::Running, "pause", [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setPaused(true); }); }});
-  kinds.add({"resume", StepPhase::Running, "resume", [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setPaused(false); }); }});
-  kinds.add({"blur", StepPhase::Running, "blur", [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setFocused(false); }); }});
-  kinds.add({"focus", StepPhase::Running, "focus", [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setFocused(true); }); }});
-  kinds.add({"quit", StepPhase::Running, "quit", [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.quit(); }); }});
+  kinds.add({"pause", StepPhase::Running, "pause",
+             [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setPaused(true); }); }});
+  kinds.add({"resume", StepPhase::Running, "resume",
+             [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setPaused(false); }); }});
+  kinds.add({"blur", StepPhase::Running, "blur",
+             [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setFocused(false); }); }});
+  kinds.add({"focus", StepPhase::Running, "focus",
+             [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.setFocused(true); }); }});
+  kinds.add({"quit", StepPhase::Running, "quit",
+             [](StepArgs& a) { return appEvent(a, [](engine::Engine& e) { e.quit(); }); }});
 
   kinds.add({"ad close", StepPhase::Running, "ad close", [](StepArgs&) -> StepAction {
                return [](ScenarioRun& run) -> std::optional<Failure> {
@@ -242,28 +255,33 @@ void addDriveSteps(StepKinds& kinds) {
 
   kinds.add({"screenshot", StepPhase::Running, "screenshot FILE.png", [](StepArgs& a) -> StepAction {
                const std::string file = a.text("the file").value_or("");
-               if (!a.failed() && std::filesystem::path(file).extension() != ".png") a.fail("a screenshot is a .png file");
+               if (!a.failed() && std::filesystem::path(file).extension() != ".png")
+                 a.fail("a screenshot is a .png file");
                // Pictures go inside the output folder: a relative path that never climbs out of it.
                const std::filesystem::path relative(file);
                bool climbs = false;
                for (const auto& part : relative) climbs = climbs || part == "..";
-               if (!a.failed() && (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory() || climbs))
-                 a.fail(fmt::format("a screenshot is a path inside the output folder, without \"..\", not \"{}\"", file));
+               if (!a.failed() &&
+                   (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory() || climbs))
+                 a.fail(
+                     fmt::format("a screenshot is a path inside the output folder, without \"..\", not \"{}\"", file));
                return [file](ScenarioRun& run) -> std::optional<Failure> {
                  engine::RenderSystem* render = run.app().systems().render;
                  if (!render || !render->active()) {
-                   run.note(fmt::format("screenshot {} skipped: a {} run has no rendering (add \"mode offscreen\")", file,
-                                        engine::toString(run.options().mode)));
+                   run.note(fmt::format("screenshot {} skipped: a {} run has no rendering (add \"mode offscreen\")",
+                                        file, engine::toString(run.options().mode)));
                    return std::nullopt;
                  }
-                 std::filesystem::path path = run.settings().outputDir.empty() ? std::filesystem::path(file)
-                                                                               : std::filesystem::path(run.settings().outputDir) / file;
+                 std::filesystem::path path = run.settings().outputDir.empty()
+                                                  ? std::filesystem::path(file)
+                                                  : std::filesystem::path(run.settings().outputDir) / file;
                  std::error_code ec;
                  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
                  const engine::Bitmap picture = render->renderNow();
                  std::string error;
                  if (picture.empty()) return Failure{fmt::format("a picture for {}", file), "the renderer gave none"};
-                 if (!picture.writePng(path.string(), &error)) return Failure{fmt::format("{} to be written", path.string()), error};
+                 if (!picture.writePng(path.string(), &error))
+                   return Failure{fmt::format("{} to be written", path.string()), error};
                  run.record("screenshot", {{"file", file}, {"width", picture.width}, {"height", picture.height}});
                  return std::nullopt;
                };
@@ -271,7 +289,8 @@ void addDriveSteps(StepKinds& kinds) {
 
   kinds.add({"bot", StepPhase::Running, "bot on | bot off", [](StepArgs& a) -> StepAction {
                const std::string state = a.text("on or off").value_or("");
-               if (!a.failed() && state != "on" && state != "off") a.fail(fmt::format("the bot is switched on or off, not \"{}\"", state));
+               if (!a.failed() && state != "on" && state != "off")
+                 a.fail(fmt::format("the bot is switched on or off, not \"{}\"", state));
                const bool on = state == "on";
                return [on](ScenarioRun& run) -> std::optional<Failure> {
                  if (!switchAutoplay(run.engine(), on))

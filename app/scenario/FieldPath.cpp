@@ -1,9 +1,10 @@
 #include "app/scenario/FieldPath.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "game/arm/ArmController.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
+#include "plugin/constants/AdConstants.h"
 
 namespace app::scenario {
 
@@ -212,8 +213,11 @@ void stateFields(engine::Component& c, engine::Fields& f) {
 struct Pose {
   engine::Vec3 position, localPosition, rotation, localRotation, localScale;
   explicit Pose(const engine::Transform& t)
-      : position(t.position()), localPosition(t.localPosition()), rotation(t.eulerAngles()),
-        localRotation(t.localEulerAngles()), localScale(t.localScale()) {}
+      : position(t.position()),
+        localPosition(t.localPosition()),
+        rotation(t.eulerAngles()),
+        localRotation(t.localEulerAngles()),
+        localScale(t.localScale()) {}
   void fields(engine::Fields& f) {
     f("position", position);
     f("localPosition", localPosition);
@@ -222,11 +226,16 @@ struct Pose {
     f("localScale", localScale);
   }
   void apply(engine::Transform& t, const std::string& field) const {
-    if (field == "position") t.setPosition(position);
-    else if (field == "localPosition") t.setLocalPosition(localPosition);
-    else if (field == "rotation") t.setEulerAngles(rotation);
-    else if (field == "localRotation") t.setLocalEulerAngles(localRotation);
-    else if (field == "localScale") t.setLocalScale(localScale);
+    if (field == "position")
+      t.setPosition(position);
+    else if (field == "localPosition")
+      t.setLocalPosition(localPosition);
+    else if (field == "rotation")
+      t.setEulerAngles(rotation);
+    else if (field == "localRotation")
+      t.setLocalEulerAngles(localRotation);
+    else if (field == "localScale")
+      t.setLocalScale(localScale);
   }
 };
 
@@ -239,12 +248,13 @@ struct Target {
 
 // `written` is the value about to be set (none for reading): a property the material lacks yet
 // becomes a float for a number and a colour for anything else.
-std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, const nlohmann::json* written, std::string& error) {
+std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, const nlohmann::json* written,
+                               std::string& error) {
   const bool forWriting = written != nullptr;
   if (path.object.empty()) {
     if (path.type != "AdConstants") {
-      error = fmt::format("\"{}\" names no object (write Object/{}.{}); only AdConstants switches stand alone", path.text(),
-                          path.type, path.field);
+      error = fmt::format("\"{}\" names no object (write Object/{}.{}); only AdConstants switches stand alone",
+                          path.text(), path.type, path.field);
       return std::nullopt;
     }
     plugin::AdConstants& switches = plugin::AdConstants::of(engine);
@@ -258,7 +268,8 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, co
   if (path.type == "Transform") {
     auto pose = std::make_shared<Pose>(o->transform());
     const std::string field = path.field;
-    return Target{[pose](engine::Fields& f) { pose->fields(f); }, [pose, o, field] { pose->apply(o->transform(), field); }, pose};
+    return Target{[pose](engine::Fields& f) { pose->fields(f); },
+                  [pose, o, field] { pose->apply(o->transform(), field); }, pose};
   }
   if (path.type == "Material") {
     auto* renderer = o->getComponent<engine::Renderer>();
@@ -270,8 +281,10 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, co
     const std::string property = path.field;
     auto value = std::make_shared<nlohmann::ordered_json>();
     if (!forWriting) {
-      if (auto c = m ? m->findColor(property) : std::nullopt) *value = {c->r, c->g, c->b, c->a};
-      else if (auto v = m ? m->findFloat(property) : std::nullopt) *value = *v;
+      if (auto c = m ? m->findColor(property) : std::nullopt)
+        *value = {c->r, c->g, c->b, c->a};
+      else if (auto v = m ? m->findFloat(property) : std::nullopt)
+        *value = *v;
       else {
         error = fmt::format("the material of \"{}\" has no property \"{}\"", path.object, property);
         return std::nullopt;
@@ -283,12 +296,16 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, co
     auto number = std::make_shared<float>(m->getFloat(property));
     auto isColour = std::make_shared<bool>(m->hasColor(property) || (!m->hasFloat(property) && !written->is_number()));
     return Target{[colour, number, isColour, property](engine::Fields& f) {
-                    if (*isColour) f(property.c_str(), *colour);
-                    else f(property.c_str(), *number);
+                    if (*isColour)
+                      f(property.c_str(), *colour);
+                    else
+                      f(property.c_str(), *number);
                   },
                   [m, colour, number, isColour, property] {
-                    if (*isColour) m->setColor(property, *colour);
-                    else m->setFloat(property, *number);
+                    if (*isColour)
+                      m->setColor(property, *colour);
+                    else
+                      m->setFloat(property, *number);
                   },
                   value};
   }
@@ -301,9 +318,10 @@ std::optional<Target> targetOf(engine::Engine& engine, const FieldPath& path, co
     return std::nullopt;
   }
   return Target{[c](engine::Fields& f) {
-    c->fields(f);
-    stateFields(*c, f);
-  }, [] {}, nullptr};
+                  c->fields(f);
+                  stateFields(*c, f);
+                },
+                [] {}, nullptr};
 }
 
 }  // namespace
@@ -321,7 +339,8 @@ std::optional<FieldPath> parseFieldPath(const std::string& text, std::string& er
     tail = text.substr(slash + 1);
   }
   const std::size_t dot = tail.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == tail.size() || (slash != std::string::npos && p.object.empty())) {
+  if (dot == std::string::npos || dot == 0 || dot + 1 == tail.size() ||
+      (slash != std::string::npos && p.object.empty())) {
     error = fmt::format("\"{}\" is not Object/Type.field (e.g. Plugin/AdController.isAdaptiveBanner)", text);
     return std::nullopt;
   }
@@ -347,7 +366,8 @@ std::optional<nlohmann::ordered_json> readField(engine::Engine& engine, const Fi
         std::string names;
         if (at->is_object())
           for (auto& [k, v] : at->items()) names += (names.empty() ? "" : ", ") + k;
-        error = fmt::format("{} has no field \"{}\"{}", walked, *name, names.empty() ? "" : " (its fields: " + names + ")");
+        error =
+            fmt::format("{} has no field \"{}\"{}", walked, *name, names.empty() ? "" : " (its fields: " + names + ")");
         return std::nullopt;
       }
       at = &*it;
@@ -355,7 +375,8 @@ std::optional<nlohmann::ordered_json> readField(engine::Engine& engine, const Fi
     } else {
       const std::size_t i = std::get<std::size_t>(t);
       if (!at->is_array() || i >= at->size()) {
-        error = at->is_array() ? fmt::format("{} has {} element(s), no [{}]", walked, at->size(), i) : fmt::format("{} is not a list", walked);
+        error = at->is_array() ? fmt::format("{} has {} element(s), no [{}]", walked, at->size(), i)
+                               : fmt::format("{} is not a list", walked);
         return std::nullopt;
       }
       at = &(*at)[i];
@@ -373,7 +394,8 @@ bool writeField(engine::Engine& engine, const FieldPath& path, const nlohmann::j
   engine::FieldReadContext ctx;
   ctx.assets = &engine.assets();
   ctx.resolveRef = [&engine](const nlohmann::json& v, const engine::RefKind& kind) -> engine::Trackable* {
-    if (!v.is_string()) throw engine::FieldError(fmt::format("a reference is an object's path or null, not {}", v.dump()));
+    if (!v.is_string())
+      throw engine::FieldError(fmt::format("a reference is an object's path or null, not {}", v.dump()));
     engine::Object* o = findObject(engine, v.get<std::string>());
     if (!o) throw engine::FieldError(fmt::format("no object \"{}\"", v.get<std::string>()));
     engine::Trackable* t = kind.fromObject(*o);

@@ -11,10 +11,9 @@
 //
 // Values are JSON as the content files write them (docs/content.md): true, 3, 0.5, "text",
 // [x, y, z], "#rrggbb", an enumeration member's name, an object path for a reference, null.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 class Engine;

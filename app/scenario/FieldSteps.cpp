@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "app/scenario/FieldPath.h"
-#include "app/scenario/SceneQueries.h"
 #include "app/scenario/ScenarioRun.h"
+#include "app/scenario/SceneQueries.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
@@ -65,7 +65,8 @@ void addFieldSteps(StepKinds& kinds) {
                if (!value) return {};
                return [p = *path, v = *value](ScenarioRun& run) -> std::optional<Failure> {
                  std::string error;
-                 if (!writeField(run.engine(), p, v, error)) return Failure{fmt::format("{} to take {}", p.text(), v.dump()), error};
+                 if (!writeField(run.engine(), p, v, error))
+                   return Failure{fmt::format("{} to take {}", p.text(), v.dump()), error};
                  run.record("set", {{"field", p.text()}, {"value", v}});
                  return std::nullopt;
                };
@@ -87,7 +88,8 @@ void addFieldSteps(StepKinds& kinds) {
                    return actual && fieldValueMatches(*actual, v);
                  };
                  if (run.runUntil(within ? run.framesFor(*within) : 0, holds)) return std::nullopt;
-                 return Failure{fmt::format("{} to be {}{}", p.text(), v.dump(), within ? fmt::format(" within {} s", *within) : ""),
+                 return Failure{fmt::format("{} to be {}{}", p.text(), v.dump(),
+                                            within ? fmt::format(" within {} s", *within) : ""),
                                 actual ? actual->dump() : error};
                };
              }});
@@ -99,12 +101,15 @@ void addFieldSteps(StepKinds& kinds) {
                  const std::string field = a.text("a field").value_or("");
                  std::string error;
                  auto p = parseFieldPath(name + "/" + field, error);
-                 if (!p) a.fail(fmt::format("\"{}\" is not Type.field", field));
-                 else fields.push_back(*p);
+                 if (!p)
+                   a.fail(fmt::format("\"{}\" is not Type.field", field));
+                 else
+                   fields.push_back(*p);
                }
                return [name, fields](ScenarioRun& run) -> std::optional<Failure> {
                  engine::Object* o = findObject(run.engine(), name);
-                 if (!o) return Failure{fmt::format("an object \"{}\" to probe", name), describeMissing(run.engine(), name)};
+                 if (!o)
+                   return Failure{fmt::format("an object \"{}\" to probe", name), describeMissing(run.engine(), name)};
                  const engine::Transform& t = o->transform();
                  const engine::Vec3 p = t.position(), r = t.eulerAngles(), s = t.lossyScale();
                  nlohmann::json values = nlohmann::json::object();

@@ -42,7 +42,8 @@ StepAction repeatCall(StepArgs& a) {
     const int frames = run.framesFor(every);
     for (std::int64_t i = 1; i <= times; ++i) {
       if (!run.engine().callOperation(name, {}))
-        return Failure{fmt::format("the operation {} to run {} times", name, times), fmt::format("call {} did not run", i)};
+        return Failure{fmt::format("the operation {} to run {} times", name, times),
+                       fmt::format("call {} did not run", i)};
       run.runFrames(frames);
     }
     return std::nullopt;
@@ -52,9 +53,12 @@ StepAction repeatCall(StepArgs& a) {
 // expect spacing call|callback SERVICE.NAME [ARG=VALUE ...] [at least S] [at most S] [since MARK]
 StepAction spacingCheck(StepArgs& a) {
   std::string type;
-  if (a.accept("call")) type = "call";
-  else if (a.accept("callback")) type = "callback";
-  else a.fail("\"call\" or \"callback\" comes first");
+  if (a.accept("call"))
+    type = "call";
+  else if (a.accept("callback"))
+    type = "callback";
+  else
+    a.fail("\"call\" or \"callback\" comes first");
   const std::string full = a.text("the SERVICE.NAME").value_or("");
   const std::size_t dot = full.find('.');
   if (!a.failed() && (dot == std::string::npos || dot == 0 || dot + 1 == full.size()))
@@ -65,15 +69,20 @@ StepAction spacingCheck(StepArgs& a) {
   std::optional<std::string> since;
   while (!a.failed() && !a.atEnd()) {
     if (a.accept("at")) {
-      if (a.accept("least")) least = a.seconds("the shortest gap");
-      else if (a.accept("most")) most = a.seconds("the longest gap");
-      else a.fail("\"at least SECONDS\" or \"at most SECONDS\"");
+      if (a.accept("least"))
+        least = a.seconds("the shortest gap");
+      else if (a.accept("most"))
+        most = a.seconds("the longest gap");
+      else
+        a.fail("\"at least SECONDS\" or \"at most SECONDS\"");
     } else if (a.accept("since")) {
       since = a.text("the mark");
     } else if (auto w = a.next()) {
       auto pair = splitAssignment(*w);
-      if (!pair) a.fail(fmt::format("unexpected \"{}\"", w->text));
-      else fields.push_back({pair->first, pair->second});
+      if (!pair)
+        a.fail(fmt::format("unexpected \"{}\"", w->text));
+      else
+        fields.push_back({pair->first, pair->second});
     }
   }
   if (!a.failed() && !most) a.fail("\"at most SECONDS\" is missing: the longest gap allowed");
@@ -82,7 +91,8 @@ StepAction spacingCheck(StepArgs& a) {
     std::size_t from = 0;
     if (since) {
       auto m = run.mark(*since);
-      if (!m) return Failure{fmt::format("a mark \"{}\"", *since), "no step \"mark " + *since + "\" ran before this one"};
+      if (!m)
+        return Failure{fmt::format("a mark \"{}\"", *since), "no step \"mark " + *since + "\" ran before this one"};
       from = *m;
     }
     const auto& records = run.records();
@@ -90,18 +100,23 @@ StepAction spacingCheck(StepArgs& a) {
     double last = from > 0 ? realOf(records[from - 1]) : 0.0;
     bool first = true;
     int count = 0;
-    const std::string what = fmt::format("the SDK {} {}.{}{}", type, service, name, fields.empty() ? "" : " with " + describe(fields));
+    const std::string what =
+        fmt::format("the SDK {} {}.{}{}", type, service, name, fields.empty() ? "" : " with " + describe(fields));
     const std::string expected =
-        fmt::format("{} at least every {} s{}{}", what, longest, shortest > 0 ? fmt::format(", never within {} s of the one before", shortest) : "",
+        fmt::format("{} at least every {} s{}{}", what, longest,
+                    shortest > 0 ? fmt::format(", never within {} s of the one before", shortest) : "",
                     since ? fmt::format(" since the mark \"{}\"", *since) : "");
     for (std::size_t i = from; i < records.size(); ++i) {
       const Record& r = records[i];
-      if (textOf(r, "kind") != "sdk" || textOf(r, "type") != type || textOf(r, "service") != service || textOf(r, "name") != name) continue;
+      if (textOf(r, "kind") != "sdk" || textOf(r, "type") != type || textOf(r, "service") != service ||
+          textOf(r, "name") != name)
+        continue;
       auto args = r.find("args");
       if (!fields.empty() && (args == r.end() || !fieldsMatch(*args, fields))) continue;
       const double at = realOf(r);
       if (at - last > longest)
-        return Failure{expected, fmt::format("{:.2f} s without one before {} at {:.2f} s ({} seen before it)", at - last, name, at, count)};
+        return Failure{expected, fmt::format("{:.2f} s without one before {} at {:.2f} s ({} seen before it)",
+                                             at - last, name, at, count)};
       if (!first && at - last < shortest)
         return Failure{expected, fmt::format("two {:.2f} s apart, at {:.2f} s and {:.2f} s", at - last, last, at)};
       last = at;
@@ -110,7 +125,8 @@ StepAction spacingCheck(StepArgs& a) {
     }
     const double now = run.engine().time().realtimeSinceStartup();
     if (now - last > longest)
-      return Failure{expected, fmt::format("{} seen, then none for the last {:.2f} s (now {:.2f} s)", count, now - last, now)};
+      return Failure{expected,
+                     fmt::format("{} seen, then none for the last {:.2f} s (now {:.2f} s)", count, now - last, now)};
     return std::nullopt;
   };
 }
@@ -119,9 +135,10 @@ StepAction spacingCheck(StepArgs& a) {
 
 void addLongRunSteps(StepKinds& kinds) {
   kinds.add({"repeat", StepPhase::Running, "repeat N every SECONDS call Type.Operation", repeatCall});
-  kinds.add({"expect spacing", StepPhase::Anytime,
-             "expect spacing call|callback SERVICE.NAME [ARG=VALUE ...] [at least SECONDS] at most SECONDS [since MARK]",
-             spacingCheck});
+  kinds.add(
+      {"expect spacing", StepPhase::Anytime,
+       "expect spacing call|callback SERVICE.NAME [ARG=VALUE ...] [at least SECONDS] at most SECONDS [since MARK]",
+       spacingCheck});
 }
 
 }  // namespace app::scenario

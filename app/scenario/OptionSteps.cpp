@@ -1,6 +1,7 @@
 // Steps that decide how the app is built; they come before every other step of a scenario.
-#include <filesystem>
 #include <fmt/format.h>
+
+#include <filesystem>
 
 #include "app/scenario/ScenarioRun.h"
 #include "app/scenario/StepArgs.h"
@@ -32,8 +33,10 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"mode", StepPhase::Options, "mode headless | mode offscreen", [](StepArgs& a) -> StepAction {
                auto m = a.text("the mode");
                RunMode mode = RunMode::Headless;
-               if (m == "offscreen") mode = RunMode::Offscreen;
-               else if (m && *m != "headless") a.fail(fmt::format("the mode is headless or offscreen, not \"{}\"", *m));
+               if (m == "offscreen")
+                 mode = RunMode::Offscreen;
+               else if (m && *m != "headless")
+                 a.fail(fmt::format("the mode is headless or offscreen, not \"{}\"", *m));
                return [mode](ScenarioRun& run) -> std::optional<Failure> {
                  run.options().mode = mode;
                  return std::nullopt;
@@ -43,7 +46,8 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"screen", StepPhase::Options, "screen WIDTH HEIGHT", [](StepArgs& a) -> StepAction {
                auto w = a.integer("the width");
                auto h = a.integer("the height");
-               if ((w && (*w <= 0 || *w > 8192)) || (h && (*h <= 0 || *h > 8192))) a.fail("the size must be 1 to 8192 pixels");
+               if ((w && (*w <= 0 || *w > 8192)) || (h && (*h <= 0 || *h > 8192)))
+                 a.fail("the size must be 1 to 8192 pixels");
                const int width = static_cast<int>(w.value_or(0)), height = static_cast<int>(h.value_or(0));
                return [width, height](ScenarioRun& run) -> std::optional<Failure> {
                  run.options().width = width;
@@ -77,7 +81,8 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"wallclock", StepPhase::Options, "wallclock SECONDS_SINCE_1970", [](StepArgs& a) -> StepAction {
                auto n = a.integer("the start of the device clock");
                if (n && *n < 0) a.fail("the device clock cannot start before 1970");
-               if (n && *n > kLatestWallClockStart) a.fail("the device clock starts in 2100 (4102444800) at the latest");
+               if (n && *n > kLatestWallClockStart)
+                 a.fail("the device clock starts in 2100 (4102444800) at the latest");
                const std::int64_t start = n.value_or(0);
                return [start](ScenarioRun& run) -> std::optional<Failure> {
                  run.options().wallClockStart = start;

@@ -1,10 +1,9 @@
 #pragma once
 // Compares trace records with what a check expects: `name=value` pairs against a record's fields.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/scenario/StepArgs.h"
 

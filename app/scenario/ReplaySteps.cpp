@@ -23,44 +23,48 @@ struct EventName {
 };
 
 constexpr EventName kEvents[] = {
-    {"down", Type::PointerDown, false, true}, {"up", Type::PointerUp, false, true},  {"move", Type::PointerMove, false, true},
-    {"focus", Type::Focus, true, false},      {"blur", Type::Focus, false, false},   {"pause", Type::Pause, true, false},
+    {"down", Type::PointerDown, false, true}, {"up", Type::PointerUp, false, true},
+    {"move", Type::PointerMove, false, true}, {"focus", Type::Focus, true, false},
+    {"blur", Type::Focus, false, false},      {"pause", Type::Pause, true, false},
     {"resume", Type::Pause, false, false},    {"quit", Type::Quit, false, false},
 };
 
 }  // namespace
 
 void addReplaySteps(StepKinds& kinds) {
-  kinds.add({"platform", StepPhase::Running,
-             "platform down|up|move X Y [touch] | platform focus|blur|pause|resume|quit", [](StepArgs& a) -> StepAction {
-               const std::string word = a.text("the platform event").value_or("");
-               const EventName* name = nullptr;
-               for (const EventName& e : kEvents)
-                 if (word == e.word) name = &e;
-               if (!a.failed() && !name) a.fail(fmt::format("\"{}\" is not a platform event (down, up, move, focus, blur, pause, resume, quit)", word));
-               if (!name) return {};
-               engine::PlatformEvent event;
-               event.type = name->type;
-               event.on = name->on;
-               if (name->pointer) {
-                 event.position.x = static_cast<float>(a.number("x").value_or(0));
-                 event.position.y = static_cast<float>(a.number("y").value_or(0));
-                 event.touch = a.accept("touch");
-               }
-               if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
-               const std::string what = name->word;
-               return [event, what](ScenarioRun& run) -> std::optional<Failure> {
-                 engine::Input::of(run.engine()).inject(event);
-                 nlohmann::json fields{{"event", what}};
-                 if (event.type == Type::PointerDown || event.type == Type::PointerUp || event.type == Type::PointerMove) {
-                   fields["x"] = event.position.x;
-                   fields["y"] = event.position.y;
-                   run.pointer() = event.position;
-                 }
-                 run.record("platform", fields);
-                 return std::nullopt;
-               };
-             }});
+  kinds.add(
+      {"platform", StepPhase::Running, "platform down|up|move X Y [touch] | platform focus|blur|pause|resume|quit",
+       [](StepArgs& a) -> StepAction {
+         const std::string word = a.text("the platform event").value_or("");
+         const EventName* name = nullptr;
+         for (const EventName& e : kEvents)
+           if (word == e.word) name = &e;
+         if (!a.failed() && !name)
+           a.fail(
+               fmt::format("\"{}\" is not a platform event (down, up, move, focus, blur, pause, resume, quit)", word));
+         if (!name) return {};
+         engine::PlatformEvent event;
+         event.type = name->type;
+         event.on = name->on;
+         if (name->pointer) {
+           event.position.x = static_cast<float>(a.number("x").value_or(0));
+           event.position.y = static_cast<float>(a.number("y").value_or(0));
+           event.touch = a.accept("touch");
+         }
+         if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
+         const std::string what = name->word;
+         return [event, what](ScenarioRun& run) -> std::optional<Failure> {
+           engine::Input::of(run.engine()).inject(event);
+           nlohmann::json fields{{"event", what}};
+           if (event.type == Type::PointerDown || event.type == Type::PointerUp || event.type == Type::PointerMove) {
+             fields["x"] = event.position.x;
+             fields["y"] = event.position.y;
+             run.pointer() = event.position;
+           }
+           run.record("platform", fields);
+           return std::nullopt;
+         };
+       }});
 
   kinds.add({"frames at", StepPhase::Running, "frames at SECONDS ...", [](StepArgs& a) -> StepAction {
                std::vector<double> times;
@@ -73,9 +77,12 @@ void addReplaySteps(StepKinds& kinds) {
                  for (double t : times) {
                    if (e.quitRequested()) break;
                    // Real time counts from the first frame: before it, the first frame's clock is now + one step.
-                   const double origin = run.framesRun() > 0 ? clock->now() - e.time().realtimeSinceStartupPrecise() : clock->now() + clock->frameStep();
+                   const double origin = run.framesRun() > 0 ? clock->now() - e.time().realtimeSinceStartupPrecise()
+                                                             : clock->now() + clock->frameStep();
                    const double before = run.framesRun() > 0 ? e.time().realtimeSinceStartupPrecise() : 0.0;
-                   if (t < before) return Failure{fmt::format("frame times that do not go back (at {} s)", t), fmt::format("the last frame was at {} s", before)};
+                   if (t < before)
+                     return Failure{fmt::format("frame times that do not go back (at {} s)", t),
+                                    fmt::format("the last frame was at {} s", before)};
                    clock->advance(origin + t - clock->now() - clock->frameStep());
                    run.runFrames(1);
                  }

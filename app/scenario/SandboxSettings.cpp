@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/scenario/ScenarioRun.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "plugin/platform/ServiceHub.h"
-#include "engine/core/JsonInput.h"
 
 namespace app::scenario {
 

@@ -1,10 +1,9 @@
 #pragma once
 // Hands a "sandbox" settings block to the running services, as a scenario step, and turns what the
 // services refuse into a failure instead of a line the run would go past.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/scenario/Scenario.h"
 

@@ -31,7 +31,7 @@ enum class StepPhase {
 struct StepKind {
   std::string keyword;  // one or more words, e.g. "expect no log"
   StepPhase phase = StepPhase::Anytime;
-  std::string usage;    // the step's syntax, for error messages and docs
+  std::string usage;  // the step's syntax, for error messages and docs
   // Reads the line's words after the keyword; on bad words calls args.fail() (the action is ignored).
   std::function<StepAction(StepArgs& args)> parse;
 };

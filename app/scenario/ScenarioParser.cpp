@@ -1,6 +1,7 @@
 #include "app/scenario/ScenarioParser.h"
 
 #include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -49,7 +50,9 @@ ParseResult parseScenario(std::string_view text, const std::string& path, const 
       if (end == text.size()) break;
       continue;
     }
-    auto error = [&](const std::string& message) { result.errors.push_back(fmt::format("{}:{}: {}", path, lineNo, message)); };
+    auto error = [&](const std::string& message) {
+      result.errors.push_back(fmt::format("{}:{}: {}", path, lineNo, message));
+    };
 
     std::string_view rest;
     const StepKind* kind = kinds.match(line, rest);
@@ -67,7 +70,8 @@ ParseResult parseScenario(std::string_view text, const std::string& path, const 
     switch (kind->phase) {
       case StepPhase::Options:
         if (sawOtherThanOptions)
-          error(fmt::format("\"{}\" sets up how the app is built, so it must come before every other step", kind->keyword));
+          error(fmt::format("\"{}\" sets up how the app is built, so it must come before every other step",
+                            kind->keyword));
         break;
       case StepPhase::Launch:
         if (launchLine) error(fmt::format("the game was already launched on line {}", launchLine));

@@ -1,8 +1,9 @@
 #include "app/scenario/ScenarioRun.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "app/core/TraceFile.h"
 #include "engine/core/Engine.h"

@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
 
 #include "app/core/App.h"
 #include "app/scenario/Scenario.h"

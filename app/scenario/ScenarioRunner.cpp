@@ -1,8 +1,9 @@
 #include "app/scenario/ScenarioRunner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fmt/format.h>
 
 #include "app/core/TraceInvariants.h"
 #include "app/scenario/ScenarioParser.h"
@@ -83,7 +84,8 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
   if (failure) {
     result.report = failureReport(scenario, failedStep, *failure);
   } else {
-    result.report = fmt::format("PASS {} ({} steps, {} frames)\n", scenario.path, scenario.steps.size(), run.framesRun());
+    result.report =
+        fmt::format("PASS {} ({} steps, {} frames)\n", scenario.path, scenario.steps.size(), run.framesRun());
   }
   for (const std::string& note : run.notes()) result.report += fmt::format("  note: {}\n", note);
   run.finish(result.passed);
@@ -104,8 +106,8 @@ ScenarioResult runScenarioFile(const std::string& path, const RunSettings& setti
 std::vector<std::string> scenarioFiles(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".scenario") files.push_back(it->path().string());
   }
   std::sort(files.begin(), files.end());

@@ -46,8 +46,8 @@ std::optional<glm::vec2> screenPositionOf(engine::Engine& engine, engine::Object
     return std::nullopt;
   }
   if (p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(screen.x) || p.y > static_cast<float>(screen.y)) {
-    error = fmt::format("\"{}\" is off the screen, at pixel ({:.1f}, {:.1f}) of {}x{}", object.name(), p.x, p.y, screen.x,
-                        screen.y);
+    error = fmt::format("\"{}\" is off the screen, at pixel ({:.1f}, {:.1f}) of {}x{}", object.name(), p.x, p.y,
+                        screen.x, screen.y);
     return std::nullopt;
   }
   return glm::vec2(p.x, p.y);

@@ -1,9 +1,8 @@
 #pragma once
 // Finds scene objects by name for the steps that name them, and where they are on the screen.
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 class Engine;

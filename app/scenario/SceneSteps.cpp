@@ -3,8 +3,8 @@
 // the physics contact reaches the game the way any other contact does.
 #include <fmt/format.h>
 
-#include "app/scenario/SceneQueries.h"
 #include "app/scenario/ScenarioRun.h"
+#include "app/scenario/SceneQueries.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
 #include "engine/core/Engine.h"
@@ -37,7 +37,7 @@ namespace {
 // The striker flies at this speed; its mass carries the momentum the step asks for.
 constexpr float kStrikerSpeed = 5.0f;
 constexpr float kStrikerRadius = 0.15f;
-constexpr float kStrikerStart = 1.0f;   // metres before the struck object's origin
+constexpr float kStrikerStart = 1.0f;  // metres before the struck object's origin
 constexpr float kStrikerLifetime = 2.0f;
 
 std::string errorLines(const engine::LogCapture& capture) {
@@ -58,7 +58,8 @@ StepAction presenceCheck(StepArgs& a, bool wanted) {
   if (a.accept("within")) within = a.seconds("the time limit");
   if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
   return [name, wanted, within](ScenarioRun& run) -> std::optional<Failure> {
-    if (run.runUntil(within ? run.framesFor(*within) : 0, [&] { return present(run.engine(), name) == wanted; })) return std::nullopt;
+    if (run.runUntil(within ? run.framesFor(*within) : 0, [&] { return present(run.engine(), name) == wanted; }))
+      return std::nullopt;
     const std::string limit = within ? fmt::format(" within {} s", *within) : "";
     if (wanted) return Failure{fmt::format("an object \"{}\"{}", name, limit), describeMissing(run.engine(), name)};
     engine::Object* o = findObject(run.engine(), name);
@@ -93,7 +94,8 @@ void addSceneSteps(StepKinds& kinds) {
                  if (!scenes.load(scene)) {
                    std::string order;
                    for (const std::string& s : scenes.buildOrder()) order += (order.empty() ? "" : ", ") + s;
-                   return Failure{fmt::format("the scene \"{}\" to load", scene), fmt::format("{} (build order: {})", errorLines(capture), order)};
+                   return Failure{fmt::format("the scene \"{}\" to load", scene),
+                                  fmt::format("{} (build order: {})", errorLines(capture), order)};
                  }
                  scenes.applyPendingLoad();
                  if (std::string problems = errorLines(capture); !problems.empty())
@@ -106,9 +108,12 @@ void addSceneSteps(StepKinds& kinds) {
                const std::string templ = a.text("the template").value_or("");
                std::string parent, name;
                while (!a.failed() && !a.atEnd()) {
-                 if (a.accept("under")) parent = a.text("the parent").value_or("");
-                 else if (a.accept("as")) name = a.text("the new object's name").value_or("");
-                 else a.fail(fmt::format("unexpected \"{}\"", a.rest()));
+                 if (a.accept("under"))
+                   parent = a.text("the parent").value_or("");
+                 else if (a.accept("as"))
+                   name = a.text("the new object's name").value_or("");
+                 else
+                   a.fail(fmt::format("unexpected \"{}\"", a.rest()));
                }
                return [templ, parent, name](ScenarioRun& run) -> std::optional<Failure> {
                  engine::Engine& e = run.engine();
@@ -116,11 +121,13 @@ void addSceneSteps(StepKinds& kinds) {
                  if (!source) {
                    std::string names;
                    for (const std::string& n : e.templates().names()) names += (names.empty() ? "" : ", ") + n;
-                   return Failure{fmt::format("a template \"{}\"", templ), fmt::format("the templates: {}", names.empty() ? "none" : names)};
+                   return Failure{fmt::format("a template \"{}\"", templ),
+                                  fmt::format("the templates: {}", names.empty() ? "none" : names)};
                  }
                  engine::Object* under = nullptr;
                  if (!parent.empty() && !(under = findObject(e, parent)))
-                   return Failure{fmt::format("a parent \"{}\" for the copy of {}", parent, templ), describeMissing(e, parent)};
+                   return Failure{fmt::format("a parent \"{}\" for the copy of {}", parent, templ),
+                                  describeMissing(e, parent)};
                  engine::LogCapture capture;
                  engine::Object& copy = e.templates().instantiate(*source, under);
                  if (!name.empty()) copy.setName(name);
@@ -131,24 +138,29 @@ void addSceneSteps(StepKinds& kinds) {
                };
              }});
 
-  kinds.add({"expect exists", StepPhase::Anytime, "expect exists NAME [within SECONDS]", [](StepArgs& a) { return presenceCheck(a, true); }});
-  kinds.add({"expect gone", StepPhase::Anytime, "expect gone NAME [within SECONDS]", [](StepArgs& a) { return presenceCheck(a, false); }});
+  kinds.add({"expect exists", StepPhase::Anytime, "expect exists NAME [within SECONDS]",
+             [](StepArgs& a) { return presenceCheck(a, true); }});
+  kinds.add({"expect gone", StepPhase::Anytime, "expect gone NAME [within SECONDS]",
+             [](StepArgs& a) { return presenceCheck(a, false); }});
 
-  kinds.add({"expect objects", StepPhase::Anytime, "expect objects NAME N [within SECONDS]", [](StepArgs& a) -> StepAction {
-               const std::string name = a.text("the object's name").value_or("");
-               const std::int64_t n = a.integer("the number of objects").value_or(0);
-               std::optional<double> within;
-               if (a.accept("within")) within = a.seconds("the time limit");
-               if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
-               return [name, n, within](ScenarioRun& run) -> std::optional<Failure> {
-                 if (run.runUntil(within ? run.framesFor(*within) : 0, [&] { return countObjects(run.engine(), name) == n; }))
-                   return std::nullopt;
-                 return Failure{fmt::format("{} object(s) \"{}\"{}", n, name, within ? fmt::format(" within {} s", *within) : ""),
-                                fmt::format("{}", countObjects(run.engine(), name))};
-               };
-             }});
+  kinds.add(
+      {"expect objects", StepPhase::Anytime, "expect objects NAME N [within SECONDS]", [](StepArgs& a) -> StepAction {
+         const std::string name = a.text("the object's name").value_or("");
+         const std::int64_t n = a.integer("the number of objects").value_or(0);
+         std::optional<double> within;
+         if (a.accept("within")) within = a.seconds("the time limit");
+         if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
+         return [name, n, within](ScenarioRun& run) -> std::optional<Failure> {
+           if (run.runUntil(within ? run.framesFor(*within) : 0, [&] { return countObjects(run.engine(), name) == n; }))
+             return std::nullopt;
+           return Failure{
+               fmt::format("{} object(s) \"{}\"{}", n, name, within ? fmt::format(" within {} s", *within) : ""),
+               fmt::format("{}", countObjects(run.engine(), name))};
+         };
+       }});
 
-  kinds.add({"strike", StepPhase::Running, "strike NAME direction X Y Z force N [tag TAG] [layer L]", [](StepArgs& a) -> StepAction {
+  kinds.add({"strike", StepPhase::Running, "strike NAME direction X Y Z force N [tag TAG] [layer L]",
+             [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the object to strike").value_or("");
                engine::Vec3 direction(0.0f);
                float force = 0.0f;
@@ -171,8 +183,10 @@ void addSceneSteps(StepKinds& kinds) {
                    a.fail(fmt::format("unexpected \"{}\"", a.rest()));
                  }
                }
-               if (!a.failed() && (!haveDirection || glm::length(direction) < 1e-6f)) a.fail("a strike needs a direction X Y Z that is not 0 0 0");
-               if (!a.failed() && (!haveForce || force <= 0.0f)) a.fail("a strike needs a force above 0 (the momentum it carries, kg m/s)");
+               if (!a.failed() && (!haveDirection || glm::length(direction) < 1e-6f))
+                 a.fail("a strike needs a direction X Y Z that is not 0 0 0");
+               if (!a.failed() && (!haveForce || force <= 0.0f))
+                 a.fail("a strike needs a force above 0 (the momentum it carries, kg m/s)");
                if (a.failed()) return {};
                direction = glm::normalize(direction);
                return [name, direction, force, tag, layer](ScenarioRun& run) -> std::optional<Failure> {
@@ -190,7 +204,9 @@ void addSceneSteps(StepKinds& kinds) {
                  body.setVelocity(direction * kStrikerSpeed);
                  ball.addComponent<ScenarioStriker>();
                  engine::destroy(ball, kStrikerLifetime);
-                 run.record("strike", {{"object", name}, {"direction", {direction.x, direction.y, direction.z}}, {"force", force}});
+                 run.record(
+                     "strike",
+                     {{"object", name}, {"direction", {direction.x, direction.y, direction.z}}, {"force", force}});
                  return std::nullopt;
                };
              }});

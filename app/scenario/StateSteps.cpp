@@ -81,9 +81,12 @@ StepAction storeWrite(StepArgs& a, const char* type) {
   const std::string text = value->text;
   return [key, t, v, text](ScenarioRun& run) -> std::optional<Failure> {
     engine::Store& store = run.engine().store();
-    if (t == "int") store.setInt(key, static_cast<int>(v.get<std::int64_t>()));
-    else if (t == "float") store.setFloat(key, v.get<float>());
-    else store.setString(key, text);
+    if (t == "int")
+      store.setInt(key, static_cast<int>(v.get<std::int64_t>()));
+    else if (t == "float")
+      store.setFloat(key, v.get<float>());
+    else
+      store.setString(key, text);
     return std::nullopt;
   };
 }
@@ -92,8 +95,10 @@ StepAction storeWrite(StepArgs& a, const char* type) {
 
 void addStateSteps(StepKinds& kinds) {
   kinds.add({"store int", StepPhase::Anytime, "store int KEY N", [](StepArgs& a) { return storeWrite(a, "int"); }});
-  kinds.add({"store float", StepPhase::Anytime, "store float KEY X", [](StepArgs& a) { return storeWrite(a, "float"); }});
-  kinds.add({"store string", StepPhase::Anytime, "store string KEY TEXT", [](StepArgs& a) { return storeWrite(a, "string"); }});
+  kinds.add(
+      {"store float", StepPhase::Anytime, "store float KEY X", [](StepArgs& a) { return storeWrite(a, "float"); }});
+  kinds.add({"store string", StepPhase::Anytime, "store string KEY TEXT",
+             [](StepArgs& a) { return storeWrite(a, "string"); }});
   kinds.add({"store delete", StepPhase::Anytime, "store delete KEY", [](StepArgs& a) -> StepAction {
                const std::string key = a.text("the key").value_or("");
                return [key](ScenarioRun& run) -> std::optional<Failure> {
@@ -110,8 +115,10 @@ void addStateSteps(StepKinds& kinds) {
                StepArgs words(text);
                auto only = words.next();
                std::optional<nlohmann::json> parsed;
-               if (only && only->quoted && words.atEnd()) parsed = nlohmann::json(only->text);
-               else parsed = jsonOrText(a, text);
+               if (only && only->quoted && words.atEnd())
+                 parsed = nlohmann::json(only->text);
+               else
+                 parsed = jsonOrText(a, text);
                if (!parsed) return {};
                return [key, value = std::move(*parsed)](ScenarioRun& run) -> std::optional<Failure> {
                  nlohmann::json& values = run.remoteValues();
@@ -145,13 +152,16 @@ void addStateSteps(StepKinds& kinds) {
                  a.fail("the battery level is a number from 0 to 1");
                if ((field == "os" || field == "model" || field == "platform")) v = value->text;
                const std::string settingsKey = key;
-               return [settingsKey, v](ScenarioRun& run) { return applySandbox(run, {{"device", {{settingsKey, v}}}}); };
+               return [settingsKey, v](ScenarioRun& run) {
+                 return applySandbox(run, {{"device", {{settingsKey, v}}}});
+               };
              }});
 
   kinds.add({"network", StepPhase::Anytime, "network offline|carrier|wifi", [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the network state").value_or("");
                auto state = reachabilityNamed(name);
-               if (!a.failed() && !state) a.fail(fmt::format("the network is offline, carrier or wifi, not \"{}\"", name));
+               if (!a.failed() && !state)
+                 a.fail(fmt::format("the network is offline, carrier or wifi, not \"{}\"", name));
                const auto s = state.value_or(services::NetworkReachability::NotReachable);
                return [s](ScenarioRun& run) -> std::optional<Failure> {
                  // The sandbox records the change as an SDK call ("network", "set").
@@ -162,7 +172,8 @@ void addStateSteps(StepKinds& kinds) {
 
   kinds.add({"sandbox", StepPhase::Anytime, "sandbox PATH JSON", [](StepArgs& a) -> StepAction {
                const std::string path = a.text("the settings path").value_or("");
-               if (!a.failed() && (path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string::npos))
+               if (!a.failed() &&
+                   (path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string::npos))
                  a.fail(fmt::format("\"{}\" is not a dotted settings path such as mediation.interstitial", path));
                auto value = jsonArgument(a, "the settings value");
                if (!value) return {};

@@ -1,7 +1,8 @@
 #include "app/scenario/StepArgs.h"
 
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 
 namespace app::scenario {
 
@@ -63,10 +64,18 @@ std::optional<Word> StepArgs::next() {
     if (inQuote && c == '\\' && pos_ < rest_.size()) {
       const char e = rest_[pos_++];
       switch (e) {
-        case 'n': w.text += '\n'; break;
-        case 't': w.text += '\t'; break;
-        case '"': w.text += '"'; break;
-        case '\\': w.text += '\\'; break;
+        case 'n':
+          w.text += '\n';
+          break;
+        case 't':
+          w.text += '\t';
+          break;
+        case '"':
+          w.text += '"';
+          break;
+        case '\\':
+          w.text += '\\';
+          break;
         default:
           w.text += '\\';
           w.text += e;

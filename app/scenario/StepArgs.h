@@ -5,19 +5,18 @@
 // \" is a quote, \\ a backslash, \n a line break and \t a tab. A word such as name="a b" keeps its
 // quoted part. JSON arguments take the rest of the line as it stands.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 namespace app::scenario {
 
 // A value written in a scenario: "text", 12 (integer), 1.5 (number), true/false, null, or a bare word
 // (taken as text).
 struct Word {
-  std::string text;     // as written, quotes removed and escapes resolved
-  bool quoted = false;  // a "text" rather than a bare word
+  std::string text;                            // as written, quotes removed and escapes resolved
+  bool quoted = false;                         // a "text" rather than a bare word
   std::size_t quotedFrom = std::string::npos;  // where in `text` the first quoted part began
 
   // The value the word stands for: quoted texts and bare words are strings; numbers keep whether

@@ -15,7 +15,8 @@ bool startsWithWords(std::string_view line, std::string_view keyword, std::strin
 }  // namespace
 
 void StepKinds::add(StepKind kind) {
-  for ([[maybe_unused]] const StepKind& k : kinds_) assert(k.keyword != kind.keyword && "a step kind with this keyword exists");
+  for ([[maybe_unused]] const StepKind& k : kinds_)
+    assert(k.keyword != kind.keyword && "a step kind with this keyword exists");
   kinds_.push_back(std::move(kind));
 }
 

@@ -1,8 +1,9 @@
 #include "app/scenario/TraceCompare.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <fstream>
 #include <set>
 
@@ -13,8 +14,9 @@ namespace app::scenario {
 namespace {
 
 const std::set<std::string>& runnerKinds() {
-  static const std::set<std::string> kinds = {"step",  "pointer", "platform", "click", "screenshot", "bot", "note",
-                                              "failure", "end",   "set",      "probe", "make",       "strike", "contact"};
+  static const std::set<std::string> kinds = {"step",  "pointer", "platform", "click",  "screenshot",
+                                              "bot",   "note",    "failure",  "end",    "set",
+                                              "probe", "make",    "strike",   "contact"};
   return kinds;
 }
 
@@ -82,13 +84,14 @@ std::optional<std::string> firstDifference(const std::vector<nlohmann::ordered_j
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (!sameValue(a[i], b[i]))
-      return fmt::format("record {} of the game's records differs:\n  recorded: {}\n  replayed: {}", i + 1, TraceFile::line(a[i]),
-                         TraceFile::line(b[i]));
+      return fmt::format("record {} of the game's records differs:\n  recorded: {}\n  replayed: {}", i + 1,
+                         TraceFile::line(a[i]), TraceFile::line(b[i]));
   }
   if (a.size() != b.size()) {
     const bool longer = a.size() > b.size();
-    return fmt::format("the {} has {} game record(s), the {} {}; the first extra one: {}", longer ? "recording" : "replay",
-                       std::max(a.size(), b.size()), longer ? "replay" : "recording", n, TraceFile::line(longer ? a[n] : b[n]));
+    return fmt::format("the {} has {} game record(s), the {} {}; the first extra one: {}",
+                       longer ? "recording" : "replay", std::max(a.size(), b.size()), longer ? "replay" : "recording",
+                       n, TraceFile::line(longer ? a[n] : b[n]));
   }
   return std::nullopt;
 }

@@ -6,11 +6,10 @@
 // steps, notes, the end) are left out of both, as are the `end` and `failure` records. Numbers
 // compare within a billionth of their size: frame times set on a virtual clock may differ from
 // the real clock's in the last digit.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace app::scenario {
 

@@ -1,12 +1,12 @@
 // longarm-scenario: plays scenario files (or folders of them) against the game headless and checks
 // what it does; the exit status is non-zero when any scenario fails. See docs/scenarios.md.
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -53,12 +53,17 @@ std::optional<CommandLine> parse(int argc, char** argv, std::string& error) {
       out = argv[++i];
       return true;
     };
-    if (a == "--trace") { if (!value(c.settings.traceFile)) return std::nullopt; }
-    else if (a == "--store") { if (!value(c.settings.storeDir)) return std::nullopt; }
-    else if (a == "--content") { if (!value(c.settings.contentDir)) return std::nullopt; }
-    else if (a == "--output") { if (!value(c.settings.outputDir)) return std::nullopt; }
-    else if (a == "--same-trace") { if (!value(c.settings.sameTraceAs)) return std::nullopt; }
-    else if (a == "--seed") {
+    if (a == "--trace") {
+      if (!value(c.settings.traceFile)) return std::nullopt;
+    } else if (a == "--store") {
+      if (!value(c.settings.storeDir)) return std::nullopt;
+    } else if (a == "--content") {
+      if (!value(c.settings.contentDir)) return std::nullopt;
+    } else if (a == "--output") {
+      if (!value(c.settings.outputDir)) return std::nullopt;
+    } else if (a == "--same-trace") {
+      if (!value(c.settings.sameTraceAs)) return std::nullopt;
+    } else if (a == "--seed") {
       std::string v;
       if (!value(v)) return std::nullopt;
       std::uint64_t seed = 0;
@@ -68,14 +73,19 @@ std::optional<CommandLine> parse(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       c.settings.seed = seed;
-    } else if (a == "--headless") c.settings.mode = app::RunMode::Headless;
-    else if (a == "--offscreen") c.settings.mode = app::RunMode::Offscreen;
-    else if (a == "--verbose") c.settings.verbose = true;
-    else if (a == "--list-steps") c.listSteps = true;
+    } else if (a == "--headless")
+      c.settings.mode = app::RunMode::Headless;
+    else if (a == "--offscreen")
+      c.settings.mode = app::RunMode::Offscreen;
+    else if (a == "--verbose")
+      c.settings.verbose = true;
+    else if (a == "--list-steps")
+      c.listSteps = true;
     else if (!a.empty() && a[0] == '-') {
       error = fmt::format("unknown option \"{}\"", a);
       return std::nullopt;
-    } else c.paths.push_back(a);
+    } else
+      c.paths.push_back(a);
   }
   if (c.paths.empty() && !c.listSteps) {
     error = "no scenario given";

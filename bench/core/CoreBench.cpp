@@ -1,9 +1,9 @@
 // Engine core costs: frame dispatch against a plain loop of virtual calls, template copies, routine
 // resumption and store writes. Run: build/bench/core/bench_core
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 
@@ -83,7 +83,8 @@ static void BM_CopyTemplate100Objects300Components(benchmark::State& state) {
   engine::Object& root = eng.templates().create("t");
   std::vector<engine::Object*> all{&root};
   for (int i = 1; i < 100; ++i)
-    all.push_back(&all[static_cast<std::size_t>(i / 3)]->adoptChildForContent(std::make_unique<engine::Object>(eng, "o")));
+    all.push_back(
+        &all[static_cast<std::size_t>(i / 3)]->adoptChildForContent(std::make_unique<engine::Object>(eng, "o")));
   for (auto* o : all)
     for (int k = 0; k < 3; ++k) o->addComponent<Field3>().c = all[0];
   for (auto _ : state) {

@@ -8,8 +8,8 @@
 // Prints figures only; nothing passes or fails here. Lines starting with "@figure" are read by
 // scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE]
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,9 +24,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
 #include "engine/core/Templates.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/bot/AutoplayBot.h"
@@ -42,7 +42,9 @@ const std::string kContent = std::string(LONGARM_SOURCE_DIR) + "/content";
 
 void figure(const char* key, double value) { std::printf("@figure %s %.6g\n", key, value); }
 
-double since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Resident and peak resident memory of this process, in MiB.
 std::pair<double, double> memoryMiB() {
@@ -50,8 +52,10 @@ std::pair<double, double> memoryMiB() {
   std::string key;
   double rss = 0, peak = 0;
   while (status >> key) {
-    if (key == "VmRSS:") status >> rss;
-    else if (key == "VmHWM:") status >> peak;
+    if (key == "VmRSS:")
+      status >> rss;
+    else if (key == "VmHWM:")
+      status >> peak;
   }
   return {rss / 1024.0, peak / 1024.0};
 }
@@ -74,7 +78,9 @@ struct Game {
   engine::Engine eng{options()};
 };
 
-int enemiesIn(const engine::Object& level) { return static_cast<int>(level.getComponentsInChildren<game::OpponentScript>(true).size()); }
+int enemiesIn(const engine::Object& level) {
+  return static_cast<int>(level.getComponentsInChildren<game::OpponentScript>(true).size());
+}
 
 // The catalogue index of the level with the most enemies (counted in a copy: pieces are placed then).
 int heaviestLevel(Game& g, const std::vector<std::string>& levels, int& enemies) {
@@ -143,11 +149,12 @@ HeaviestRun heaviestOnce() {
 void heaviestAgainstBullet() {
   std::vector<HeaviestRun> runs;
   for (int i = 0; i < 3; ++i) runs.push_back(heaviestOnce());
-  std::sort(runs.begin(), runs.end(),
-            [](const HeaviestRun& a, const HeaviestRun& b) { return a.mean / a.bulletPerFrame < b.mean / b.bulletPerFrame; });
+  std::sort(runs.begin(), runs.end(), [](const HeaviestRun& a, const HeaviestRun& b) {
+    return a.mean / a.bulletPerFrame < b.mean / b.bulletPerFrame;
+  });
   const HeaviestRun& r = runs[1];
-  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of 3 plays)\n", r.level.c_str(),
-              r.enemies);
+  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of 3 plays)\n",
+              r.level.c_str(), r.enemies);
   std::printf("  game frame      mean %.3f ms   p99 %.3f ms   p99/mean %.2f\n", r.mean, r.p99, r.p99 / r.mean);
   std::printf("  plain Bullet    %.3f ms per frame for the same ragdolls and time\n", r.bulletPerFrame);
   std::printf("  ratio           %.2f\n", r.mean / r.bulletPerFrame);
@@ -181,7 +188,9 @@ void rebuild() {
       copies.push_back(since(start));
       scene.manager->currentLevel = level.getComponent<game::LevelManager>();
     }
-  auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); };
+  auto mean = [](const std::vector<double>& v) {
+    return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+  };
   auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
   const double destroy = std::max(0.0, mean(destroys) - mean(plainFrames));
   std::printf("level rebuild over %zu rebuilds\n", copies.size());
@@ -235,11 +244,12 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
                 scene.camera->transform().position().y, scene.camera->transform().position().z, e.x, e.y, e.z);
     for (auto* enemy : playing->object().getComponentsInChildren<game::OpponentScript>()) {
       const glm::vec3 p = enemy->object().transform().position();
-      std::printf("  %s at (%.2f %.2f %.2f) ragdolled %d dead %d\n", enemy->object().name().c_str(), p.x, p.y, p.z, enemy->ragdolled(), enemy->isDead);
+      std::printf("  %s at (%.2f %.2f %.2f) ragdolled %d dead %d\n", enemy->object().name().c_str(), p.x, p.y, p.z,
+                  enemy->ragdolled(), enemy->isDead);
       for (auto& b : enemy->bodies())
         if (b && b->object().name() == "spine")
-          std::printf("    spine (%.2f %.2f %.2f) kinematic %d asleep %d\n", b->transform().position().x, b->transform().position().y,
-                      b->transform().position().z, b->isKinematic(), b->isSleeping());
+          std::printf("    spine (%.2f %.2f %.2f) kinematic %d asleep %d\n", b->transform().position().x,
+                      b->transform().position().y, b->transform().position().z, b->isKinematic(), b->isSleeping());
     }
   }
   std::printf("  resident memory after level 1 %.1f MiB, after level %zu %.1f MiB, peak %.1f MiB\n",

@@ -10,19 +10,19 @@
 namespace bench {
 
 class PlainBulletRagdolls {
-public:
-    PlainBulletRagdolls(int ragdolls, const engine::PhysicsSettings& settings);
-    ~PlainBulletRagdolls();
-    void step();
-    int awakeBodies() const;
+ public:
+  PlainBulletRagdolls(int ragdolls, const engine::PhysicsSettings& settings);
+  ~PlainBulletRagdolls();
+  void step();
+  int awakeBodies() const;
 
-private:
-    struct Scene;
-    std::unique_ptr<Scene> scene_;
+ private:
+  struct Scene;
+  std::unique_ptr<Scene> scene_;
 };
 
 // Where ragdoll i of the benchmark stands, and the blow every body of it gets.
 glm::vec3 ragdollSpot(int i);
 glm::vec3 ragdollBlow(int i);
 
-} // namespace bench
+}  // namespace bench

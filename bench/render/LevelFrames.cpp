@@ -13,8 +13,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
 #include "engine/core/Templates.h"
-#include "engine/shell/App.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/shell/App.h"
 #include "game/bot/PlayScene.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -113,9 +113,10 @@ void printHeaviestLevelFrames() {
   std::filesystem::remove_all(store);
   std::printf("heaviest level (catalogue %d, %d enemies) at 1280x720 offscreen, GPU finished each frame:\n", index,
               enemies);
-  std::printf("  shadows on %.2f ms, shadows off %.2f ms, minimal GL frame %.2f ms; ratios to minimal %.1f and %.1f; "
-              "%zu mesh draws\n",
-              shadowsOn, shadowsOff, minimal, shadowsOn / minimal, shadowsOff / minimal, draws);
+  std::printf(
+      "  shadows on %.2f ms, shadows off %.2f ms, minimal GL frame %.2f ms; ratios to minimal %.1f and %.1f; "
+      "%zu mesh draws\n",
+      shadowsOn, shadowsOff, minimal, shadowsOn / minimal, shadowsOff / minimal, draws);
 }
 
 }  // namespace renderbench

@@ -11,7 +11,9 @@ namespace renderbench {
 
 namespace {
 
-const char* header() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n"; }
+const char* header() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+}
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 position;
@@ -92,7 +94,8 @@ MinimalGlScene::MinimalGlScene(const engine::DrawList& frame) : gl_(std::make_un
     glBindVertexArray(draw.vao);
     glGenBuffers(1, &draw.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, draw.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &draw.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.mesh->indices.size() * sizeof(std::uint32_t)),

@@ -21,14 +21,16 @@
 #include "Showcase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/shell/App.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/shell/App.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double millisSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 void figure(const char* key, double value) { std::printf("@figure %s %.6g\n", key, value); }
 
@@ -151,10 +153,12 @@ int main(int argc, char** argv) {
   {
     const FramePair full = engineAgainstMinimal(15, screenshot);
     if (full.engineMs <= 0) return 0;
-    std::printf("GL renderer: %s%s%s\n", full.renderer.c_str(), threads ? ", LP_NUM_THREADS=" : "", threads ? threads : "");
-    std::printf("showcase frame at 1280x720, GPU waited for: %.2f ms (%zu mesh draws, %zu UI draws); minimal GL program, "
-                "same %zu triangles: %.2f ms; ratio %.2f\n",
-                full.engineMs, full.meshes, full.ui, full.triangles, full.minimalMs, full.engineMs / full.minimalMs);
+    std::printf("GL renderer: %s%s%s\n", full.renderer.c_str(), threads ? ", LP_NUM_THREADS=" : "",
+                threads ? threads : "");
+    std::printf(
+        "showcase frame at 1280x720, GPU waited for: %.2f ms (%zu mesh draws, %zu UI draws); minimal GL program, "
+        "same %zu triangles: %.2f ms; ratio %.2f\n",
+        full.engineMs, full.meshes, full.ui, full.triangles, full.minimalMs, full.engineMs / full.minimalMs);
     figure("render.frame15.engine_ms", full.engineMs);
     figure("render.frame15.minimal_ms", full.minimalMs);
     figure("render.frame15.ratio", full.engineMs / full.minimalMs);

@@ -29,7 +29,7 @@ void stickman(engine::Engine& e, glm::vec3 at, float yaw, engine::Color color, b
   Object& root = e.world().createObject("Enemy");
   root.transform().setPosition(at);
   root.transform().setEulerAngles({0, yaw, 0});
-  const glm::vec3 bones[] = {{0, 1.0f, 0},     {0, 1.45f, 0},     {0, 1.75f, 0},    {-0.25f, 1.68f, 0},
+  const glm::vec3 bones[] = {{0, 1.0f, 0},      {0, 1.45f, 0},     {0, 1.75f, 0},    {-0.25f, 1.68f, 0},
                              {-0.5f, 1.35f, 0}, {0.25f, 1.68f, 0}, {0.5f, 1.35f, 0}, {-0.15f, 0.95f, 0},
                              {-0.17f, 0.5f, 0}, {0.15f, 0.95f, 0}, {0.17f, 0.5f, 0}};
   int i = 0;
@@ -64,7 +64,8 @@ void buildShowcase(engine::Engine& e, const ShowcaseOptions& options) {
     auto sky = std::make_shared<engine::Material>();
     sky->setColor("_SkyColor", {0.32f, 0.62f, 1.0f, 1.0f});
     sky->setColor("_HorizonColor", {0.85f, 0.93f, 1.0f, 1.0f});
-    e.world().createObject("Lighting").addComponent<engine::RenderSettings>().skybox = engine::AssetRef<engine::Material>(sky);
+    e.world().createObject("Lighting").addComponent<engine::RenderSettings>().skybox =
+        engine::AssetRef<engine::Material>(sky);
   }
 
   Object& ground = e.world().createObject("Ground");

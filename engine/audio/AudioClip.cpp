@@ -8,8 +8,7 @@ namespace {
 std::atomic<std::uint64_t> nextClipId{1};
 }
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples)
-    : samples_(std::move(samples)), id_(nextClipId++) {
+AudioClip::AudioClip(std::string name, std::vector<float> samples) : samples_(std::move(samples)), id_(nextClipId++) {
   this->name = std::move(name);
 }
 

@@ -45,8 +45,7 @@ void AudioSource::playOneShot(const AssetRef<AudioClip>& other, float volumeScal
 
 bool AudioSource::isPlaying() const {
   if (startedAt_ < 0.0) return false;
-  if (AudioDevice* device = AudioSystem::deviceOf(engine());
-      device && voice_ != AudioDevice::kNoVoice) {
+  if (AudioDevice* device = AudioSystem::deviceOf(engine()); device && voice_ != AudioDevice::kNoVoice) {
     return device->playing(voice_);
   }
   if (playingLoop_) return true;

@@ -53,8 +53,8 @@ struct MixerOutput {
       const float v = std::clamp(static_cast<float>(a + (b - a) * t), -1.0f, 1.0f);
       for (int ch = 0; ch < outputChannels; ++ch) c.pcm[f * outputChannels + ch] = static_cast<Sint16>(v * 32767.0f);
     }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
-                                static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
+    c.chunk =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     Mix_Chunk* result = c.chunk;
     chunks.emplace(clip.id(), std::move(c));
     return result;

@@ -98,7 +98,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
-  bool destroyRequested_ = false;  // destroy(component) was called; done at the end of the frame
+  bool destroyRequested_ = false;        // destroy(component) was called; done at the end of the frame
   std::vector<std::uint32_t> routines_;  // ids of running routines, for stopping with the object
 };
 

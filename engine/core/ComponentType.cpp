@@ -1,6 +1,7 @@
 #include "engine/core/ComponentType.h"
 
 #include <cxxabi.h>
+
 #include <cstdlib>
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -45,12 +45,14 @@ struct ComponentType {
 
 namespace detail {
 template <class T>
-concept HasOperations = requires(Operations<T>& ops) { T::operations(ops); };
+concept HasOperations = requires(Operations<T>& ops) {
+  T::operations(ops);
+};
 
 template <class T>
 constexpr std::uint32_t momentsOf() {
   std::uint32_t m = 0;
-using V = void (Component::*)();
+  using V = void (Component::*)();
   using C = void (Component::*)(const Collision&);
   using Tr = void (Component::*)(Collider&);
   using B = void (Component::*)(bool);
@@ -92,8 +94,11 @@ class ComponentRegistry {
   template <class T>
   const ComponentType& registerType(std::string_view name) {
     if (const ComponentType* existing = find(std::type_index(typeid(T)))) return *existing;
-    ComponentType t{name.empty() ? demangledName(typeid(T).name()) : std::string(name), std::type_index(typeid(T)),
-                    nullptr, detail::momentsOf<T>(), {}};
+    ComponentType t{name.empty() ? demangledName(typeid(T).name()) : std::string(name),
+                    std::type_index(typeid(T)),
+                    nullptr,
+                    detail::momentsOf<T>(),
+                    {}};
     // Abstract bases (found by queries and references) are named but never made.
     if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (detail::HasOperations<T>) {
@@ -116,8 +121,8 @@ const ComponentType& componentType() {
 }  // namespace engine
 
 // Registers a component type under its unqualified name, so content files can name it.
-#define ENGINE_COMPONENT(T)                                                              \
-  namespace {                                                                            \
-  [[maybe_unused]] const ::engine::ComponentType& engine_component_registration_##T =    \
-      ::engine::ComponentRegistry::instance().of<T>(#T);                                 \
+#define ENGINE_COMPONENT(T)                                                           \
+  namespace {                                                                         \
+  [[maybe_unused]] const ::engine::ComponentType& engine_component_registration_##T = \
+      ::engine::ComponentRegistry::instance().of<T>(#T);                              \
   }

@@ -1,8 +1,9 @@
 #include "engine/core/Content.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <map>
 
@@ -56,18 +57,20 @@ Vec3 readVec3(const nlohmann::json& j, const char* key, Vec3 fallback, const std
   return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
 }
 
-std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, FileBuild& fb, const std::string& parentPath,
-                                    int depth = 0) {
+std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, FileBuild& fb,
+                                    const std::string& parentPath, int depth = 0) {
   if (!j.is_object()) throw ContentError(fmt::format("{}: an object entry must be a JSON object", fb.file));
   if (depth > kMaxObjectDepth)
-    throw ContentError(fmt::format("{}: object '{}': children nest deeper than {} levels", fb.file, parentPath, kMaxObjectDepth));
+    throw ContentError(
+        fmt::format("{}: object '{}': children nest deeper than {} levels", fb.file, parentPath, kMaxObjectDepth));
   if (auto it = j.find("name"); it != j.end() && !it->is_string())
     throw ContentError(fmt::format("{}: an object under '{}': 'name' must be a text", fb.file, parentPath));
   const std::string name = j.value("name", std::string("Object"));
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   const std::string where = fmt::format("{}: object '{}'", fb.file, path);
-  static const char* const known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "survivesSceneLoads", "components", "children"};
+  static const char* const known[] = {
+      "id",         "name",    "tag", "layer", "active", "position", "rotation", "scale", "survivesSceneLoads",
+      "components", "children"};
   for (auto& [k, v] : j.items()) {
     bool ok = false;
     for (const char* kk : known) ok = ok || k == kk;
@@ -113,7 +116,8 @@ std::unique_ptr<Object> buildObject(Engine& engine, const nlohmann::json& j, Fil
           throw ContentError(fmt::format("{}: component '{}': unknown key '{}'", where, type, k));
       Component& c = obj->addComponent(*t);
       if (cj.contains("enabled")) {
-        if (!cj["enabled"].is_boolean()) throw ContentError(fmt::format("{}: component '{}': 'enabled' must be true or false", where, type));
+        if (!cj["enabled"].is_boolean())
+          throw ContentError(fmt::format("{}: component '{}': 'enabled' must be true or false", where, type));
         c.setEnabled(cj["enabled"].get<bool>());
       }
       if (auto fit = cj.find("fields"); fit != cj.end()) fb.pending.push_back({&c, &*fit, path});
@@ -138,7 +142,8 @@ void applyFields(Engine& engine, FileBuild& fb) {
       const std::string ref = v["ref"].get<std::string>();
       const auto slash = ref.find('/');
       auto it = fb.ids.find(ref.substr(0, slash));
-      if (it == fb.ids.end()) throw FieldError(fmt::format("no object with id '{}' in this file", ref.substr(0, slash)));
+      if (it == fb.ids.end())
+        throw FieldError(fmt::format("no object with id '{}' in this file", ref.substr(0, slash)));
       target = slash == std::string::npos ? it->second : it->second->findChild(ref.substr(slash + 1));
       if (!target) throw FieldError(fmt::format("no object at '{}'", ref));
     } else if (v.is_object() && v.contains("template") && v["template"].is_string()) {
@@ -148,10 +153,12 @@ void applyFields(Engine& engine, FileBuild& fb) {
       if (auto path = v.find("path"); path != v.end()) {
         if (!path->is_string()) throw FieldError(fmt::format("the path into template '{}' must be a text", name));
         target = target->findChild(path->get<std::string>());
-        if (!target) throw FieldError(fmt::format("template '{}' has no object at '{}'", name, path->get<std::string>()));
+        if (!target)
+          throw FieldError(fmt::format("template '{}' has no object at '{}'", name, path->get<std::string>()));
       }
     } else {
-      throw FieldError(fmt::format("a reference is {{\"ref\": id}}, {{\"template\": name}} or null, not {}", describeJson(v)));
+      throw FieldError(
+          fmt::format("a reference is {{\"ref\": id}}, {{\"template\": name}} or null, not {}", describeJson(v)));
     }
     Trackable* t = kind.fromObject(*target);
     if (!t) throw FieldError(fmt::format("object '{}' has no {}", target->name(), kind.typeName));
@@ -159,9 +166,11 @@ void applyFields(Engine& engine, FileBuild& fb) {
   };
   for (auto& p : fb.pending) {
     try {
-      readFields(*p.fields, [&](Fields& f) { p.component->fields(f); }, ctx);
+      readFields(
+          *p.fields, [&](Fields& f) { p.component->fields(f); }, ctx);
     } catch (const FieldError& e) {
-      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath, p.component->type().name, e.what()));
+      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
+                                     p.component->type().name, e.what()));
     }
   }
 }
@@ -188,7 +197,8 @@ ContentReport ContentLoader::loadTemplates(const std::vector<std::pair<std::stri
     FileBuild fb;
     fb.file = name;
     try {
-      if (!doc.is_object() || !doc.contains("object")) throw ContentError(name + ": a template file holds {\"object\": {...}}");
+      if (!doc.is_object() || !doc.contains("object"))
+        throw ContentError(name + ": a template file holds {\"object\": {...}}");
       auto root = buildObject(engine_, doc["object"], fb, "");
       fb.roots.push_back(&engine_.templates().add(name, std::move(root)));
       builds.emplace_back(name, std::move(fb));

@@ -5,10 +5,9 @@
 //   content/templates/<name>.json   {"object": {...}}       a template named <name> ("levels/level_01")
 //   content/scenes/<Name>.json      {"objects": [{...}]}    a scene, loaded by name
 //   content/build.json              {"scenes": ["Start", "MainMenu"]}   the build order
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -1,8 +1,9 @@
 #include "engine/core/FieldJson.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-#include <fmt/format.h>
 #include <set>
 #include <vector>
 
@@ -75,7 +76,8 @@ class ReadVisitor : public FieldVisitor {
   void beginRecord(const char* name) override {
     const nlohmann::json* j = lookup(name);
     const std::string path = pathOf(name);
-    if (j && !j->is_object()) throw FieldError(fmt::format("field '{}': expected an object, got {}", path, describe(*j)));
+    if (j && !j->is_object())
+      throw FieldError(fmt::format("field '{}': expected an object, got {}", path, describe(*j)));
     push(j, path, true);
   }
   void endRecord() override { pop(); }
@@ -86,7 +88,7 @@ class ReadVisitor : public FieldVisitor {
   struct Level {
     const nlohmann::json* json;  // null: absent, everything below keeps its value
     std::string path;
-    bool check;                  // report keys no field asked for (records, not list slots)
+    bool check;  // report keys no field asked for (records, not list slots)
     std::set<std::string> seen;
   };
 
@@ -141,7 +143,8 @@ class ReadVisitor : public FieldVisitor {
   void assign(Vec3* p, const nlohmann::json& j, const std::string& path) { *p = toVec<3>(j, path); }
   void assign(Vec4* p, const nlohmann::json& j, const std::string& path) { *p = toVec<4>(j, path, true); }
   void assign(Quat* p, const nlohmann::json& j, const std::string& path) {
-    if (j.is_array() && j.size() == 3) *p = math::euler(toVec<3>(j, path));
+    if (j.is_array() && j.size() == 3)
+      *p = math::euler(toVec<3>(j, path));
     else {
       const Vec4 v = toVec<4>(j, path);
       *p = glm::normalize(Quat(v.w, v.x, v.y, v.z));
@@ -177,9 +180,12 @@ class ReadVisitor : public FieldVisitor {
       return;
     }
     std::string name;
-    if (j.is_string()) name = j.get<std::string>();
-    else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) name = j["asset"].get<std::string>();
-    else throw FieldError(fmt::format("field '{}': expected an asset name, got {}", path, describe(j)));
+    if (j.is_string())
+      name = j.get<std::string>();
+    else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+      name = j["asset"].get<std::string>();
+    else
+      throw FieldError(fmt::format("field '{}': expected an asset name, got {}", path, describe(j)));
     std::shared_ptr<Asset> asset = ctx_.assets ? ctx_.assets->find(a.assetType, name) : nullptr;
     if (!asset) throw FieldError(fmt::format("field '{}': no {} asset named \"{}\"", path, a.assetType, name));
     a.ref->set(name, std::move(asset));
@@ -219,8 +225,10 @@ class WriteVisitor : public FieldVisitor {
  private:
   void put(const char* name, nlohmann::ordered_json v) {
     auto& top = stack_.back();
-    if (top.is_array()) top.push_back(std::move(v));
-    else top[name] = std::move(v);
+    if (top.is_array())
+      top.push_back(std::move(v));
+    else
+      top[name] = std::move(v);
   }
   static nlohmann::ordered_json write(bool* p) { return *p; }
   static nlohmann::ordered_json write(int* p) { return *p; }

@@ -41,7 +41,8 @@ bool fromJson(R& record, const nlohmann::json& doc, std::string* error = nullptr
   try {
     FieldReadContext ctx;
     ctx.rejectUnknownFields = false;
-    readFields(doc, [&](Fields& f) { record.fields(f); }, ctx);
+    readFields(
+        doc, [&](Fields& f) { record.fields(f); }, ctx);
     return true;
   } catch (const FieldError& e) {
     if (error) *error = e.what();

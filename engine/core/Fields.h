@@ -27,9 +27,9 @@ class Fields;
 
 // How a reference field finds its target: objects directly, components through their object.
 struct RefKind {
-  const char* typeName;                    // "Object" or the component's type name
-  Trackable* (*fromObject)(Object& o);     // the target of this kind on an object, or null
-  Object* (*toObject)(Trackable* t);       // the object a target lives on
+  const char* typeName;                 // "Object" or the component's type name
+  Trackable* (*fromObject)(Object& o);  // the target of this kind on an object, or null
+  Object* (*toObject)(Trackable* t);    // the object a target lives on
 };
 
 struct EnumField {
@@ -87,9 +87,13 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
-concept Record = requires(T& t, Fields& f) { t.fields(f); };
+concept Record = requires(T& t, Fields& f) {
+  t.fields(f);
+};
 template <class T>
-concept HasEnumNames = requires(T t) { enumNames(t); };
+concept HasEnumNames = requires(T t) {
+  enumNames(t);
+};
 }  // namespace detail
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "engine/core/JsonInput.h"
 
 #include <fmt/format.h>
+
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -98,7 +99,8 @@ std::string describeJson(const nlohmann::json& value) {
       for (const nlohmann::json& child : *v) todo.push_back(&child);
   }
   if (elements > 64 || nestsDeeperThan(value, 8))
-    return value.is_object() ? fmt::format("an object of {} keys", value.size()) : fmt::format("a list of {}", value.size());
+    return value.is_object() ? fmt::format("an object of {} keys", value.size())
+                             : fmt::format("a list of {}", value.size());
   std::string s = printJson(value);
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }

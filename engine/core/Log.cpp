@@ -7,9 +7,12 @@ namespace engine {
 
 const char* toString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -53,10 +56,12 @@ LogCapture::~LogCapture() { log::removeSink(this); }
 void LogCapture::write(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
 bool LogCapture::containsSubstring(std::string_view text) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const Line& l) { return l.text.find(text) != std::string::npos; });
 }
 std::size_t LogCapture::count(std::string_view text) const {
-  return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
+  return static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
 }
 
 }  // namespace engine

@@ -17,13 +17,9 @@ bool approxEqual(const Vec2& a, const Vec2& b) {
   return glm::dot(d, d) < kVectorEqualitySq;
 }
 
-bool approxEqual(const Quat& a, const Quat& b) {
-  return std::fabs(glm::dot(a, b)) > 1.0f - 1e-6f;
-}
+bool approxEqual(const Quat& a, const Quat& b) { return std::fabs(glm::dot(a, b)) > 1.0f - 1e-6f; }
 
-Quat angleAxis(float degrees, const Vec3& axis) {
-  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-}
+Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
 Quat euler(const Vec3& degrees) {
   const Quat qx = glm::angleAxis(glm::radians(degrees.x), Vec3(1, 0, 0));

@@ -1,8 +1,9 @@
 #include "engine/core/Operations.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 

@@ -25,9 +25,9 @@ enum class WaitKind : std::uint8_t { None, Frame, Seconds, RealSeconds, EndOfFra
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double amount = 0.0;              // seconds to wait (turned into a due time by the scheduler)
-  std::function<bool()> until;      // for Until
-  std::uint32_t routine = 0;        // for Routine
+  double amount = 0.0;          // seconds to wait (turned into a due time by the scheduler)
+  std::function<bool()> until;  // for Until
+  std::uint32_t routine = 0;    // for Routine
 };
 
 class Routine {

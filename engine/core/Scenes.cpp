@@ -1,6 +1,7 @@
 #include "engine/core/Scenes.h"
 
 #include <fmt/format.h>
+
 #include <fstream>
 
 #include "engine/core/Content.h"

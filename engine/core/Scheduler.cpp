@@ -1,7 +1,8 @@
 #include "engine/core/Scheduler.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
@@ -74,10 +75,17 @@ void Scheduler::arm(Slot& s) {
   s.kind = w.kind;
   s.frame = time_.frameCount();
   switch (w.kind) {
-    case WaitKind::Seconds: s.due = time_.time() + w.amount; break;
-    case WaitKind::RealSeconds: s.due = time_.realtimeSinceStartupPrecise() + w.amount; break;
-    case WaitKind::None: s.kind = WaitKind::Frame; break;
-    default: break;
+    case WaitKind::Seconds:
+      s.due = time_.time() + w.amount;
+      break;
+    case WaitKind::RealSeconds:
+      s.due = time_.realtimeSinceStartupPrecise() + w.amount;
+      break;
+    case WaitKind::None:
+      s.kind = WaitKind::Frame;
+      break;
+    default:
+      break;
   }
 }
 
@@ -108,12 +116,23 @@ void Scheduler::resumeKind(WaitKind kind) {
     if (kind == WaitKind::Frame) {
       if (s.frame >= frame) continue;
       switch (s.kind) {
-        case WaitKind::Frame: due = true; break;
-        case WaitKind::Seconds: due = now >= s.due; break;
-        case WaitKind::RealSeconds: due = real >= s.due; break;
-        case WaitKind::Until: due = s.handle.promise().wait.until && s.handle.promise().wait.until(); break;
-        case WaitKind::Routine: due = !running(s.handle.promise().wait.routine); break;
-        default: break;
+        case WaitKind::Frame:
+          due = true;
+          break;
+        case WaitKind::Seconds:
+          due = now >= s.due;
+          break;
+        case WaitKind::RealSeconds:
+          due = real >= s.due;
+          break;
+        case WaitKind::Until:
+          due = s.handle.promise().wait.until && s.handle.promise().wait.until();
+          break;
+        case WaitKind::Routine:
+          due = !running(s.handle.promise().wait.routine);
+          break;
+        default:
+          break;
       }
     } else {
       due = s.kind == kind;
@@ -142,7 +161,8 @@ void Scheduler::resumeEndOfFrame() { resumeKind(WaitKind::EndOfFrame); }
 void Scheduler::resumePhysicsStep() { resumeKind(WaitKind::PhysicsStep); }
 
 void Scheduler::invoke(Component& owner, std::size_t operationIndex, float seconds) {
-  invokes_.push_back(Invoke{Ref<Component>(&owner), operationIndex, time_.time() + static_cast<double>(seconds), nextSeq_++});
+  invokes_.push_back(
+      Invoke{Ref<Component>(&owner), operationIndex, time_.time() + static_cast<double>(seconds), nextSeq_++});
 }
 
 void Scheduler::runDueInvokes() {
@@ -152,7 +172,8 @@ void Scheduler::runDueInvokes() {
   auto split = std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invoke& i) { return i.due > now; });
   due.assign(std::make_move_iterator(split), std::make_move_iterator(invokes_.end()));
   invokes_.erase(split, invokes_.end());
-  std::sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  std::sort(due.begin(), due.end(),
+            [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (Invoke& inv : due) {
     Component* c = inv.owner.get();
     if (!c || c->endsBeforeStart()) continue;  // its object was destroyed, or is about to be before it began

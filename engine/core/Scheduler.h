@@ -30,7 +30,7 @@ class Scheduler {
   std::size_t pendingInvokes() const { return invokes_.size(); }
 
   // Frame phases.
-  void resumeFrameRoutines();   // frame, seconds, real seconds, until, routine waits that are due
+  void resumeFrameRoutines();  // frame, seconds, real seconds, until, routine waits that are due
   void runDueInvokes();
   void resumeEndOfFrame();
   void resumePhysicsStep();
@@ -41,7 +41,7 @@ class Scheduler {
     Component* owner = nullptr;
     std::uint32_t id = 0;
     WaitKind kind = WaitKind::None;
-    std::int64_t frame = 0;   // frame in which the wait began
+    std::int64_t frame = 0;  // frame in which the wait began
     double due = 0.0;
   };
   struct Invoke {
@@ -64,8 +64,8 @@ class Scheduler {
   std::uint32_t nextId_ = 1;
   std::uint64_t nextSeq_ = 0;
   std::size_t live_ = 0;
-  std::uint32_t running_ = 0;   // id of the routine being resumed
-  bool stopRunning_ = false;    // it asked to stop itself
+  std::uint32_t running_ = 0;  // id of the routine being resumed
+  bool stopRunning_ = false;   // it asked to stop itself
   int dead_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Settings.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,10 @@ void mergeInto(nlohmann::json& into, const nlohmann::json& patch) {
     return;
   }
   for (auto& [k, v] : patch.items()) {
-    if (into.contains(k) && into[k].is_object() && v.is_object()) mergeInto(into[k], v);
-    else into[k] = v;
+    if (into.contains(k) && into[k].is_object() && v.is_object())
+      mergeInto(into[k], v);
+    else
+      into[k] = v;
   }
 }
 }  // namespace

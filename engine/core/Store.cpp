@@ -1,11 +1,12 @@
 #include "engine/core/Store.h"
 
+#include <fmt/format.h>
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fmt/format.h>
-#include <sqlite3.h>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -34,24 +35,27 @@ Store::Store(std::string path, OpenRetry retry) : path_(std::move(path)), retry_
     result = open(reason);
   }
   if (result == OpenResult::Unavailable) {
-    runFromMemory(fmt::format("Store: {} cannot be used now ({}); progress is kept in memory for this run only "
-                              "and the file is left as it is",
-                              path_, reason));
+    runFromMemory(
+        fmt::format("Store: {} cannot be used now ({}); progress is kept in memory for this run only "
+                    "and the file is left as it is",
+                    path_, reason));
     return;
   }
   if (result == OpenResult::Damaged) {
     std::string aside;
     if (!setAside(aside)) {
-      runFromMemory(fmt::format("Store: {} is damaged ({}) and cannot be set aside ({}); it is left as it is and "
-                                "progress is kept in memory for this run only",
-                                path_, reason, aside));
+      runFromMemory(
+          fmt::format("Store: {} is damaged ({}) and cannot be set aside ({}); it is left as it is and "
+                      "progress is kept in memory for this run only",
+                      path_, reason, aside));
       return;
     }
     recovered_ = true;
-    log::error(fmt::format("Store: the store file was damaged ({}); it is kept as {} and a fresh store is used",
-                           reason, aside));
+    log::error(fmt::format("Store: the store file was damaged ({}); it is kept as {} and a fresh store is used", reason,
+                           aside));
     if (open(reason) != OpenResult::Ok)
-      runFromMemory(fmt::format("Store: no usable store file ({}); progress is kept in memory for this run only", reason));
+      runFromMemory(
+          fmt::format("Store: no usable store file ({}); progress is kept in memory for this run only", reason));
   }
 }
 
@@ -123,8 +127,12 @@ Store::OpenResult Store::loadAll(std::string& reason) {
     const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (!k) continue;
     switch (sqlite3_column_int(st, 1)) {
-      case kInt: values_[k] = static_cast<int>(sqlite3_column_int64(st, 2)); break;
-      case kFloat: values_[k] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+      case kInt:
+        values_[k] = static_cast<int>(sqlite3_column_int64(st, 2));
+        break;
+      case kFloat:
+        values_[k] = static_cast<float>(sqlite3_column_double(st, 2));
+        break;
       default: {
         const unsigned char* t = sqlite3_column_text(st, 2);
         values_[k] = std::string(t ? reinterpret_cast<const char*>(t) : "");
@@ -148,7 +156,8 @@ bool Store::setAside(std::string& aside) {
   // The journal belongs to the damaged file: it goes with it.
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code ignored;
-    if (std::filesystem::exists(path_ + suffix, ignored)) std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
+    if (std::filesystem::exists(path_ + suffix, ignored))
+      std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
   }
   return true;
 }
@@ -215,7 +224,8 @@ bool Store::flush() {
   if (clearAll_) ok = sqlite3_exec(db, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1, &put, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1, &put,
+                                nullptr) == SQLITE_OK;
   ok = ok && sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
     const std::string& key = it->first;

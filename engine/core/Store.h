@@ -27,8 +27,8 @@ class Store {
   using Observer = std::function<void(const char* op, const std::string& key, const Value* value)>;
 
   struct OpenRetry {
-    int attempts = 4;                 // tries at opening before running from memory
-    int pauseMilliseconds = 500;      // between tries (a lock also waits out the busy timeout)
+    int attempts = 4;             // tries at opening before running from memory
+    int pauseMilliseconds = 500;  // between tries (a lock also waits out the busy timeout)
     int busyTimeoutMilliseconds = 2000;
   };
   // path: the database file; empty for an in-memory store (tests).

@@ -17,12 +17,16 @@ struct StoreKey {
 };
 
 inline int read(const Store& store, StoreKey<int> key, int fallback) { return store.getInt(key.name, fallback); }
-inline float read(const Store& store, StoreKey<float> key, float fallback) { return store.getFloat(key.name, fallback); }
+inline float read(const Store& store, StoreKey<float> key, float fallback) {
+  return store.getFloat(key.name, fallback);
+}
 inline std::string read(const Store& store, StoreKey<std::string> key, const std::string& fallback) {
   return store.getString(key.name, fallback);
 }
 inline void write(Store& store, StoreKey<int> key, int value) { store.setInt(key.name, value); }
 inline void write(Store& store, StoreKey<float> key, float value) { store.setFloat(key.name, value); }
-inline void write(Store& store, StoreKey<std::string> key, const std::string& value) { store.setString(key.name, value); }
+inline void write(Store& store, StoreKey<std::string> key, const std::string& value) {
+  store.setString(key.name, value);
+}
 
 }  // namespace engine

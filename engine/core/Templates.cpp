@@ -1,7 +1,8 @@
 #include "engine/core/Templates.h"
 
-#include <cassert>
 #include <fmt/format.h>
+
+#include <cassert>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -84,11 +85,13 @@ Object& Templates::create(const std::string& name) {
 }
 
 Object& Templates::add(const std::string& name, std::unique_ptr<Object> root) {
-  root->walk([](Object& o) {
-    o.isTemplate_ = true;
-    o.inScene_ = false;
-    o.activeInHierarchy_ = false;
-  }, true);
+  root->walk(
+      [](Object& o) {
+        o.isTemplate_ = true;
+        o.inScene_ = false;
+        o.activeInHierarchy_ = false;
+      },
+      true);
   Object& ref = *root;
   templates_[name] = std::move(root);
   return ref;
@@ -175,8 +178,10 @@ Object& Templates::instantiateAt(const Object& source, Object* parent, const Vec
   }
   if (position) ref.transform_.setPosition(*position);
   if (rotation) ref.transform_.setRotation(*rotation);
-  if (parent) engine_.world().hierarchyChanged(ref);
-  else engine_.world().adopt(std::move(root));
+  if (parent)
+    engine_.world().hierarchyChanged(ref);
+  else
+    engine_.world().adopt(std::move(root));
   return ref;
 }
 

@@ -3,10 +3,10 @@
 // the template's current state (changing a template changes later copies), remaps references that
 // point inside the copied hierarchy, and runs creation and enable for its active objects at once.
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"

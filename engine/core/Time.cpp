@@ -18,9 +18,7 @@ void Time::setTimeScale(float scale) {
   if (onTimeScaleChanged) onTimeScaleChanged(from, scale);
 }
 
-std::time_t Time::localTime() const {
-  return localTimeOverride_ ? localTimeOverride_() : std::time(nullptr);
-}
+std::time_t Time::localTime() const { return localTimeOverride_ ? localTimeOverride_() : std::time(nullptr); }
 
 void Time::beginFrame(double realNow) {
   if (startReal_ < 0) {

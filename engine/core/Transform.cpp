@@ -89,8 +89,10 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 
 void Transform::rotate(const Vec3& eulerDegrees, bool selfSpace) {
   const Quat e = math::euler(eulerDegrees);
-  if (selfSpace) setLocalRotation(localRotation_ * e);
-  else setRotation(e * rotation());
+  if (selfSpace)
+    setLocalRotation(localRotation_ * e);
+  else
+    setRotation(e * rotation());
 }
 
 void Transform::translate(const Vec3& delta, bool selfSpace) {

@@ -1,8 +1,9 @@
 #include "engine/core/World.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cassert>
-#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -29,7 +30,12 @@ Object& World::createObject(std::string name, Object* parent) {
 void World::adopt(std::unique_ptr<Object> root) {
   Object& r = *root;
   r.parent_ = nullptr;
-  r.walk([](Object& o) { o.inScene_ = true; o.isTemplate_ = false; }, true);
+  r.walk(
+      [](Object& o) {
+        o.inScene_ = true;
+        o.isTemplate_ = false;
+      },
+      true);
   roots_.push_back(std::move(root));
   setHierarchyActive(r, true);
 }
@@ -50,7 +56,11 @@ std::unique_ptr<Object> World::release(Object& root) {
 Object* World::find(std::string_view name) const {
   Object* found = nullptr;
   for (auto& r : roots_) {
-    r->walk([&](Object& o) { if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o; }, false);
+    r->walk(
+        [&](Object& o) {
+          if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+        },
+        false);
     if (found) return found;
   }
   return nullptr;
@@ -58,7 +68,12 @@ Object* World::find(std::string_view name) const {
 
 std::vector<Object*> World::findWithTag(std::string_view tag) const {
   std::vector<Object*> out;
-  for (auto& r : roots_) r->walk([&](Object& o) { if (o.tag_ == tag && !o.destroying_) out.push_back(&o); }, false);
+  for (auto& r : roots_)
+    r->walk(
+        [&](Object& o) {
+          if (o.tag_ == tag && !o.destroying_) out.push_back(&o);
+        },
+        false);
   return out;
 }
 
@@ -86,8 +101,10 @@ void World::setHierarchyActive(Object& o, bool parentActive) {
     // Components may add components or children while reacting: index, do not iterate.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
-      if (now) activateComponent(c);
-      else deactivateComponent(c);
+      if (now)
+        activateComponent(c);
+      else
+        deactivateComponent(c);
       if (o.activeInHierarchy_ != now) return;  // a callback flipped it back; that call finished the job
     }
   }
@@ -184,30 +201,40 @@ void World::requestDestroy(Component& c) {
 }
 
 void World::markDestroying(Object& o) {
-  o.walk([](Object& x) {
-    x.destroying_ = true;
-    for (auto& c : x.components_) c->destroying_ = true;
-  }, true);
+  o.walk(
+      [](Object& x) {
+        x.destroying_ = true;
+        for (auto& c : x.components_) c->destroying_ = true;
+      },
+      true);
 }
 
 void World::destroyNow(Object& o) {
-  o.walk([](Object& x) { for (auto& c : x.components_) c->running_ = false; }, true);
+  o.walk(
+      [](Object& x) {
+        for (auto& c : x.components_) c->running_ = false;
+      },
+      true);
   // Callbacks first, with every object of the subtree still in place.
-  o.walk([&](Object& x) {
-    for (std::size_t i = 0; i < x.components_.size(); ++i) {
-      Component& c = *x.components_[i];
-      if (x.activeInHierarchy_ && c.awoken_ && c.enabled_ && c.type_->overrides(kOnDisable)) c.OnDisable();
-      c.stopAllRoutines();
-    }
-  }, true);
-  o.walk([&](Object& x) {
-    for (std::size_t i = 0; i < x.components_.size(); ++i) {
-      Component& c = *x.components_[i];
-      if (c.awoken_ && c.type_->overrides(kOnDestroy)) c.OnDestroy();
-      c.stopAllRoutines();
-    }
-    engine_.notifyObjectDestroyed(x);
-  }, true);
+  o.walk(
+      [&](Object& x) {
+        for (std::size_t i = 0; i < x.components_.size(); ++i) {
+          Component& c = *x.components_[i];
+          if (x.activeInHierarchy_ && c.awoken_ && c.enabled_ && c.type_->overrides(kOnDisable)) c.OnDisable();
+          c.stopAllRoutines();
+        }
+      },
+      true);
+  o.walk(
+      [&](Object& x) {
+        for (std::size_t i = 0; i < x.components_.size(); ++i) {
+          Component& c = *x.components_[i];
+          if (c.awoken_ && c.type_->overrides(kOnDestroy)) c.OnDestroy();
+          c.stopAllRoutines();
+        }
+        engine_.notifyObjectDestroyed(x);
+      },
+      true);
   needsCompaction_ = true;
 }
 
@@ -290,11 +317,13 @@ template <class Fn>
 void broadcast(const std::vector<std::unique_ptr<Object>>& roots, Moment m, Fn fn) {
   std::vector<Component*> targets;
   for (auto& r : roots)
-    r->walk([&](Object& o) {
-      for (auto& c : o.components()) {
-        if (c->type().overrides(m) && !c->object().isDestroying()) targets.push_back(c.get());
-      }
-    }, true);
+    r->walk(
+        [&](Object& o) {
+          for (auto& c : o.components()) {
+            if (c->type().overrides(m) && !c->object().isDestroying()) targets.push_back(c.get());
+          }
+        },
+        true);
   std::vector<Ref<Component>> refs(targets.begin(), targets.end());
   for (auto& r : refs)
     if (Component* c = r.get()) fn(*c);
@@ -302,13 +331,19 @@ void broadcast(const std::vector<std::unique_ptr<Object>>& roots, Moment m, Fn f
 }  // namespace
 
 void World::broadcastPause(bool paused) {
-  broadcast(roots_, kPause, [&](Component& c) { if (c.isActiveAndEnabled()) c.OnApplicationPause(paused); });
+  broadcast(roots_, kPause, [&](Component& c) {
+    if (c.isActiveAndEnabled()) c.OnApplicationPause(paused);
+  });
 }
 void World::broadcastFocus(bool focused) {
-  broadcast(roots_, kFocus, [&](Component& c) { if (c.isActiveAndEnabled()) c.OnApplicationFocus(focused); });
+  broadcast(roots_, kFocus, [&](Component& c) {
+    if (c.isActiveAndEnabled()) c.OnApplicationFocus(focused);
+  });
 }
 void World::broadcastQuit() {
-  broadcast(roots_, kQuit, [&](Component& c) { if (c.isActiveAndEnabled()) c.OnApplicationQuit(); });
+  broadcast(roots_, kQuit, [&](Component& c) {
+    if (c.isActiveAndEnabled()) c.OnApplicationQuit();
+  });
 }
 
 }  // namespace engine

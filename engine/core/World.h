@@ -32,15 +32,15 @@ class World {
   void forEachObject(const std::function<void(Object&)>& fn) const;
 
   // --- used by Object, Component, Templates and the frame loop ---
-  void adopt(std::unique_ptr<Object> root);              // a new root, activates it when active
-  std::unique_ptr<Object> release(Object& root);          // takes a root out (for reparenting)
-  void adoptQuietly(std::unique_ptr<Object> root);        // back as a root; the caller updates activity
-  void hierarchyChanged(Object& object);                  // recompute active flags below object
+  void adopt(std::unique_ptr<Object> root);         // a new root, activates it when active
+  std::unique_ptr<Object> release(Object& root);    // takes a root out (for reparenting)
+  void adoptQuietly(std::unique_ptr<Object> root);  // back as a root; the caller updates activity
+  void hierarchyChanged(Object& object);            // recompute active flags below object
   void componentAdded(Component& c);
   void componentEnabledChanged(Component& c);
   void requestDestroy(Object& object);
   void requestDestroy(Component& component);
-  void unloadSceneObjects();                              // destroys every root not surviving loads
+  void unloadSceneObjects();  // destroys every root not surviving loads
 
   void runStarts();
   void runUpdates();
@@ -61,8 +61,8 @@ class World {
   void destroyNow(Object& o);
   void destroyComponentNow(Component& c);
   void markDestroying(Object& o);
-  void collectComponents(std::vector<Component*>& out, bool includeInactive,
-                         bool (*isA)(Component*), bool firstOnly) const;
+  void collectComponents(std::vector<Component*>& out, bool includeInactive, bool (*isA)(Component*),
+                         bool firstOnly) const;
 
   Engine& engine_;
   std::vector<std::unique_ptr<Object>> roots_;

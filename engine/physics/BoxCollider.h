@@ -6,15 +6,15 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
-    glm::vec3 size() const { return size_; }
-    void setSize(glm::vec3 size);
+ public:
+  glm::vec3 size() const { return size_; }
+  void setSize(glm::vec3 size);
 
-    ColliderDef shape() const override;
-    void fields(Fields& f) override;
+  ColliderDef shape() const override;
+  void fields(Fields& f) override;
 
-private:
-    glm::vec3 size_{1.0f};
+ private:
+  glm::vec3 size_{1.0f};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -6,15 +6,15 @@
 namespace engine {
 
 class BoxCollider2D : public Collider {
-public:
-    glm::vec2 size() const { return size_; }
-    void setSize(glm::vec2 size);
+ public:
+  glm::vec2 size() const { return size_; }
+  void setSize(glm::vec2 size);
 
-    ColliderDef shape() const override;
-    void fields(Fields& f) override;
+  ColliderDef shape() const override;
+  void fields(Fields& f) override;
 
-private:
-    glm::vec2 size_{1.0f};
+ private:
+  glm::vec2 size_{1.0f};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -7,21 +7,21 @@
 namespace engine {
 
 class CapsuleCollider : public Collider {
-public:
-    float radius() const { return radius_; }
-    void setRadius(float radius);
-    float height() const { return height_; }
-    void setHeight(float height);
-    int direction() const { return direction_; }
-    void setDirection(int axis);
+ public:
+  float radius() const { return radius_; }
+  void setRadius(float radius);
+  float height() const { return height_; }
+  void setHeight(float height);
+  int direction() const { return direction_; }
+  void setDirection(int axis);
 
-    ColliderDef shape() const override;
-    void fields(Fields& f) override;
+  ColliderDef shape() const override;
+  void fields(Fields& f) override;
 
-private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    int direction_ = 1;
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
-} // namespace engine
+}  // namespace engine

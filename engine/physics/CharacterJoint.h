@@ -17,39 +17,39 @@ class PhysicsSystem;
 class Rigidbody;
 
 class CharacterJoint : public Component {
-public:
-    Rigidbody* connectedBody() const { return connectedBody_.get(); }
-    // None lets go of the body held so far (the joint then holds its own body to the world).
-    void setConnectedBody(Rigidbody* body);
-    glm::vec3 anchor() const { return anchor_; }
-    void setAnchor(glm::vec3 anchor);
-    glm::vec3 axis() const { return limits_.axis; }
-    glm::vec3 swingAxis() const { return limits_.swingAxis; }
-    void setAxes(glm::vec3 twistAxis, glm::vec3 swingAxis);
-    void setTwistLimits(float low, float high);
-    void setSwingLimits(float swing1, float swing2);
-    float lowTwistLimit() const { return limits_.lowTwistLimit; }
-    float highTwistLimit() const { return limits_.highTwistLimit; }
-    float swing1Limit() const { return limits_.swing1Limit; }
-    float swing2Limit() const { return limits_.swing2Limit; }
+ public:
+  Rigidbody* connectedBody() const { return connectedBody_.get(); }
+  // None lets go of the body held so far (the joint then holds its own body to the world).
+  void setConnectedBody(Rigidbody* body);
+  glm::vec3 anchor() const { return anchor_; }
+  void setAnchor(glm::vec3 anchor);
+  glm::vec3 axis() const { return limits_.axis; }
+  glm::vec3 swingAxis() const { return limits_.swingAxis; }
+  void setAxes(glm::vec3 twistAxis, glm::vec3 swingAxis);
+  void setTwistLimits(float low, float high);
+  void setSwingLimits(float swing1, float swing2);
+  float lowTwistLimit() const { return limits_.lowTwistLimit; }
+  float highTwistLimit() const { return limits_.highTwistLimit; }
+  float swing1Limit() const { return limits_.swing1Limit; }
+  float swing2Limit() const { return limits_.swing2Limit; }
 
-    JointId jointId() const { return id_; }
+  JointId jointId() const { return id_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void fields(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void fields(Fields& f) override;
 
-private:
-    friend class PhysicsSystem;
-    void changed();
+ private:
+  friend class PhysicsSystem;
+  void changed();
 
-    Ref<Rigidbody> connectedBody_;
-    glm::vec3 anchor_{0.0f};
-    JointDef limits_; // axes, limits and collision flag; the bodies are filled in by the system
-    JointId id_;
-    PhysicsSystem* system_ = nullptr;
-    std::size_t slot_ = 0;
+  Ref<Rigidbody> connectedBody_;
+  glm::vec3 anchor_{0.0f};
+  JointDef limits_;  // axes, limits and collision flag; the bodies are filled in by the system
+  JointId id_;
+  PhysicsSystem* system_ = nullptr;
+  std::size_t slot_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

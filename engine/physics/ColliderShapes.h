@@ -1,9 +1,9 @@
 #pragma once
 // Builds the Bullet shape of a collider definition with its scale baked in; internal.
 
-#include <memory>
-
 #include <LinearMath/btTransform.h>
+
+#include <memory>
 
 #include "engine/physics/ColliderDef.h"
 
@@ -19,4 +19,4 @@ float colliderVolume(const ColliderDef& def);
 bool sameGeometry(const ColliderDef& a, const ColliderDef& b);
 bool isPlanarShape(ColliderShape shape);
 
-} // namespace engine
+}  // namespace engine

@@ -6,11 +6,10 @@ namespace engine {
 
 ENGINE_COMPONENT(FloorCollider)
 
-ColliderDef FloorCollider::shape() const
-{
-    ColliderDef c;
-    c.shape = ColliderShape::Floor;
-    return c;
+ColliderDef FloorCollider::shape() const {
+  ColliderDef c;
+  c.shape = ColliderShape::Floor;
+  return c;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -6,8 +6,8 @@
 namespace engine {
 
 class FloorCollider : public Collider {
-public:
-    ColliderDef shape() const override;
+ public:
+  ColliderDef shape() const override;
 };
 
-} // namespace engine
+}  // namespace engine

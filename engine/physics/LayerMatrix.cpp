@@ -6,30 +6,27 @@ namespace engine {
 
 namespace {
 [[maybe_unused]] bool validLayer(int layer) { return layer >= 0 && layer < LayerMatrix::layerCount; }
-} // namespace
+}  // namespace
 
-bool LayerMatrix::collides(int a, int b) const
-{
-    assert(validLayer(a) && validLayer(b) && "physics layers are 0..31");
-    return (masks_[a] >> b) & 1u;
+bool LayerMatrix::collides(int a, int b) const {
+  assert(validLayer(a) && validLayer(b) && "physics layers are 0..31");
+  return (masks_[a] >> b) & 1u;
 }
 
-void LayerMatrix::setCollides(int a, int b, bool collide)
-{
-    assert(validLayer(a) && validLayer(b) && "physics layers are 0..31");
-    if (collide) {
-        masks_[a] |= 1u << b;
-        masks_[b] |= 1u << a;
-    } else {
-        masks_[a] &= ~(1u << b);
-        masks_[b] &= ~(1u << a);
-    }
+void LayerMatrix::setCollides(int a, int b, bool collide) {
+  assert(validLayer(a) && validLayer(b) && "physics layers are 0..31");
+  if (collide) {
+    masks_[a] |= 1u << b;
+    masks_[b] |= 1u << a;
+  } else {
+    masks_[a] &= ~(1u << b);
+    masks_[b] &= ~(1u << a);
+  }
 }
 
-std::uint32_t LayerMatrix::maskOf(int layer) const
-{
-    assert(validLayer(layer) && "physics layers are 0..31");
-    return masks_[layer];
+std::uint32_t LayerMatrix::maskOf(int layer) const {
+  assert(validLayer(layer) && "physics layers are 0..31");
+  return masks_[layer];
 }
 
-} // namespace engine
+}  // namespace engine

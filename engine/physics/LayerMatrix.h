@@ -8,20 +8,20 @@
 namespace engine {
 
 class LayerMatrix {
-public:
-    static constexpr int layerCount = 32;
+ public:
+  static constexpr int layerCount = 32;
 
-    LayerMatrix() { masks_.fill(~std::uint32_t{0}); }
+  LayerMatrix() { masks_.fill(~std::uint32_t{0}); }
 
-    bool collides(int a, int b) const;
-    void setCollides(int a, int b, bool collide);
-    // The layers that `layer` collides with, one bit per layer.
-    std::uint32_t maskOf(int layer) const;
+  bool collides(int a, int b) const;
+  void setCollides(int a, int b, bool collide);
+  // The layers that `layer` collides with, one bit per layer.
+  std::uint32_t maskOf(int layer) const;
 
-    friend bool operator==(const LayerMatrix&, const LayerMatrix&) = default;
+  friend bool operator==(const LayerMatrix&, const LayerMatrix&) = default;
 
-private:
-    std::array<std::uint32_t, layerCount> masks_{};
+ private:
+  std::array<std::uint32_t, layerCount> masks_{};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -8,15 +8,15 @@ namespace engine {
 
 template <typename Tag>
 struct PhysicsId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0; // 0 never names a live entry
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0 never names a live entry
 
-    explicit operator bool() const { return generation != 0; }
-    friend bool operator==(PhysicsId, PhysicsId) = default;
+  explicit operator bool() const { return generation != 0; }
+  friend bool operator==(PhysicsId, PhysicsId) = default;
 };
 
 using BodyId = PhysicsId<struct BodyTag>;
 using ColliderId = PhysicsId<struct ColliderTag>;
 using JointId = PhysicsId<struct JointTag>;
 
-} // namespace engine
+}  // namespace engine

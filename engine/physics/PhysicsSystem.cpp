@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,550 +17,472 @@ namespace engine {
 
 namespace {
 
-Collider* colliderOf(const PhysicsWorld& world, ColliderId id)
-{
-    return reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(world.user(id)));
+Collider* colliderOf(const PhysicsWorld& world, ColliderId id) {
+  return reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(world.user(id)));
 }
 
 // The enabled rigid body at or above the object, which the object's colliders belong to.
-Rigidbody* bodyAbove(const Object& object)
-{
-    for (const Object* o = &object; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->enabled() && !o->isDestroying())
-                return body;
-    return nullptr;
+Rigidbody* bodyAbove(const Object& object) {
+  for (const Object* o = &object; o; o = o->parent())
+    for (const auto& c : o->components())
+      if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->enabled() && !o->isDestroying()) return body;
+  return nullptr;
 }
 
-int depthOf(const Object& object)
-{
-    int depth = 0;
-    for (const Object* o = object.parent(); o; o = o->parent())
-        ++depth;
-    return depth;
+int depthOf(const Object& object) {
+  int depth = 0;
+  for (const Object* o = object.parent(); o; o = o->parent()) ++depth;
+  return depth;
 }
 
 // Calls `deliver` on every component of the receiving side that listens for the moment.
 template <typename Deliver>
-void deliverTo(Collider& receiver, Moment moment, Deliver deliver)
-{
-    Object* targets[2] = {&receiver.object(), nullptr};
-    if (Rigidbody* body = receiver.attachedRigidbody(); body && &body->object() != targets[0])
-        targets[1] = &body->object();
-    for (Object* target : targets) {
-        if (!target || !target->activeInHierarchy() || target->isDestroying())
-            continue;
-        // Callbacks may add components: index, do not iterate.
-        for (std::size_t i = 0; i < target->components().size(); ++i) {
-            Component& c = *target->components()[i];
-            if (c.type().overrides(moment))
-                deliver(c);
-        }
+void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
+  Object* targets[2] = {&receiver.object(), nullptr};
+  if (Rigidbody* body = receiver.attachedRigidbody(); body && &body->object() != targets[0])
+    targets[1] = &body->object();
+  for (Object* target : targets) {
+    if (!target || !target->activeInHierarchy() || target->isDestroying()) continue;
+    // Callbacks may add components: index, do not iterate.
+    for (std::size_t i = 0; i < target->components().size(); ++i) {
+      Component& c = *target->components()[i];
+      if (c.type().overrides(moment)) deliver(c);
     }
+  }
 }
 
-Object& ownerObject(Collider& collider)
-{
-    Rigidbody* body = collider.attachedRigidbody();
-    return body ? body->object() : collider.object();
+Object& ownerObject(Collider& collider) {
+  Rigidbody* body = collider.attachedRigidbody();
+  return body ? body->object() : collider.object();
 }
 
-} // namespace
+}  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine)
-    : engine_(engine), world_(physicsSettingsFrom(engine.settings(), engine.time().fixedDeltaTime()))
-{
+    : engine_(engine), world_(physicsSettingsFrom(engine.settings(), engine.time().fixedDeltaTime())) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  // Components that outlive the system must not call back into it.
+  for (Rigidbody* b : bodies_) b->system_ = nullptr, b->id_ = {};
+  for (Collider* c : colliders_) c->system_ = nullptr, c->id_ = {};
+  for (CharacterJoint* j : joints_) j->system_ = nullptr, j->id_ = {};
 }
 
-PhysicsSystem::~PhysicsSystem()
-{
-    // Components that outlive the system must not call back into it.
-    for (Rigidbody* b : bodies_)
-        b->system_ = nullptr, b->id_ = {};
-    for (Collider* c : colliders_)
-        c->system_ = nullptr, c->id_ = {};
-    for (CharacterJoint* j : joints_)
-        j->system_ = nullptr, j->id_ = {};
-}
-
-PhysicsSystem& PhysicsSystem::of(Engine& engine)
-{
-    if (PhysicsSystem* existing = engine.system<PhysicsSystem>())
-        return *existing;
-    return engine.addSystem<PhysicsSystem>(engine);
+PhysicsSystem& PhysicsSystem::of(Engine& engine) {
+  if (PhysicsSystem* existing = engine.system<PhysicsSystem>()) return *existing;
+  return engine.addSystem<PhysicsSystem>(engine);
 }
 
 template <typename T>
-void PhysicsSystem::enlist(std::vector<T*>& list, T& item)
-{
-    if (item.slot_ < list.size() && list[item.slot_] == &item)
-        return;
-    item.slot_ = list.size();
-    list.push_back(&item);
+void PhysicsSystem::enlist(std::vector<T*>& list, T& item) {
+  if (item.slot_ < list.size() && list[item.slot_] == &item) return;
+  item.slot_ = list.size();
+  list.push_back(&item);
 }
 
 template <typename T>
-void PhysicsSystem::delist(std::vector<T*>& list, T& item)
-{
-    if (item.slot_ >= list.size() || list[item.slot_] != &item)
-        return;
-    list[item.slot_] = list.back();
-    list[item.slot_]->slot_ = item.slot_;
-    list.pop_back();
+void PhysicsSystem::delist(std::vector<T*>& list, T& item) {
+  if (item.slot_ >= list.size() || list[item.slot_] != &item) return;
+  list[item.slot_] = list.back();
+  list[item.slot_]->slot_ = item.slot_;
+  list.pop_back();
 }
 
 // --- bodies ---
 
-void PhysicsSystem::addBody(Rigidbody& body)
-{
-    body.system_ = this;
-    if (body.id_)
-        return;
-    const Transform& t = body.transform();
-    BodyDef def = body.def_;
-    def.position = t.position();
-    def.rotation = t.rotation();
-    def.layer = body.object().layer();
-    body.id_ = world_.createBody(def);
-    body.def_.velocity = glm::vec3(0.0f);
-    body.def_.angularVelocity = glm::vec3(0.0f);
-    body.syncedVersion_ = t.version();
-    body.syncedLayer_ = def.layer;
-    body.writtenPose_ = world_.pose(body.id_);
-    body.seenPlacements_ = world_.placements(body.id_);
-    enlist(bodies_, body);
-    orderDirty_ = true;
+void PhysicsSystem::addBody(Rigidbody& body) {
+  body.system_ = this;
+  if (body.id_) return;
+  const Transform& t = body.transform();
+  BodyDef def = body.def_;
+  def.position = t.position();
+  def.rotation = t.rotation();
+  def.layer = body.object().layer();
+  body.id_ = world_.createBody(def);
+  body.def_.velocity = glm::vec3(0.0f);
+  body.def_.angularVelocity = glm::vec3(0.0f);
+  body.syncedVersion_ = t.version();
+  body.syncedLayer_ = def.layer;
+  body.writtenPose_ = world_.pose(body.id_);
+  body.seenPlacements_ = world_.placements(body.id_);
+  enlist(bodies_, body);
+  orderDirty_ = true;
 
-    // Colliders below that are now part of this body move over to it.
-    for (Collider* c : body.object().getComponentsInChildren<Collider>())
-        if (c->isActiveAndEnabled() && bodyAbove(c->object()) == &body)
-            addCollider(*c);
-    for (CharacterJoint* j : joints_)
-        if (&j->object() == &body.object() || j->connectedBody() == &body)
-            buildJoint(*j);
+  // Colliders below that are now part of this body move over to it.
+  for (Collider* c : body.object().getComponentsInChildren<Collider>())
+    if (c->isActiveAndEnabled() && bodyAbove(c->object()) == &body) addCollider(*c);
+  for (CharacterJoint* j : joints_)
+    if (&j->object() == &body.object() || j->connectedBody() == &body) buildJoint(*j);
 }
 
-void PhysicsSystem::removeBody(Rigidbody& body)
-{
-    if (!body.id_)
-        return;
-    std::vector<Collider*> carried = body.colliders_;
-    body.def_.velocity = world_.velocity(body.id_);
-    body.def_.angularVelocity = world_.angularVelocity(body.id_);
-    world_.destroyBody(body.id_); // its colliders and joints go with it
-    body.id_ = {};
-    body.colliders_.clear();
-    delist(bodies_, body);
-    orderDirty_ = true; // bodies below may have named it as their parent
-    for (Collider* c : carried) {
-        c->id_ = {};
-        c->body_ = nullptr;
-    }
-    for (CharacterJoint* j : joints_)
-        if (j->id_ && !world_.isValid(j->id_))
-            j->id_ = {};
-    // Colliders that stay on fall back to the next body up, or become scenery.
-    for (Collider* c : carried)
-        if (c->isActiveAndEnabled())
-            placeCollider(*c);
+void PhysicsSystem::removeBody(Rigidbody& body) {
+  if (!body.id_) return;
+  std::vector<Collider*> carried = body.colliders_;
+  body.def_.velocity = world_.velocity(body.id_);
+  body.def_.angularVelocity = world_.angularVelocity(body.id_);
+  world_.destroyBody(body.id_);  // its colliders and joints go with it
+  body.id_ = {};
+  body.colliders_.clear();
+  delist(bodies_, body);
+  orderDirty_ = true;  // bodies below may have named it as their parent
+  for (Collider* c : carried) {
+    c->id_ = {};
+    c->body_ = nullptr;
+  }
+  for (CharacterJoint* j : joints_)
+    if (j->id_ && !world_.isValid(j->id_)) j->id_ = {};
+  // Colliders that stay on fall back to the next body up, or become scenery.
+  for (Collider* c : carried)
+    if (c->isActiveAndEnabled()) placeCollider(*c);
 }
 
 // --- colliders ---
 
-ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale) const
-{
-    ColliderDef def = collider.shape();
-    def.center = collider.center_;
-    def.isTrigger = collider.isTrigger_;
-    def.enabled = true;
-    const Transform& t = collider.transform();
-    def.scale = scale ? *scale : t.lossyScale();
-    def.layer = collider.object().layer();
-    def.user = reinterpret_cast<std::uintptr_t>(&collider);
-    if (!body) {
-        def.position = t.position();
-        def.rotation = t.rotation();
-        return def;
-    }
-    // The pose in the body's frame, composed from the local transforms below the body's object so
-    // that an unchanged hierarchy gives bit-identical values (no needless rebuilds).
-    glm::vec3 position(0.0f);
-    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    const Object* bodyObject = &body->object();
-    for (const Object* o = &collider.object(); o && o != bodyObject; o = o->parent()) {
-        const Transform& local = o->transform();
-        position = local.localPosition() + local.localRotation() * (local.localScale() * position);
-        rotation = local.localRotation() * rotation;
-    }
-    const bool onBodyObject = &collider.object() == bodyObject;
-    def.position = (scale && onBodyObject ? *scale : bodyObject->transform().lossyScale()) * position;
-    def.rotation = rotation;
+ColliderDef PhysicsSystem::definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale) const {
+  ColliderDef def = collider.shape();
+  def.center = collider.center_;
+  def.isTrigger = collider.isTrigger_;
+  def.enabled = true;
+  const Transform& t = collider.transform();
+  def.scale = scale ? *scale : t.lossyScale();
+  def.layer = collider.object().layer();
+  def.user = reinterpret_cast<std::uintptr_t>(&collider);
+  if (!body) {
+    def.position = t.position();
+    def.rotation = t.rotation();
     return def;
+  }
+  // The pose in the body's frame, composed from the local transforms below the body's object so
+  // that an unchanged hierarchy gives bit-identical values (no needless rebuilds).
+  glm::vec3 position(0.0f);
+  glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+  const Object* bodyObject = &body->object();
+  for (const Object* o = &collider.object(); o && o != bodyObject; o = o->parent()) {
+    const Transform& local = o->transform();
+    position = local.localPosition() + local.localRotation() * (local.localScale() * position);
+    rotation = local.localRotation() * rotation;
+  }
+  const bool onBodyObject = &collider.object() == bodyObject;
+  def.position = (scale && onBodyObject ? *scale : bodyObject->transform().lossyScale()) * position;
+  def.rotation = rotation;
+  return def;
 }
 
-void PhysicsSystem::addCollider(Collider& collider)
-{
-    collider.system_ = this;
-    enlist(colliders_, collider);
-    placeCollider(collider);
+void PhysicsSystem::addCollider(Collider& collider) {
+  collider.system_ = this;
+  enlist(colliders_, collider);
+  placeCollider(collider);
 }
 
-void PhysicsSystem::unplaceCollider(Collider& collider)
-{
-    if (collider.id_)
-        world_.destroyCollider(collider.id_);
-    collider.id_ = {};
-    if (Rigidbody* body = collider.body_)
-        std::erase(body->colliders_, &collider);
-    collider.body_ = nullptr;
+void PhysicsSystem::unplaceCollider(Collider& collider) {
+  if (collider.id_) world_.destroyCollider(collider.id_);
+  collider.id_ = {};
+  if (Rigidbody* body = collider.body_) std::erase(body->colliders_, &collider);
+  collider.body_ = nullptr;
 }
 
-void PhysicsSystem::placeCollider(Collider& collider)
-{
-    unplaceCollider(collider);
-    const Transform& t = collider.transform();
-    collider.syncedVersion_ = t.version();
-    collider.syncedLayer_ = collider.object().layer();
-    Rigidbody* body = bodyAbove(collider.object());
-    if (body && !body->id_)
-        return; // the body is still waking up; it takes the collider in when it does
-    collider.id_ = world_.createCollider(definitionOf(collider, body), body ? body->id_ : BodyId{});
-    if (body && world_.bodyOf(collider.id_)) {
-        collider.body_ = body;
-        body->colliders_.push_back(&collider);
-    }
+void PhysicsSystem::placeCollider(Collider& collider) {
+  unplaceCollider(collider);
+  const Transform& t = collider.transform();
+  collider.syncedVersion_ = t.version();
+  collider.syncedLayer_ = collider.object().layer();
+  Rigidbody* body = bodyAbove(collider.object());
+  if (body && !body->id_) return;  // the body is still waking up; it takes the collider in when it does
+  collider.id_ = world_.createCollider(definitionOf(collider, body), body ? body->id_ : BodyId{});
+  if (body && world_.bodyOf(collider.id_)) {
+    collider.body_ = body;
+    body->colliders_.push_back(&collider);
+  }
 }
 
-void PhysicsSystem::removeCollider(Collider& collider)
-{
-    unplaceCollider(collider);
-    delist(colliders_, collider);
+void PhysicsSystem::removeCollider(Collider& collider) {
+  unplaceCollider(collider);
+  delist(colliders_, collider);
 }
 
-void PhysicsSystem::refreshCollider(Collider& collider)
-{
-    if (collider.id_)
-        world_.updateCollider(collider.id_, definitionOf(collider, collider.body_));
+void PhysicsSystem::refreshCollider(Collider& collider) {
+  if (collider.id_) world_.updateCollider(collider.id_, definitionOf(collider, collider.body_));
 }
 
 // --- joints ---
 
-void PhysicsSystem::buildJoint(CharacterJoint& joint)
-{
-    if (joint.id_ && world_.isValid(joint.id_))
-        world_.destroyJoint(joint.id_);
-    joint.id_ = {};
-    Rigidbody* own = joint.object().getComponent<Rigidbody>();
-    if (!own || !own->id_)
-        return; // built when the body arrives
-    JointDef def = joint.limits_;
-    def.body = own->id_;
-    def.anchor = joint.anchor_ * joint.transform().lossyScale();
-    Rigidbody* other = joint.connectedBody();
-    def.connectedBody = other && other != own ? other->id_ : BodyId{};
-    // The joint is attached at today's poses: bodies moved since the last step are placed first
-    // (a grab moves the holder to the hit point and connects in one go), without a sweep that
-    // would fling the body it takes hold of.
-    takeInTransform(*own, true);
-    if (def.connectedBody)
-        takeInTransform(*other, true);
-    joint.id_ = world_.createJoint(def);
+void PhysicsSystem::buildJoint(CharacterJoint& joint) {
+  if (joint.id_ && world_.isValid(joint.id_)) world_.destroyJoint(joint.id_);
+  joint.id_ = {};
+  Rigidbody* own = joint.object().getComponent<Rigidbody>();
+  if (!own || !own->id_) return;  // built when the body arrives
+  JointDef def = joint.limits_;
+  def.body = own->id_;
+  def.anchor = joint.anchor_ * joint.transform().lossyScale();
+  Rigidbody* other = joint.connectedBody();
+  def.connectedBody = other && other != own ? other->id_ : BodyId{};
+  // The joint is attached at today's poses: bodies moved since the last step are placed first
+  // (a grab moves the holder to the hit point and connects in one go), without a sweep that
+  // would fling the body it takes hold of.
+  takeInTransform(*own, true);
+  if (def.connectedBody) takeInTransform(*other, true);
+  joint.id_ = world_.createJoint(def);
 }
 
-void PhysicsSystem::addJoint(CharacterJoint& joint)
-{
-    joint.system_ = this;
-    enlist(joints_, joint);
-    if (!joint.object().getComponent<Rigidbody>())
-        log::warning(fmt::format("CharacterJoint on \"{}\" has no Rigidbody on its object: it holds nothing until one is added",
-                                 joint.object().name()));
-    buildJoint(joint);
+void PhysicsSystem::addJoint(CharacterJoint& joint) {
+  joint.system_ = this;
+  enlist(joints_, joint);
+  if (!joint.object().getComponent<Rigidbody>())
+    log::warning(
+        fmt::format("CharacterJoint on \"{}\" has no Rigidbody on its object: it holds nothing until one is added",
+                    joint.object().name()));
+  buildJoint(joint);
 }
 
-void PhysicsSystem::removeJoint(CharacterJoint& joint)
-{
-    if (joint.id_ && world_.isValid(joint.id_))
-        world_.destroyJoint(joint.id_);
-    joint.id_ = {};
-    delist(joints_, joint);
+void PhysicsSystem::removeJoint(CharacterJoint& joint) {
+  if (joint.id_ && world_.isValid(joint.id_)) world_.destroyJoint(joint.id_);
+  joint.id_ = {};
+  delist(joints_, joint);
 }
 
-void PhysicsSystem::refreshJoint(CharacterJoint& joint)
-{
-    if (joint.slot_ < joints_.size() && joints_[joint.slot_] == &joint)
-        buildJoint(joint);
+void PhysicsSystem::refreshJoint(CharacterJoint& joint) {
+  if (joint.slot_ < joints_.size() && joints_[joint.slot_] == &joint) buildJoint(joint);
 }
 
-void PhysicsSystem::reconnectJoint(CharacterJoint& joint)
-{
-    if (!joint.id_ || !world_.isValid(joint.id_)) {
-        refreshJoint(joint);
-        return;
-    }
-    Rigidbody* own = joint.object().getComponent<Rigidbody>();
-    Rigidbody* other = joint.connectedBody();
-    if (own && own->id_)
-        takeInTransform(*own, true);
-    if (other && other->id_)
-        takeInTransform(*other, true);
-    world_.connect(joint.id_, other && other->id_ != world_.definition(joint.id_).body ? other->id_ : BodyId{});
+void PhysicsSystem::reconnectJoint(CharacterJoint& joint) {
+  if (!joint.id_ || !world_.isValid(joint.id_)) {
+    refreshJoint(joint);
+    return;
+  }
+  Rigidbody* own = joint.object().getComponent<Rigidbody>();
+  Rigidbody* other = joint.connectedBody();
+  if (own && own->id_) takeInTransform(*own, true);
+  if (other && other->id_) takeInTransform(*other, true);
+  world_.connect(joint.id_, other && other->id_ != world_.definition(joint.id_).body ? other->id_ : BodyId{});
 }
 
 // --- stepping ---
 
 // Whether the object hangs elsewhere than when the order was made: a new parent, or a new depth
 // (an object above it moved under another).
-bool PhysicsSystem::hierarchyChanged(const Rigidbody& body) const
-{
-    const Object& o = body.object();
-    return o.parent() != body.sortedParent_ || depthOf(o) != body.sortedDepth_;
+bool PhysicsSystem::hierarchyChanged(const Rigidbody& body) const {
+  const Object& o = body.object();
+  return o.parent() != body.sortedParent_ || depthOf(o) != body.sortedDepth_;
 }
 
 // The world placement of a body's object, the same values the transform gives, but found from
 // the parent part's placement when that part hangs where the order says: an animated ragdoll
 // then costs one step down the hierarchy per part instead of a walk up from every part.
-void PhysicsSystem::place(Rigidbody& body)
-{
-    if (body.placedStamp_ == takeInPass_)
-        return;
-    const Transform& t = body.transform();
-    Rigidbody* parent = body.parentBody_;
-    if (parent && !orderDirty_ && body.object().parent() == body.sortedParent_) {
-        place(*parent);
-        body.placedMatrix_ = parent->placedMatrix_ * math::trs(t.localPosition(), t.localRotation(), t.localScale());
-        body.placedPosition_ = glm::vec3(parent->placedMatrix_ * glm::vec4(t.localPosition(), 1.0f));
-        body.placedRotation_ = glm::normalize(parent->placedRotation_ * t.localRotation());
-        body.placedScale_ = parent->placedScale_ * t.localScale();
+void PhysicsSystem::place(Rigidbody& body) {
+  if (body.placedStamp_ == takeInPass_) return;
+  const Transform& t = body.transform();
+  Rigidbody* parent = body.parentBody_;
+  if (parent && !orderDirty_ && body.object().parent() == body.sortedParent_) {
+    place(*parent);
+    body.placedMatrix_ = parent->placedMatrix_ * math::trs(t.localPosition(), t.localRotation(), t.localScale());
+    body.placedPosition_ = glm::vec3(parent->placedMatrix_ * glm::vec4(t.localPosition(), 1.0f));
+    body.placedRotation_ = glm::normalize(parent->placedRotation_ * t.localRotation());
+    body.placedScale_ = parent->placedScale_ * t.localScale();
+  } else {
+    body.placedMatrix_ = t.localToWorldMatrix();
+    body.placedPosition_ = t.position();
+    body.placedRotation_ = t.rotation();
+    body.placedScale_ = t.lossyScale();
+  }
+  body.placedStamp_ = takeInPass_;
+}
+
+void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
+  const Object& o = body.object();
+  if (o.layer() != body.syncedLayer_) {
+    world_.setLayer(body.id_, o.layer());
+    body.syncedLayer_ = o.layer();
+  }
+  const Transform& t = o.transform();
+  unsigned version = t.version();
+  body.seenVersion_ = version;
+  if (version == body.syncedVersion_) return;
+  body.syncedVersion_ = version;
+  // Most moves are animation and carried parts; only a move to another place in the hierarchy
+  // can change the order parents are written in.
+  if (!orderDirty_ && hierarchyChanged(body)) orderDirty_ = true;
+  if (teleport) {
+    world_.setPose(body.id_, t.position(), t.rotation(), true);
+  } else {
+    place(body);
+    world_.setPose(body.id_, body.placedPosition_, body.placedRotation_);
+  }
+  // Read back, so the body's own rounding is not mistaken for a move after the step.
+  body.writtenPose_ = world_.pose(body.id_);
+  body.seenPlacements_ = world_.placements(body.id_);
+}
+
+void PhysicsSystem::takeInTransforms() {
+  // The parent links are used below; bodies that came or went since the last pass change them.
+  if (orderDirty_) sortBodiesParentsFirst();
+  ++takeInPass_;
+  for (Rigidbody* body : bodies_) takeInTransform(*body);
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    Collider& c = *colliders_[i];
+    // Most colliders sit on their body's own object: its reading is this collider's too.
+    bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
+    unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
+    int layer = c.object().layer();
+    if (version == c.syncedVersion_ && layer == c.syncedLayer_) continue;
+    c.syncedVersion_ = version;
+    c.syncedLayer_ = layer;
+    // A collider on its body's own object keeps that body whatever happens above it.
+    Rigidbody* body = onBodyObject ? c.body_ : bodyAbove(c.object());
+    if (body != c.body_ || !c.id_) {
+      placeCollider(c);
+    } else if (onBodyObject && body->placedStamp_ == takeInPass_) {
+      world_.updateCollider(c.id_, definitionOf(c, body, &body->placedScale_));
     } else {
-        body.placedMatrix_ = t.localToWorldMatrix();
-        body.placedPosition_ = t.position();
-        body.placedRotation_ = t.rotation();
-        body.placedScale_ = t.lossyScale();
+      world_.updateCollider(c.id_, definitionOf(c, body));
     }
-    body.placedStamp_ = takeInPass_;
+  }
 }
 
-void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport)
-{
-    const Object& o = body.object();
-    if (o.layer() != body.syncedLayer_) {
-        world_.setLayer(body.id_, o.layer());
-        body.syncedLayer_ = o.layer();
+void PhysicsSystem::sortBodiesParentsFirst() {
+  // Writing a parent moves its children, so parents are written first.
+  std::vector<std::pair<int, Rigidbody*>> byDepth;
+  byDepth.reserve(bodies_.size());
+  for (Rigidbody* b : bodies_) byDepth.emplace_back(depthOf(b->object()), b);
+  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (std::size_t i = 0; i < byDepth.size(); ++i) {
+    bodies_[i] = byDepth[i].second;
+    bodies_[i]->slot_ = i;
+  }
+  for (Rigidbody* b : bodies_) {
+    Object* parent = b->object().parent();
+    b->sortedParent_ = parent;
+    b->sortedDepth_ = depthOf(b->object());
+    b->parentBody_ = nullptr;
+    if (parent)
+      for (Rigidbody* candidate : parent->getComponents<Rigidbody>())
+        if (candidate->id_) b->parentBody_ = candidate;
+  }
+  orderDirty_ = false;
+}
+
+void PhysicsSystem::writeTransforms() {
+  if (orderDirty_) sortBodiesParentsFirst();
+  written_.clear();
+  ++writePass_;
+  // The lossy scale of a body, found once per pass: from its parent part's when that is known.
+  auto scaleOf = [this](Rigidbody& b) {
+    if (b.passScaleStamp_ != writePass_) {
+      Rigidbody* parent = b.parentBody_;
+      b.passScale_ = parent && parent->passScaleStamp_ == writePass_ ? parent->passScale_ * b.transform().localScale()
+                                                                     : b.transform().lossyScale();
+      b.passScaleStamp_ = writePass_;
     }
-    const Transform& t = o.transform();
-    unsigned version = t.version();
-    body.seenVersion_ = version;
-    if (version == body.syncedVersion_)
-        return;
-    body.syncedVersion_ = version;
-    // Most moves are animation and carried parts; only a move to another place in the hierarchy
-    // can change the order parents are written in.
-    if (!orderDirty_ && hierarchyChanged(body))
-        orderDirty_ = true;
-    if (teleport) {
-        world_.setPose(body.id_, t.position(), t.rotation(), true);
+    return b.passScale_;
+  };
+  for (Rigidbody* body : bodies_) {
+    // A body asleep since the last pass has not moved (the step that put it to sleep did,
+    // hence the look one pass back).
+    bool awake = !world_.isSleeping(body->id_);
+    bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
+    if (!awake && !wasAwake) continue;
+    // Nor has a kinematic body that nothing placed since its pose was last looked at: most
+    // kinematic bodies (animated parts) are only ever placed from their transforms.
+    const std::uint32_t placements = world_.placements(body->id_);
+    if (body->def_.isKinematic && placements == body->seenPlacements_) continue;
+    body->seenPlacements_ = placements;
+    Pose pose = world_.pose(body->id_);
+    if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
+    Transform& t = body->transform();
+    if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
+      // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
+      // local values follow without walking the chain of matrices.
+      const Pose& p = parent->writtenPose_;
+      glm::quat inverse = glm::inverse(p.rotation);
+      t.setLocalPosition((inverse * (pose.position - p.position)) / scaleOf(*parent));
+      t.setLocalRotation(inverse * pose.rotation);
     } else {
-        place(body);
-        world_.setPose(body.id_, body.placedPosition_, body.placedRotation_);
+      t.setPositionAndRotation(pose.position, pose.rotation);
     }
-    // Read back, so the body's own rounding is not mistaken for a move after the step.
-    body.writtenPose_ = world_.pose(body.id_);
-    body.seenPlacements_ = world_.placements(body.id_);
+    body->writtenPose_ = pose;
+    written_.push_back(body);
+  }
+  if (written_.empty()) return;
+  // What was written is known; only later changes count as moves from outside: the written
+  // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
+  // are left out: they must follow the parent.
+  for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
+  for (Rigidbody* body : bodies_) {
+    bool written = body->writtenStamp_ == writePass_;
+    bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
+    if (!written && (!carried || body->def_.isKinematic)) continue;
+    body->writtenStamp_ = writePass_;  // its children count as carried too
+    unsigned version = body->transform().version();
+    body->syncedVersion_ = version;
+    for (Collider* c : body->colliders_)
+      c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
+  }
 }
 
-void PhysicsSystem::takeInTransforms()
-{
-    // The parent links are used below; bodies that came or went since the last pass change them.
-    if (orderDirty_)
-        sortBodiesParentsFirst();
-    ++takeInPass_;
-    for (Rigidbody* body : bodies_)
-        takeInTransform(*body);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& c = *colliders_[i];
-        // Most colliders sit on their body's own object: its reading is this collider's too.
-        bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
-        unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
-        int layer = c.object().layer();
-        if (version == c.syncedVersion_ && layer == c.syncedLayer_)
-            continue;
-        c.syncedVersion_ = version;
-        c.syncedLayer_ = layer;
-        // A collider on its body's own object keeps that body whatever happens above it.
-        Rigidbody* body = onBodyObject ? c.body_ : bodyAbove(c.object());
-        if (body != c.body_ || !c.id_) {
-            placeCollider(c);
-        } else if (onBodyObject && body->placedStamp_ == takeInPass_) {
-            world_.updateCollider(c.id_, definitionOf(c, body, &body->placedScale_));
-        } else {
-            world_.updateCollider(c.id_, definitionOf(c, body));
-        }
-    }
-}
+void PhysicsSystem::deliverEvents() {
+  struct Pending {
+    Ref<Collider> a, b;
+    bool trigger;
+    ContactBegin contact;
+  };
+  // Resolved before any callback runs: callbacks may disable or add colliders.
+  std::vector<Pending> pending;
+  for (const ContactBegin& c : world_.contactsBegun())
+    pending.push_back({colliderOf(world_, c.a), colliderOf(world_, c.b), false, c});
+  for (const TriggerBegin& t : world_.triggersBegun())
+    pending.push_back({colliderOf(world_, t.a), colliderOf(world_, t.b), true, {}});
 
-void PhysicsSystem::sortBodiesParentsFirst()
-{
-    // Writing a parent moves its children, so parents are written first.
-    std::vector<std::pair<int, Rigidbody*>> byDepth;
-    byDepth.reserve(bodies_.size());
-    for (Rigidbody* b : bodies_)
-        byDepth.emplace_back(depthOf(b->object()), b);
-    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
-    for (std::size_t i = 0; i < byDepth.size(); ++i) {
-        bodies_[i] = byDepth[i].second;
-        bodies_[i]->slot_ = i;
+  for (const Pending& p : pending) {
+    Collider* a = p.a.get();
+    Collider* b = p.b.get();
+    if (!a || !b) continue;
+    if (p.trigger) {
+      deliverTo(*a, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*b); });
+      if (Collider* stillA = p.a.get(); stillA && p.b.get())
+        deliverTo(*b, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*stillA); });
+      continue;
     }
-    for (Rigidbody* b : bodies_) {
-        Object* parent = b->object().parent();
-        b->sortedParent_ = parent;
-        b->sortedDepth_ = depthOf(b->object());
-        b->parentBody_ = nullptr;
-        if (parent)
-            for (Rigidbody* candidate : parent->getComponents<Rigidbody>())
-                if (candidate->id_)
-                    b->parentBody_ = candidate;
-    }
-    orderDirty_ = false;
-}
-
-void PhysicsSystem::writeTransforms()
-{
-    if (orderDirty_)
-        sortBodiesParentsFirst();
-    written_.clear();
-    ++writePass_;
-    // The lossy scale of a body, found once per pass: from its parent part's when that is known.
-    auto scaleOf = [this](Rigidbody& b) {
-        if (b.passScaleStamp_ != writePass_) {
-            Rigidbody* parent = b.parentBody_;
-            b.passScale_ = parent && parent->passScaleStamp_ == writePass_ ? parent->passScale_ * b.transform().localScale()
-                                                                           : b.transform().lossyScale();
-            b.passScaleStamp_ = writePass_;
-        }
-        return b.passScale_;
+    auto recordFor = [&](Collider& other, float sign) {
+      Collision collision;
+      collision.object = &ownerObject(other);
+      collision.transform = &collision.object->transform();
+      collision.collider = &other;
+      collision.rigidbody = other.attachedRigidbody();
+      collision.relativeVelocity = sign * p.contact.relativeVelocity;
+      collision.contacts.push_back({p.contact.point, sign * p.contact.normal});
+      return collision;
     };
-    for (Rigidbody* body : bodies_) {
-        // A body asleep since the last pass has not moved (the step that put it to sleep did,
-        // hence the look one pass back).
-        bool awake = !world_.isSleeping(body->id_);
-        bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
-        if (!awake && !wasAwake)
-            continue;
-        // Nor has a kinematic body that nothing placed since its pose was last looked at: most
-        // kinematic bodies (animated parts) are only ever placed from their transforms.
-        const std::uint32_t placements = world_.placements(body->id_);
-        if (body->def_.isKinematic && placements == body->seenPlacements_)
-            continue;
-        body->seenPlacements_ = placements;
-        Pose pose = world_.pose(body->id_);
-        if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation)
-            continue;
-        Transform& t = body->transform();
-        if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
-            // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
-            // local values follow without walking the chain of matrices.
-            const Pose& p = parent->writtenPose_;
-            glm::quat inverse = glm::inverse(p.rotation);
-            t.setLocalPosition((inverse * (pose.position - p.position)) / scaleOf(*parent));
-            t.setLocalRotation(inverse * pose.rotation);
-        } else {
-            t.setPositionAndRotation(pose.position, pose.rotation);
-        }
-        body->writtenPose_ = pose;
-        written_.push_back(body);
-    }
-    if (written_.empty())
-        return;
-    // What was written is known; only later changes count as moves from outside: the written
-    // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
-    // are left out: they must follow the parent.
-    for (Rigidbody* body : written_)
-        body->writtenStamp_ = writePass_;
-    for (Rigidbody* body : bodies_) {
-        bool written = body->writtenStamp_ == writePass_;
-        bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-        if (!written && (!carried || body->def_.isKinematic))
-            continue;
-        body->writtenStamp_ = writePass_; // its children count as carried too
-        unsigned version = body->transform().version();
-        body->syncedVersion_ = version;
-        for (Collider* c : body->colliders_)
-            c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
-    }
+    const Collision forA = recordFor(*b, 1.0f);
+    deliverTo(*a, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forA); });
+    Collider* stillA = p.a.get();
+    Collider* stillB = p.b.get();
+    if (!stillA || !stillB) continue;
+    const Collision forB = recordFor(*stillA, -1.0f);
+    deliverTo(*stillB, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forB); });
+  }
 }
 
-void PhysicsSystem::deliverEvents()
-{
-    struct Pending {
-        Ref<Collider> a, b;
-        bool trigger;
-        ContactBegin contact;
-    };
-    // Resolved before any callback runs: callbacks may disable or add colliders.
-    std::vector<Pending> pending;
-    for (const ContactBegin& c : world_.contactsBegun())
-        pending.push_back({colliderOf(world_, c.a), colliderOf(world_, c.b), false, c});
-    for (const TriggerBegin& t : world_.triggersBegun())
-        pending.push_back({colliderOf(world_, t.a), colliderOf(world_, t.b), true, {}});
-
-    for (const Pending& p : pending) {
-        Collider* a = p.a.get();
-        Collider* b = p.b.get();
-        if (!a || !b)
-            continue;
-        if (p.trigger) {
-            deliverTo(*a, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*b); });
-            if (Collider* stillA = p.a.get(); stillA && p.b.get())
-                deliverTo(*b, kTriggerEnter, [&](Component& c) { c.OnTriggerEnter(*stillA); });
-            continue;
-        }
-        auto recordFor = [&](Collider& other, float sign) {
-            Collision collision;
-            collision.object = &ownerObject(other);
-            collision.transform = &collision.object->transform();
-            collision.collider = &other;
-            collision.rigidbody = other.attachedRigidbody();
-            collision.relativeVelocity = sign * p.contact.relativeVelocity;
-            collision.contacts.push_back({p.contact.point, sign * p.contact.normal});
-            return collision;
-        };
-        const Collision forA = recordFor(*b, 1.0f);
-        deliverTo(*a, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forA); });
-        Collider* stillA = p.a.get();
-        Collider* stillB = p.b.get();
-        if (!stillA || !stillB)
-            continue;
-        const Collision forB = recordFor(*stillA, -1.0f);
-        deliverTo(*stillB, kCollisionEnter, [&](Component& c) { c.OnCollisionEnter(forB); });
-    }
-}
-
-void PhysicsSystem::physicsStep(float dt)
-{
-    if (dt != world_.settings().fixedDeltaTime)
-        world_.setFixedDeltaTime(dt);
-    takeInTransforms();
-    world_.step();
-    writeTransforms();
-    deliverEvents();
+void PhysicsSystem::physicsStep(float dt) {
+  if (dt != world_.settings().fixedDeltaTime) world_.setFixedDeltaTime(dt);
+  takeInTransforms();
+  world_.step();
+  writeTransforms();
+  deliverEvents();
 }
 
 bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
-                            std::uint32_t layerMask, TriggerQuery triggers)
-{
-    takeInTransforms();
-    std::optional<RayHit> found = world_.raycast(origin, direction, maxDistance, layerMask, triggers);
-    if (!found)
-        return false;
-    Collider* collider = colliderOf(world_, found->collider);
-    hit.point = found->point;
-    hit.normal = found->normal;
-    hit.distance = found->distance;
-    hit.collider = collider;
-    hit.rigidbody = collider->attachedRigidbody();
-    hit.object = &ownerObject(*collider);
-    hit.transform = &hit.object->transform();
-    return true;
+                            std::uint32_t layerMask, TriggerQuery triggers) {
+  takeInTransforms();
+  std::optional<RayHit> found = world_.raycast(origin, direction, maxDistance, layerMask, triggers);
+  if (!found) return false;
+  Collider* collider = colliderOf(world_, found->collider);
+  hit.point = found->point;
+  hit.normal = found->normal;
+  hit.distance = found->distance;
+  hit.collider = collider;
+  hit.rigidbody = collider->attachedRigidbody();
+  hit.object = &ownerObject(*collider);
+  hit.transform = &hit.object->transform();
+  return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -28,10 +28,9 @@
 // component enabled without one adds it.
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/System.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,60 +50,60 @@ inline constexpr std::uint32_t kAllLayers = ~std::uint32_t{0};
 PhysicsSettings physicsSettingsFrom(const Settings& settings, float fixedDeltaTime);
 
 class PhysicsSystem : public System {
-public:
-    explicit PhysicsSystem(Engine& engine);
-    ~PhysicsSystem() override;
-    // The engine's physics, added on first use.
-    static PhysicsSystem& of(Engine& engine);
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+  // The engine's physics, added on first use.
+  static PhysicsSystem& of(Engine& engine);
 
-    PhysicsWorld& world() { return world_; }
+  PhysicsWorld& world() { return world_; }
 
-    // First hit of the ray within maxDistance on the layers of `layerMask`; fills `hit` and returns
-    // true, or leaves `hit` as it was and returns false. Sees the transforms as they are now.
-    bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
-                 float maxDistance = std::numeric_limits<float>::infinity(), std::uint32_t layerMask = kAllLayers,
-                 TriggerQuery triggers = TriggerQuery::UseSetting);
+  // First hit of the ray within maxDistance on the layers of `layerMask`; fills `hit` and returns
+  // true, or leaves `hit` as it was and returns false. Sees the transforms as they are now.
+  bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
+               float maxDistance = std::numeric_limits<float>::infinity(), std::uint32_t layerMask = kAllLayers,
+               TriggerQuery triggers = TriggerQuery::UseSetting);
 
-    void physicsStep(float dt) override;
+  void physicsStep(float dt) override;
 
-    // --- kept up to date by the components ---
-    void addBody(Rigidbody& body);
-    void removeBody(Rigidbody& body);
-    void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void refreshCollider(Collider& collider);
-    void addJoint(CharacterJoint& joint);
-    void removeJoint(CharacterJoint& joint);
-    void refreshJoint(CharacterJoint& joint);
-    void reconnectJoint(CharacterJoint& joint);
+  // --- kept up to date by the components ---
+  void addBody(Rigidbody& body);
+  void removeBody(Rigidbody& body);
+  void addCollider(Collider& collider);
+  void removeCollider(Collider& collider);
+  void refreshCollider(Collider& collider);
+  void addJoint(CharacterJoint& joint);
+  void removeJoint(CharacterJoint& joint);
+  void refreshJoint(CharacterJoint& joint);
+  void reconnectJoint(CharacterJoint& joint);
 
-private:
-    void takeInTransforms();
-    void takeInTransform(Rigidbody& body, bool teleport = false);
-    void place(Rigidbody& body);
-    bool hierarchyChanged(const Rigidbody& body) const;
-    void writeTransforms();
-    void deliverEvents();
-    void placeCollider(Collider& collider);
-    void unplaceCollider(Collider& collider);
-    // `scale`: the collider object's lossy scale when already known.
-    ColliderDef definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale = nullptr) const;
-    void buildJoint(CharacterJoint& joint);
-    void sortBodiesParentsFirst();
-    template <typename T>
-    static void enlist(std::vector<T*>& list, T& item);
-    template <typename T>
-    static void delist(std::vector<T*>& list, T& item);
+ private:
+  void takeInTransforms();
+  void takeInTransform(Rigidbody& body, bool teleport = false);
+  void place(Rigidbody& body);
+  bool hierarchyChanged(const Rigidbody& body) const;
+  void writeTransforms();
+  void deliverEvents();
+  void placeCollider(Collider& collider);
+  void unplaceCollider(Collider& collider);
+  // `scale`: the collider object's lossy scale when already known.
+  ColliderDef definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale = nullptr) const;
+  void buildJoint(CharacterJoint& joint);
+  void sortBodiesParentsFirst();
+  template <typename T>
+  static void enlist(std::vector<T*>& list, T& item);
+  template <typename T>
+  static void delist(std::vector<T*>& list, T& item);
 
-    Engine& engine_;
-    PhysicsWorld world_;
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    std::vector<CharacterJoint*> joints_;
-    std::vector<Rigidbody*> written_;
-    bool orderDirty_ = false;
-    std::uint64_t takeInPass_ = 0;
-    std::uint64_t writePass_ = 0;
+  Engine& engine_;
+  PhysicsWorld world_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> colliders_;
+  std::vector<CharacterJoint*> joints_;
+  std::vector<Rigidbody*> written_;
+  bool orderDirty_ = false;
+  std::uint64_t takeInPass_ = 0;
+  std::uint64_t writePass_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -13,10 +13,10 @@ namespace engine {
 class Object;
 
 struct RagdollObjects {
-    std::vector<Object*> parts; // recipe order; parts[0] is the root part, a child of the parent
+  std::vector<Object*> parts;  // recipe order; parts[0] is the root part, a child of the parent
 };
 
 // The recipe's origin is the parent's origin; parts start kinematic when asked (a standing enemy).
 RagdollObjects addRagdoll(Object& parent, const RagdollRecipe& recipe, bool kinematic = false);
 
-} // namespace engine
+}  // namespace engine

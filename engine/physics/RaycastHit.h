@@ -12,14 +12,14 @@ class Collider;
 class Rigidbody;
 
 struct RaycastHit {
-    glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};
-    float distance = 0.0f;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;
-    // The object carrying the hit rigid body, or the collider's own object when it has none.
-    Object* object = nullptr;
-    Transform* transform = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  // The object carrying the hit rigid body, or the collider's own object when it has none.
+  Object* object = nullptr;
+  Transform* transform = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

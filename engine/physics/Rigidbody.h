@@ -4,7 +4,6 @@
 // Every setter works before the body exists (templates, inactive objects) and is kept for it.
 
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -20,84 +19,84 @@ class PhysicsSystem;
 class Collider;
 
 class Rigidbody : public Component {
-public:
-    float mass() const { return def_.mass; }
-    void setMass(float mass);
-    float drag() const { return def_.drag; }
-    void setDrag(float drag);
-    float angularDrag() const { return def_.angularDrag; }
-    void setAngularDrag(float drag);
-    bool useGravity() const { return def_.useGravity; }
-    void setUseGravity(bool use);
-    bool isKinematic() const { return def_.isKinematic; }
-    void setKinematic(bool kinematic);
-    bool freezeRotation() const { return def_.freezeRotation; }
-    void setFreezeRotation(bool freeze);
+ public:
+  float mass() const { return def_.mass; }
+  void setMass(float mass);
+  float drag() const { return def_.drag; }
+  void setDrag(float drag);
+  float angularDrag() const { return def_.angularDrag; }
+  void setAngularDrag(float drag);
+  bool useGravity() const { return def_.useGravity; }
+  void setUseGravity(bool use);
+  bool isKinematic() const { return def_.isKinematic; }
+  void setKinematic(bool kinematic);
+  bool freezeRotation() const { return def_.freezeRotation; }
+  void setFreezeRotation(bool freeze);
 
-    glm::vec3 velocity() const;
-    void setVelocity(glm::vec3 velocity);
-    glm::vec3 angularVelocity() const;
-    void setAngularVelocity(glm::vec3 velocity);
-    // Continuous force (applied over the next physics step) or impulse, at the centre of mass.
-    void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode = ForceMode::Force);
-    void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
+  glm::vec3 velocity() const;
+  void setVelocity(glm::vec3 velocity);
+  glm::vec3 angularVelocity() const;
+  void setAngularVelocity(glm::vec3 velocity);
+  // Continuous force (applied over the next physics step) or impulse, at the centre of mass.
+  void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
+  void addForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode = ForceMode::Force);
+  void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
 
-    // Local centre of mass; computed from the colliders until set.
-    glm::vec3 centerOfMass() const;
-    void setCenterOfMass(glm::vec3 local);
-    void resetCenterOfMass();
-    glm::vec3 worldCenterOfMass() const;
+  // Local centre of mass; computed from the colliders until set.
+  glm::vec3 centerOfMass() const;
+  void setCenterOfMass(glm::vec3 local);
+  void resetCenterOfMass();
+  glm::vec3 worldCenterOfMass() const;
 
-    // The body's own pose, which may run ahead of the transform inside a frame.
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    // Moves the body itself: a kinematic body sweeps there during the next step; a dynamic one is
-    // placed there at once. The transform follows after the step.
-    void movePosition(glm::vec3 position);
-    void moveRotation(glm::quat rotation);
+  // The body's own pose, which may run ahead of the transform inside a frame.
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  // Moves the body itself: a kinematic body sweeps there during the next step; a dynamic one is
+  // placed there at once. The transform follows after the step.
+  void movePosition(glm::vec3 position);
+  void moveRotation(glm::quat rotation);
 
-    bool isSleeping() const;
-    void wakeUp();
+  bool isSleeping() const;
+  void wakeUp();
 
-    BodyId bodyId() const { return id_; }
+  BodyId bodyId() const { return id_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void fields(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void fields(Fields& f) override;
 
-protected:
-    void makePlanar() { def_.planar = true; }
+ protected:
+  void makePlanar() { def_.planar = true; }
 
-private:
-    friend class PhysicsSystem;
-    PhysicsWorld* world() const;
+ private:
+  friend class PhysicsSystem;
+  PhysicsWorld* world() const;
 
-    BodyDef def_;
-    BodyId id_;
-    PhysicsSystem* system_ = nullptr;
-    // Kept by the system: what it last saw of the transform and layer, and what hangs on the body.
-    unsigned syncedVersion_ = 0;
-    unsigned seenVersion_ = 0;       // this pass's reading, shared with colliders on the same object
-    int syncedLayer_ = 0;
-    Pose writtenPose_;
-    Rigidbody* parentBody_ = nullptr; // the body on the parent object, if any (kept with the order)
-    const Object* sortedParent_ = nullptr; // the parent object and depth the order was made with
-    int sortedDepth_ = 0;
-    // The object's world placement as the transform computes it, found once per take-in pass.
-    glm::mat4 placedMatrix_{1.0f};
-    glm::vec3 placedPosition_{0.0f};
-    glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 placedScale_{1.0f};
-    std::uint64_t placedStamp_ = 0;
-    bool awakeAtLastWrite_ = true;
-    std::uint32_t seenPlacements_ = 0; // the world's placements count when writtenPose_ was last true
-    std::uint64_t writtenStamp_ = 0;
-    glm::vec3 passScale_{1.0f};        // lossy scale, as found by the current write pass
-    std::uint64_t passScaleStamp_ = 0;
-    std::vector<Collider*> colliders_;
-    std::size_t slot_ = 0;
+  BodyDef def_;
+  BodyId id_;
+  PhysicsSystem* system_ = nullptr;
+  // Kept by the system: what it last saw of the transform and layer, and what hangs on the body.
+  unsigned syncedVersion_ = 0;
+  unsigned seenVersion_ = 0;  // this pass's reading, shared with colliders on the same object
+  int syncedLayer_ = 0;
+  Pose writtenPose_;
+  Rigidbody* parentBody_ = nullptr;       // the body on the parent object, if any (kept with the order)
+  const Object* sortedParent_ = nullptr;  // the parent object and depth the order was made with
+  int sortedDepth_ = 0;
+  // The object's world placement as the transform computes it, found once per take-in pass.
+  glm::mat4 placedMatrix_{1.0f};
+  glm::vec3 placedPosition_{0.0f};
+  glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 placedScale_{1.0f};
+  std::uint64_t placedStamp_ = 0;
+  bool awakeAtLastWrite_ = true;
+  std::uint32_t seenPlacements_ = 0;  // the world's placements count when writtenPose_ was last true
+  std::uint64_t writtenStamp_ = 0;
+  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
+  std::uint64_t passScaleStamp_ = 0;
+  std::vector<Collider*> colliders_;
+  std::size_t slot_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -6,4 +6,4 @@ namespace engine {
 
 ENGINE_COMPONENT(Rigidbody2D)
 
-} // namespace engine
+}  // namespace engine

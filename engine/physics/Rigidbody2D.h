@@ -7,8 +7,8 @@
 namespace engine {
 
 class Rigidbody2D : public Rigidbody {
-public:
-    Rigidbody2D() { makePlanar(); }
+ public:
+  Rigidbody2D() { makePlanar(); }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -6,24 +6,21 @@ namespace engine {
 
 ENGINE_COMPONENT(SphereCollider)
 
-ColliderDef SphereCollider::shape() const
-{
-    ColliderDef c;
-    c.shape = ColliderShape::Sphere;
-    c.radius = radius_;
-    return c;
+ColliderDef SphereCollider::shape() const {
+  ColliderDef c;
+  c.shape = ColliderShape::Sphere;
+  c.radius = radius_;
+  return c;
 }
 
-void SphereCollider::setRadius(float radius)
-{
-    radius_ = radius;
-    shapeChanged();
+void SphereCollider::setRadius(float radius) {
+  radius_ = radius;
+  shapeChanged();
 }
 
-void SphereCollider::fields(Fields& f)
-{
-    Collider::fields(f);
-    f("radius", radius_);
+void SphereCollider::fields(Fields& f) {
+  Collider::fields(f);
+  f("radius", radius_);
 }
 
-} // namespace engine
+}  // namespace engine

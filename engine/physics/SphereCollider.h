@@ -6,15 +6,15 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
-    float radius() const { return radius_; }
-    void setRadius(float radius);
+ public:
+  float radius() const { return radius_; }
+  void setRadius(float radius);
 
-    ColliderDef shape() const override;
-    void fields(Fields& f) override;
+  ColliderDef shape() const override;
+  void fields(Fields& f) override;
 
-private:
-    float radius_ = 0.5f;
+ private:
+  float radius_ = 0.5f;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -4,9 +4,12 @@ namespace engine {
 
 const char* toString(RunMode mode) {
   switch (mode) {
-    case RunMode::Window: return "window";
-    case RunMode::Headless: return "headless";
-    case RunMode::Offscreen: return "offscreen";
+    case RunMode::Window:
+      return "window";
+    case RunMode::Headless:
+      return "headless";
+    case RunMode::Offscreen:
+      return "offscreen";
   }
   return "unknown";
 }

@@ -17,7 +17,25 @@ class AudioDevice;
 enum class RunMode { Window, Headless, Offscreen };
 const char* toString(RunMode mode);
 
-enum class Key { Unknown, LeftShift, RightShift, LeftControl, Escape, Space, Enter, W, A, S, D, Up, Down, Left, Right, F1, F12 };
+enum class Key {
+  Unknown,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  Escape,
+  Space,
+  Enter,
+  W,
+  A,
+  S,
+  D,
+  Up,
+  Down,
+  Left,
+  Right,
+  F1,
+  F12
+};
 
 // One thing that happened on the machine, in the order it happened.
 struct PlatformEvent {

@@ -73,7 +73,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const std::string& name, 
       }
       track.keys.push_back({k[0].get<float>(), Vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>())});
     }
-    std::stable_sort(track.keys.begin(), track.keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(track.keys.begin(), track.keys.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
     lastKey = std::max(lastKey, track.keys.back().time);
     clip->tracks.push_back(std::move(track));
   }

@@ -41,7 +41,8 @@ class AnimationClip : public Asset {
 
   // Null with error set on malformed data; keys are sorted by time and the length defaults to
   // the last key's time.
-  static std::shared_ptr<AnimationClip> fromJson(const std::string& name, const nlohmann::json& doc, std::string* error);
+  static std::shared_ptr<AnimationClip> fromJson(const std::string& name, const nlohmann::json& doc,
+                                                 std::string* error);
 };
 
 }  // namespace engine

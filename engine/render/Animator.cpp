@@ -92,22 +92,30 @@ void Animator::apply() {
     bound_.clear();
     for (const AnimationTrack& track : clip->tracks) {
       Object* target = track.path.empty() ? &object() : object().findChild(track.path);
-      if (!target) log::warning("animation " + clip->name + ": " + object().name() + " has no child \"" + track.path + "\"");
+      if (!target)
+        log::warning("animation " + clip->name + ": " + object().name() + " has no child \"" + track.path + "\"");
       bound_.emplace_back(target);
     }
   }
   float t = time_;
   if (clip->length > 0.0f) {
-    t = clip->loop ? std::fmod(std::fmod(t, clip->length) + clip->length, clip->length) : std::clamp(t, 0.0f, clip->length);
+    t = clip->loop ? std::fmod(std::fmod(t, clip->length) + clip->length, clip->length)
+                   : std::clamp(t, 0.0f, clip->length);
   }
   for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
     Object* target = bound_[i].get();
     if (!target) continue;
     const AnimationTrack& track = clip->tracks[i];
     switch (track.property) {
-      case AnimatedProperty::LocalPosition: target->transform().setLocalPosition(track.sampleVector(t)); break;
-      case AnimatedProperty::LocalEulerAngles: target->transform().setLocalRotation(track.sampleRotation(t)); break;
-      case AnimatedProperty::LocalScale: target->transform().setLocalScale(track.sampleVector(t)); break;
+      case AnimatedProperty::LocalPosition:
+        target->transform().setLocalPosition(track.sampleVector(t));
+        break;
+      case AnimatedProperty::LocalEulerAngles:
+        target->transform().setLocalRotation(track.sampleRotation(t));
+        break;
+      case AnimatedProperty::LocalScale:
+        target->transform().setLocalScale(track.sampleVector(t));
+        break;
     }
   }
 }

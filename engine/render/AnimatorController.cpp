@@ -38,7 +38,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const std::stri
     controller->states.push_back(std::move(state));
   }
   controller->defaultState = doc.value("defaultState", controller->states.front().name);
-  if (!controller->findState(controller->defaultState)) return fail("no state named \"" + controller->defaultState + "\"");
+  if (!controller->findState(controller->defaultState))
+    return fail("no state named \"" + controller->defaultState + "\"");
   if (auto it = doc.find("parameters"); it != doc.end()) {
     if (!it->is_object()) return fail("\"parameters\" must be an object of whole numbers");
     for (const auto& [key, value] : it->items()) {
@@ -55,12 +56,14 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const std::stri
       tr.parameter = t.value("parameter", std::string());
       tr.equals = t.value("equals", 0);
       if (!controller->findState(tr.to)) return fail("transition to unknown state \"" + tr.to + "\"");
-      if (tr.from != "*" && !controller->findState(tr.from)) return fail("transition from unknown state \"" + tr.from + "\"");
+      if (tr.from != "*" && !controller->findState(tr.from))
+        return fail("transition from unknown state \"" + tr.from + "\"");
       controller->transitions.push_back(std::move(tr));
     }
   }
   for (const AnimatorState& s : controller->states) {
-    if (!s.next.empty() && !controller->findState(s.next)) return fail("state " + s.name + ": unknown next state \"" + s.next + "\"");
+    if (!s.next.empty() && !controller->findState(s.next))
+      return fail("state " + s.name + ": unknown next state \"" + s.next + "\"");
   }
   return controller;
 }

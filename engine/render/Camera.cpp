@@ -63,7 +63,8 @@ glm::vec3 Camera::screenToWorldPoint(glm::vec3 screenPoint) const {
 }
 
 glm::mat4 Camera::viewMatrix() const {
-  const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+  const glm::mat4 world =
+      glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::inverse(world);
 }
 

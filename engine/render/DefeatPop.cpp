@@ -14,8 +14,8 @@ namespace engine {
 ENGINE_COMPONENT(DefeatPop)
 
 namespace {
-constexpr std::array<glm::vec3, 5> kConfetti{{{1.0f, 0.84f, 0.2f}, {0.3f, 0.8f, 1.0f}, {1.0f, 0.4f, 0.55f},
-                                              {0.5f, 1.0f, 0.45f}, {1.0f, 1.0f, 1.0f}}};
+constexpr std::array<glm::vec3, 5> kConfetti{
+    {{1.0f, 0.84f, 0.2f}, {0.3f, 0.8f, 1.0f}, {1.0f, 0.4f, 0.55f}, {0.5f, 1.0f, 0.45f}, {1.0f, 1.0f, 1.0f}}};
 }
 
 void DefeatPop::OnEnable() { startTime_ = engine().time().time(); }
@@ -33,8 +33,9 @@ void DefeatPop::collect(DrawContext& context) {
   // The puff: a pale ring that widens and thins.
   MeshDraw puff;
   puff.mesh = Mesh::primitive(PrimitiveType::Sphere);
-  puff.model = math::trs(centre, Quat(1, 0, 0, 0), glm::vec3(radius * (0.5f + 1.5f * out), radius * 0.25f * fade + 0.02f,
-                                                              radius * (0.5f + 1.5f * out)));
+  puff.model =
+      math::trs(centre, Quat(1, 0, 0, 0),
+                glm::vec3(radius * (0.5f + 1.5f * out), radius * 0.25f * fade + 0.02f, radius * (0.5f + 1.5f * out)));
   puff.color = Color(1.0f, 1.0f, 1.0f, 0.45f * fade);
   puff.lit = false;
   puff.blend = BlendMode::Alpha;

@@ -30,7 +30,7 @@ struct MeshDraw {
   float thinWeight = 0.0f;  // blend shape 0 weight: 0 rest, negative thinner
   bool lit = true;
   BlendMode blend = BlendMode::Opaque;
-  bool overlay = false;  // drawn last, over everything (markers that must never hide)
+  bool overlay = false;     // drawn last, over everything (markers that must never hide)
   bool castsShadow = true;  // opaque items only; effects and markers never do
   // A pattern laid over the colour in world x/z (the ground): 0 none, 1 checks, 2 stripes, 3 tiles,
   // 4 speckles. The colour is multiplied by patternA or patternB, so whoever sets the colour still
@@ -48,9 +48,9 @@ struct UiDraw {
   glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};
   glm::vec4 color{1.0f};
-  float cornerRadius = 0.0f;               // RoundedRect, in pixels
-  std::shared_ptr<const Bitmap> picture;    // Picture: tinted by color (text is white on clear)
-  std::uint64_t pictureId = 0;             // stable while the picture is unchanged
+  float cornerRadius = 0.0f;              // RoundedRect, in pixels
+  std::shared_ptr<const Bitmap> picture;  // Picture: tinted by color (text is white on clear)
+  std::uint64_t pictureId = 0;            // stable while the picture is unchanged
 };
 
 struct DrawList {

@@ -13,9 +13,7 @@ ENGINE_COMPONENT(ExplosionEffect)
 
 void ExplosionEffect::OnEnable() { startTime_ = engine().time().time(); }
 
-bool ExplosionEffect::playing() const {
-  return isActiveAndEnabled() && engine().time().time() - startTime_ < duration;
-}
+bool ExplosionEffect::playing() const { return isActiveAndEnabled() && engine().time().time() - startTime_ < duration; }
 
 void ExplosionEffect::collect(DrawContext& context) {
   const float t = (context.time - startTime_) / std::max(duration, 1e-3f);

@@ -26,7 +26,8 @@ void FlameEffect::collect(DrawContext& context) {
     item.mesh = Mesh::primitive(PrimitiveType::Sphere);
     item.model = math::trs(base + offset * s, Quat(1, 0, 0, 0), glm::vec3(size, size * 1.6f, size) * s);
     // Blended rather than added: overlapping tongues would otherwise wash out to white.
-    item.color = Color(glm::mix(glm::vec3(1.0f, 0.78f, 0.2f), glm::vec3(color), std::sqrt(phase)), 0.8f * (1.0f - phase));
+    item.color =
+        Color(glm::mix(glm::vec3(1.0f, 0.78f, 0.2f), glm::vec3(color), std::sqrt(phase)), 0.8f * (1.0f - phase));
     item.lit = false;
     item.blend = BlendMode::Alpha;
     context.list.meshes.push_back(item);

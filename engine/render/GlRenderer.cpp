@@ -78,8 +78,8 @@ struct GpuTexture {
 // The light's depth map covers a square of the play area in front of the camera; 1024 texels over
 // it keep a stickman's shadow readable while the depth pass stays cheap on a software rasteriser.
 constexpr int kShadowSize = 1024;
-constexpr float kShadowRadius = 13.0f;    // metres around the centre the map covers
-constexpr float kShadowAhead = 11.0f;     // how far in front of the camera its centre sits
+constexpr float kShadowRadius = 13.0f;  // metres around the centre the map covers
+constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its centre sits
 
 }  // namespace
 
@@ -135,14 +135,30 @@ struct GlRenderer::Impl {
     shadowProgram = link(shaders::meshVertex, shaders::shadowFragment, error);
     if (!shadowProgram) return false;
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-    mu = {at(meshProgram, "u_viewProjection"), at(meshProgram, "u_bones"),      at(meshProgram, "u_thinWeight"),
-          at(meshProgram, "u_color"),          at(meshProgram, "u_emission"),   at(meshProgram, "u_dissolve"),
-          at(meshProgram, "u_edgeColor"),      at(meshProgram, "u_edgeWidth"),  at(meshProgram, "u_lit"),
-          at(meshProgram, "u_lightDirection"), at(meshProgram, "u_lightColor"), at(meshProgram, "u_ambientSky"),
-          at(meshProgram, "u_ambientGround"),  at(meshProgram, "u_cameraPosition"), at(meshProgram, "u_pattern"),
-          at(meshProgram, "u_patternScale"),   at(meshProgram, "u_patternA"),   at(meshProgram, "u_patternB"),
-          at(meshProgram, "u_fogColor"),       at(meshProgram, "u_fog"),        at(meshProgram, "u_shadows"),
-          at(meshProgram, "u_lightMatrix"),    at(meshProgram, "u_shadowTexel"), at(meshProgram, "u_shadowMap")};
+    mu = {at(meshProgram, "u_viewProjection"),
+          at(meshProgram, "u_bones"),
+          at(meshProgram, "u_thinWeight"),
+          at(meshProgram, "u_color"),
+          at(meshProgram, "u_emission"),
+          at(meshProgram, "u_dissolve"),
+          at(meshProgram, "u_edgeColor"),
+          at(meshProgram, "u_edgeWidth"),
+          at(meshProgram, "u_lit"),
+          at(meshProgram, "u_lightDirection"),
+          at(meshProgram, "u_lightColor"),
+          at(meshProgram, "u_ambientSky"),
+          at(meshProgram, "u_ambientGround"),
+          at(meshProgram, "u_cameraPosition"),
+          at(meshProgram, "u_pattern"),
+          at(meshProgram, "u_patternScale"),
+          at(meshProgram, "u_patternA"),
+          at(meshProgram, "u_patternB"),
+          at(meshProgram, "u_fogColor"),
+          at(meshProgram, "u_fog"),
+          at(meshProgram, "u_shadows"),
+          at(meshProgram, "u_lightMatrix"),
+          at(meshProgram, "u_shadowTexel"),
+          at(meshProgram, "u_shadowMap")};
     su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
           at(skyProgram, "u_inverseViewProjection")};
     shu = {at(shadowProgram, "u_viewProjection"), at(shadowProgram, "u_bones"), at(shadowProgram, "u_thinWeight")};
@@ -157,8 +173,8 @@ struct GlRenderer::Impl {
   bool buildShadowMap(std::string* error) {
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -231,9 +247,9 @@ struct GlRenderer::Impl {
   static bool withinLight(const DrawList& list, const MeshDraw& item, const glm::mat4& light) {
     const bool skinned = item.firstBone >= 0;
     const glm::mat4& m = skinned ? list.bones[item.firstBone] : item.model;
-    const float reach = skinned ? 2.0f
-                                : std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                            glm::length(glm::vec3(m[2]))});
+    const float reach =
+        skinned ? 2.0f
+                : std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const glm::vec4 at = light * m[3];
     const float margin = 1.0f + reach / kShadowRadius;
     return std::abs(at.x) <= margin && std::abs(at.y) <= margin;
@@ -358,7 +374,8 @@ struct GlRenderer::Impl {
     glUniform4fv(su.skyColor, 1, glm::value_ptr(list.skyColor));
     glUniform4fv(su.horizonColor, 1, glm::value_ptr(list.horizonColor));
     glUniform1i(su.hasCamera, list.hasCamera ? 1 : 0);
-    const glm::mat4 inverseViewProjection = list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
+    const glm::mat4 inverseViewProjection =
+        list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
     glUniformMatrix4fv(su.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

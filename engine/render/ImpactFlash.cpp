@@ -45,8 +45,8 @@ void ImpactFlash::collect(DrawContext& context) {
     const glm::vec3 p = centre + dir * (radius * (0.4f + 2.4f * swell));
     // A streak: a sphere drawn long along its flight.
     const Quat along = math::lookRotation(dir);
-    add(math::trs(p, along, glm::vec3(radius * 0.12f * fade, radius * 0.12f * fade, radius * 0.7f * fade)), glm::vec3(color),
-        fade);
+    add(math::trs(p, along, glm::vec3(radius * 0.12f * fade, radius * 0.12f * fade, radius * 0.7f * fade)),
+        glm::vec3(color), fade);
   }
 }
 

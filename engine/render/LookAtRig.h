@@ -9,7 +9,7 @@ namespace engine {
 
 class LookAtRig : public Component {
  public:
-  float weight = 0.0f;  // 0..1
+  float weight = 0.0f;            // 0..1
   Ref<Object> constrainedObject;  // the bone that turns
   Ref<Object> target;             // what it looks at
   float maxAngle = 80.0f;         // degrees from the bone's own pose, so a head never turns backwards
@@ -24,7 +24,7 @@ class LookAtRig : public Component {
   }
 
  private:
-  Quat basePose_{1, 0, 0, 0};   // the bone's local rotation without the look-at
+  Quat basePose_{1, 0, 0, 0};  // the bone's local rotation without the look-at
   Quat lastWritten_{1, 0, 0, 0};
   bool hasBase_ = false;
 };

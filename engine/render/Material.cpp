@@ -41,7 +41,8 @@ std::shared_ptr<Material> Material::fromJson(const std::string& name, const nloh
   if (auto it = doc.find("colors"); it != doc.end()) {
     if (!it->is_object()) return fail("\"colors\" must be an object");
     for (const auto& [key, value] : it->items()) {
-      if (!value.is_array() || (value.size() != 3 && value.size() != 4)) return fail("colour " + key + " needs 3 or 4 numbers");
+      if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+        return fail("colour " + key + " needs 3 or 4 numbers");
       Color c(1.0f);
       for (std::size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number()) return fail("colour " + key + " needs numbers");

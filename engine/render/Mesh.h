@@ -21,8 +21,8 @@ std::span<const char* const> enumNames(PrimitiveType);
 struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;
-  float bone = 0.0f;   // index of the bone (skinned meshes) that moves this vertex
-  float thin = 0.0f;   // how far blend shape 0 moves it along its normal at weight 100
+  float bone = 0.0f;  // index of the bone (skinned meshes) that moves this vertex
+  float thin = 0.0f;  // how far blend shape 0 moves it along its normal at weight 100
 };
 
 class Mesh {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Transform.h"
@@ -34,9 +34,9 @@ Object* findDescendant(Object& root, std::string_view name) {
 }  // namespace
 
 const std::array<const char*, SkinnedMeshRenderer::kBoneCount>& SkinnedMeshRenderer::boneNames() {
-  static const std::array<const char*, kBoneCount> names{"Hips",      "Spine",       "Head",      "LeftArm",
-                                                         "LeftForeArm", "RightArm",  "RightForeArm", "LeftUpLeg",
-                                                         "LeftLeg",   "RightUpLeg",  "RightLeg"};
+  static const std::array<const char*, kBoneCount> names{"Hips",        "Spine",      "Head",         "LeftArm",
+                                                         "LeftForeArm", "RightArm",   "RightForeArm", "LeftUpLeg",
+                                                         "LeftLeg",     "RightUpLeg", "RightLeg"};
   return names;
 }
 
@@ -102,7 +102,8 @@ void SkinnedMeshRenderer::buildMesh() {
       {p[RightUpLeg], p[RightLeg], leg},
       {p[RightLeg], extend(RightUpLeg, RightLeg), leg * 0.9f},
   }};
-  const int towardBody[kBoneCount] = {Spine, Hips, Spine, Spine, LeftArm, Spine, RightArm, Hips, LeftUpLeg, Hips, RightUpLeg};
+  const int towardBody[kBoneCount] = {Spine,    Hips, Spine,     Spine, LeftArm,   Spine,
+                                      RightArm, Hips, LeftUpLeg, Hips,  RightUpLeg};
   // Over the shared ragdoll each limb runs from its joint with the body to the joint of the next
   // part down the chain (or to its collider's far end), so that neighbours share the joint's point
   // and their rounded ends meet there however the joint bends.
@@ -119,7 +120,8 @@ void SkinnedMeshRenderer::buildMesh() {
     const glm::vec3 scale = bones[i]->transform().lossyScale();
     glm::vec3 axis(0.0f);
     axis[std::clamp(capsule->direction(), 0, 2)] = 1.0f;
-    const float colliderRadius = capsule->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float colliderRadius =
+        capsule->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float half = std::max(0.0f, capsule->height() * 0.5f - capsule->radius());
     glm::vec3 a = glm::vec3(bind[i] * glm::vec4((capsule->center() - axis * half) * scale, 1.0f));
     glm::vec3 b = glm::vec3(bind[i] * glm::vec4((capsule->center() + axis * half) * scale, 1.0f));
@@ -180,7 +182,8 @@ void SkinnedMeshRenderer::buildMesh() {
   const bool headFromCollider = bones[Head]->getComponent<CapsuleCollider>() != nullptr;
   const float headRadius = limbs[Head].radius;
   const glm::vec3 up = glm::normalize(p[Head] - p[Spine]);
-  const glm::vec3 headCentre = headFromCollider ? (limbs[Head].a + limbs[Head].b) * 0.5f : p[Head] + up * headRadius * 0.9f;
+  const glm::vec3 headCentre =
+      headFromCollider ? (limbs[Head].a + limbs[Head].b) * 0.5f : p[Head] + up * headRadius * 0.9f;
   // The neck joins the trunk's top to the head's own centre, so a nodding head stays on it.
   capsule(Head, neck, headCentre, limbs[Spine].radius * 0.45f);
   emit(Head, [&](MeshBuilder& m) { m.sphere(headCentre, headRadius, Head, 0.35f, 14); });

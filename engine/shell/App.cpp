@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/shell/AssetLoaders.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {

@@ -1,7 +1,8 @@
 #include "engine/shell/AssetLoaders.h"
 
-#include <filesystem>
 #include <fmt/format.h>
+
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -87,9 +88,8 @@ void installAssetLoaders(Engine& engine, const std::string& contentDir) {
       return Sprite::fromJson(name, doc, error);
     });
   });
-  assets.setLoader(AudioClip::kAssetType, [](const std::string& name) -> std::shared_ptr<Asset> {
-    return synthesizeClip(name);
-  });
+  assets.setLoader(AudioClip::kAssetType,
+                   [](const std::string& name) -> std::shared_ptr<Asset> { return synthesizeClip(name); });
 }
 
 }  // namespace engine

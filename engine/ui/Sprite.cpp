@@ -6,7 +6,8 @@
 namespace engine {
 
 namespace {
-constexpr std::array<const char*, 7> kShapeNames{"Rect", "RoundedRect", "Circle", "Star", "PlayTriangle", "Lock", "Hand"};
+constexpr std::array<const char*, 7> kShapeNames{"Rect",         "RoundedRect", "Circle", "Star",
+                                                 "PlayTriangle", "Lock",        "Hand"};
 
 bool shapeFromName(const std::string& name, ImageShape& out) {
   for (std::size_t i = 0; i < kShapeNames.size(); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 // A picture for UI images, drawn from a shape rather than a file: rectangles, rounded
 // rectangles, circles and simple icons (star, play triangle, lock, a pointing hand), with a colour.
-#include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 

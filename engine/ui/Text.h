@@ -12,7 +12,17 @@ namespace engine {
 
 struct Bitmap;
 
-enum class TextAnchor : int { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor : int {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 std::span<const char* const> enumNames(TextAnchor);
 
 class Text : public Component {

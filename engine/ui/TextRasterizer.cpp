@@ -56,15 +56,15 @@ int TextRasterizer::lineHeight(int pixelSize) {
 }
 
 std::shared_ptr<Bitmap> TextRasterizer::render(const std::string& utf8, int pixelSize, int wrapWidth,
-                                              std::string* error) {
+                                               std::string* error) {
   auto image = std::make_shared<Bitmap>();
   if (utf8.empty()) return image;
   Font* f = font(pixelSize, error);
   if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = wrapWidth > 0
-                             ? TTF_RenderUTF8_Blended_Wrapped(f->handle, utf8.c_str(), white, static_cast<Uint32>(wrapWidth))
-                             : TTF_RenderUTF8_Blended(f->handle, utf8.c_str(), white);
+  SDL_Surface* surface =
+      wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f->handle, utf8.c_str(), white, static_cast<Uint32>(wrapWidth))
+                    : TTF_RenderUTF8_Blended(f->handle, utf8.c_str(), white);
   if (!surface) {
     if (error) *error = std::string("cannot draw text: ") + TTF_GetError();
     return nullptr;

@@ -86,13 +86,20 @@ namespace {
 
 UiDraw::Shape toDrawShape(ImageShape s) {
   switch (s) {
-    case ImageShape::Rect: return UiDraw::Shape::Rect;
-    case ImageShape::RoundedRect: return UiDraw::Shape::RoundedRect;
-    case ImageShape::Circle: return UiDraw::Shape::Circle;
-    case ImageShape::Star: return UiDraw::Shape::Star;
-    case ImageShape::PlayTriangle: return UiDraw::Shape::PlayTriangle;
-    case ImageShape::Lock: return UiDraw::Shape::Lock;
-    case ImageShape::Hand: return UiDraw::Shape::Hand;
+    case ImageShape::Rect:
+      return UiDraw::Shape::Rect;
+    case ImageShape::RoundedRect:
+      return UiDraw::Shape::RoundedRect;
+    case ImageShape::Circle:
+      return UiDraw::Shape::Circle;
+    case ImageShape::Star:
+      return UiDraw::Shape::Star;
+    case ImageShape::PlayTriangle:
+      return UiDraw::Shape::PlayTriangle;
+    case ImageShape::Lock:
+      return UiDraw::Shape::Lock;
+    case ImageShape::Hand:
+      return UiDraw::Shape::Hand;
   }
   return UiDraw::Shape::Rect;
 }
@@ -135,7 +142,8 @@ void UiSystem::appendOverlay(DrawList& list, glm::ivec2 viewport) {
       const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize * e.scale)));
       const int wrapWidth = text->wrap ? std::max(1, static_cast<int>(e.pixels.size().x)) : 0;
       Text::Rendered& cached = text->rendered();
-      if (!cached.picture || cached.text != text->text || cached.pixelSize != pixelSize || cached.wrapWidth != wrapWidth) {
+      if (!cached.picture || cached.text != text->text || cached.pixelSize != pixelSize ||
+          cached.wrapWidth != wrapWidth) {
         if (!text_) text_ = std::make_unique<TextRasterizer>();
         std::string error;
         auto picture = text_->render(text->text, pixelSize, wrapWidth, &error);

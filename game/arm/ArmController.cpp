@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
@@ -11,7 +12,6 @@
 #include "engine/render/Camera.h"
 #include "game/arm/CameraShake.h"
 #include "game/level/PlaySession.h"
-#include "engine/core/EngineState.h"
 
 namespace game {
 

@@ -17,11 +17,11 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
+#include "game/level/ReportDefeat.h"
 #include "game/looks/HitFeedback.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
-#include "game/level/ReportDefeat.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/haptics/Haptics.h"
 
@@ -101,7 +101,8 @@ void ArmController::Grab(const engine::RaycastHit& hit) {
     if (_opponent) {
       _opponent->ActivateRagdoll(transform().forward(), 0.0f);
       if (engine::Material* material = dissolvingMaterial(*_opponent)) materialValue = material->getFloat(kDissolve);
-      if (_opponent->expressionsManager) _opponent->expressionsManager->SetExpression(_opponent->expressionsManager->painExpressions);
+      if (_opponent->expressionsManager)
+        _opponent->expressionsManager->SetExpression(_opponent->expressionsManager->painExpressions);
       if (PanicAudioSource) {
         if (!panicSounds.empty()) {
           const int i = engine().random().range(0, static_cast<int>(panicSounds.size()));
@@ -125,7 +126,8 @@ void ArmController::Grab(const engine::RaycastHit& hit) {
     holder.setPosition(hit.point);
     engine::Vec3 anchor(0.0f);
     if (attachToCenterOfMass) {
-      const engine::Vec3 a = transform().rotation() * hit.rigidbody->centerOfMass() + hit.rigidbody->transform().position();
+      const engine::Vec3 a =
+          transform().rotation() * hit.rigidbody->centerOfMass() + hit.rigidbody->transform().position();
       anchor = holder.inverseTransformPoint(a);
     }
     externalJoint->setAnchor(anchor);

@@ -60,7 +60,8 @@ std::vector<AutoplayBot::AimSpot> aimSpotsOf(const OpponentScript& enemy) {
     for (const auto& body : enemy.bodies())
       if (body && body->object().name() == part) spots.push_back({&body->object(), engine::Vec3(0.0f)});
   for (const auto& body : enemy.bodies())
-    if (body && body->object().parent() != nullptr && &body->object() != &enemy.object()) spots.push_back({&body->object(), engine::Vec3(0.0f)});
+    if (body && body->object().parent() != nullptr && &body->object() != &enemy.object())
+      spots.push_back({&body->object(), engine::Vec3(0.0f)});
   if (spots.empty()) spots.push_back({&enemy.object(), engine::Vec3(0.0f, 1.2f, 0.0f)});
   return spots;
 }
@@ -174,7 +175,8 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
       if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
       consider(thing->object(), {aimSpotOf(thing->object()), AimSpot{&thing->object(), engine::Vec3(0.0f)}}, 1);
     }
-    for (biplane* plane : root.getComponentsInChildren<biplane>()) consider(plane->object(), {aimSpotOf(plane->object())}, 1);
+    for (biplane* plane : root.getComponentsInChildren<biplane>())
+      consider(plane->object(), {aimSpotOf(plane->object())}, 1);
     if (out.object) return true;
   }
   return false;
@@ -189,7 +191,8 @@ void AutoplayBot::Update() {
     letGo();
     phase_ = Phase::Choosing;
     // Declined only once it shows, as a player would: the offer builds itself up over a second.
-    if (manager->previewMenu && manager->previewMenu->activeInHierarchy()) offerTime_ += engine().time().unscaledDeltaTime();
+    if (manager->previewMenu && manager->previewMenu->activeInHierarchy())
+      offerTime_ += engine().time().unscaledDeltaTime();
     // Declined between two of the offered weapon's punches: a weapon taken away in the middle of a
     // hit leaves the camera where its shake had it.
     const CameraShake* shake = manager->playerCamera ? manager->playerCamera->getComponent<CameraShake>() : nullptr;

@@ -28,11 +28,11 @@ class LevelManager;
 
 class AutoplayBot : public engine::Component {
  public:
-  float aimSeconds = 0.3f;     // how long the finger stays down on a target
-  float restSeconds = 0.15f;   // pause between punches
-  float giveUpSeconds = 4.0f;  // a punch that has not come back by then is over anyway
-  int triesPerTarget = 3;      // punches at one target before the bot looks elsewhere
-  float offerSeconds = 1.5f;   // how long it looks at a weapon offer before declining it
+  float aimSeconds = 0.3f;        // how long the finger stays down on a target
+  float restSeconds = 0.15f;      // pause between punches
+  float giveUpSeconds = 4.0f;     // a punch that has not come back by then is over anyway
+  int triesPerTarget = 3;         // punches at one target before the bot looks elsewhere
+  float offerSeconds = 1.5f;      // how long it looks at a weapon offer before declining it
   float coverWaitSeconds = 4.0f;  // with nothing in plain sight, how long it waits before punching at cover
 
   void fields(engine::Fields& f) override;

@@ -17,7 +17,7 @@ class GameManager;
 
 struct PlaySceneOptions {
   std::vector<std::string> weapons{"weapons/punch"};  // templates with a WeaponData
-  bool bot = false;                                    // add an AutoplayBot, switched on
+  bool bot = false;                                   // add an AutoplayBot, switched on
 };
 
 struct PlayScene {

@@ -28,7 +28,8 @@ void InternetCheckScript::InternetCheckButton() {
 bool InternetCheckScript::connected() {
   plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
   if (!hub) {
-    if (!warnedNoServices_) engine::log::warning("InternetCheckScript: no platform services; the network counts as reachable");
+    if (!warnedNoServices_)
+      engine::log::warning("InternetCheckScript: no platform services; the network counts as reachable");
     warnedNoServices_ = true;
     return true;
   }

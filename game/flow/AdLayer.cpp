@@ -6,10 +6,10 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 
 namespace game {
 
@@ -107,6 +107,8 @@ AdLayer& AdLayer::of(engine::Engine& engine) {
   return *layers.plugin;
 }
 
-void AdLayer::install(engine::Engine& engine, AdLayer* layer) { engine::stateOf<EngineAdLayers>(engine).installed = layer; }
+void AdLayer::install(engine::Engine& engine, AdLayer* layer) {
+  engine::stateOf<EngineAdLayers>(engine).installed = layer;
+}
 
 }  // namespace game

@@ -31,13 +31,13 @@ class AdLayer {
 
   virtual ~AdLayer() = default;
 
-  virtual void ShowBannerAd() = 0;            // BANNER
-  virtual void ShowInterstitial() = 0;        // ShowAd(INTERSTITIAL)
-  virtual void ShowRewarded() = 0;            // ShowAd(REWARDED)
-  virtual void PromptRateMenu() = 0;          // PromptRateMenu(false)
+  virtual void ShowBannerAd() = 0;      // BANNER
+  virtual void ShowInterstitial() = 0;  // ShowAd(INTERSTITIAL)
+  virtual void ShowRewarded() = 0;      // ShowAd(REWARDED)
+  virtual void PromptRateMenu() = 0;    // PromptRateMenu(false)
   virtual void ResetInterstitialTime() = 0;
   virtual void disableAds(engine::Engine& engine) = 0;  // the remove-ads flag
-  virtual void showRateDialog() = 0;          // the rating component's own request
+  virtual void showRateDialog() = 0;                    // the rating component's own request
   // Remote data table by position, the field of the type the reader expects.
   virtual bool remoteBoolean(plugin::RemoteEntry entry) = 0;
   virtual int remoteNumber(plugin::RemoteEntry entry) = 0;

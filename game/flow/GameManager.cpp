@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
@@ -18,7 +19,6 @@
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
 #include "plugin/constants/StoreKeys.h"
-#include "engine/core/EngineState.h"
 
 namespace game {
 
@@ -53,7 +53,6 @@ std::optional<int> parseLevelNumber(const std::string& text) {
 }
 
 }  // namespace
-
 
 void GameManager::fields(engine::Fields& f) {
   f("levels", levels);

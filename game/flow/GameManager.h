@@ -40,8 +40,8 @@ class GameManager : public engine::Component, public PlaySession {
   engine::Ref<engine::Object> tutorialObj;
   engine::Ref<engine::Object> congratulationText;
   engine::Ref<engine::Object> skipBtn;
-  engine::Ref<AlertMessage> alertMessage;  // the alert template
-  engine::Ref<engine::Object> canvas;      // parent of alerts
+  engine::Ref<AlertMessage> alertMessage;                  // the alert template
+  engine::Ref<engine::Object> canvas;                      // parent of alerts
   std::vector<engine::Ref<WeaponData>> punchesVariations;  // the weapon catalogue (templates)
   engine::Ref<engine::Object> playerCamera;
   engine::Ref<engine::Text> opponentDefeatedText;

@@ -12,9 +12,12 @@ namespace game {
 
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   switch (setting) {
-    case ShadowSetting::On: return true;
-    case ShadowSetting::Off: return false;
-    case ShadowSetting::Auto: break;
+    case ShadowSetting::On:
+      return true;
+    case ShadowSetting::Off:
+      return false;
+    case ShadowSetting::Auto:
+      break;
   }
   return !lowEndDevice;
 }

@@ -60,13 +60,14 @@ void LevelManager::reportStuck() {
   for (const OpponentScript* enemy : object().getComponentsInChildren<OpponentScript>(true)) {
     if (enemy->isDead) continue;
     const engine::Vec3 p = whereIs(*enemy);
-    standing += fmt::format("{}{} ({}{}) at ({:.2f}, {:.2f}, {:.2f})", standing.empty() ? "" : ", ", enemy->object().name(),
-                            enemy->ragdolled() ? "limp" : "standing", enemy->dontAddKillCount ? ", only a hazard counts it" : "",
-                            p.x, p.y, p.z);
+    standing += fmt::format("{}{} ({}{}) at ({:.2f}, {:.2f}, {:.2f})", standing.empty() ? "" : ", ",
+                            enemy->object().name(), enemy->ragdolled() ? "limp" : "standing",
+                            enemy->dontAddKillCount ? ", only a hazard counts it" : "", p.x, p.y, p.z);
   }
-  engine::log::warning(fmt::format("Level \"{}\" has had no defeat for {:g} s with {} still to defeat; it may not be finishable. "
-                                   "Enemies not defeated: {}",
-                                   object().name(), stuckReportSeconds, totalEnemies, standing.empty() ? "none" : standing));
+  engine::log::warning(
+      fmt::format("Level \"{}\" has had no defeat for {:g} s with {} still to defeat; it may not be finishable. "
+                  "Enemies not defeated: {}",
+                  object().name(), stuckReportSeconds, totalEnemies, standing.empty() ? "none" : standing));
 }
 
 void LevelManager::ManageEnemies() {

@@ -35,7 +35,8 @@ int LevelTheme::patternNumber(const std::string& name) {
   for (std::size_t i = 0; i < kPatterns.size(); ++i) {
     if (name == kPatterns[i]) return static_cast<int>(i);
   }
-  engine::log::warning("theme ground pattern \"" + name + "\" is unknown (none, checks, stripes, tiles, speckles); none drawn");
+  engine::log::warning("theme ground pattern \"" + name +
+                       "\" is unknown (none, checks, stripes, tiles, speckles); none drawn");
   return 0;
 }
 

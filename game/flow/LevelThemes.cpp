@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/GraphicsQuality.h"
+#include "game/flow/LevelManager.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
 #include "game/flow/PluginCallbackManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WeaponSelectionMenu.h"
 #include "plugin/constants/StoreKeys.h"
-#include "engine/core/EngineState.h"
 
 namespace game {
 

@@ -17,6 +17,8 @@ void SetRemoteVarible::operations(engine::Operations<SetRemoteVarible>& ops) {
 
 void SetRemoteVarible::SetCBLoopNo(int number) { GameManager::shared(engine()).cb_adLoop = number; }
 
-void SetRemoteVarible::SetAppopenSwitch(bool on) { engine::write(engine().store(), plugin::keys::showAppOpen, on ? 1 : 0); }
+void SetRemoteVarible::SetAppopenSwitch(bool on) {
+  engine::write(engine().store(), plugin::keys::showAppOpen, on ? 1 : 0);
+}
 
 }  // namespace game

@@ -15,7 +15,8 @@ void GenralObstacle::Grab() {
 }
 
 void GenralObstacle::Fire(engine::Vec3 direction) {
-  if (auto* body = object().getComponent<engine::Rigidbody>()) body->addForce(direction * 70.0f, engine::ForceMode::Force);
+  if (auto* body = object().getComponent<engine::Rigidbody>())
+    body->addForce(direction * 70.0f, engine::ForceMode::Force);
 }
 
 }  // namespace game

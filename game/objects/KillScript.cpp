@@ -1,7 +1,7 @@
 #include "game/objects/KillScript.h"
 
-#include "engine/core/ComponentType.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -9,10 +9,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/objects/Weapons.h"
-#include "game/opponents/OpponentScript.h"
 #include "game/level/ReportDefeat.h"
 #include "game/looks/HitFeedback.h"
+#include "game/objects/Weapons.h"
+#include "game/opponents/OpponentScript.h"
 
 namespace game {
 

@@ -40,8 +40,10 @@ bool placesItselfAgain(const engine::Object& start) {
     const engine::Object* next = targets.back();
     targets.pop_back();
     auto it = marks.find(next);
-    if (it == marks.end()) enter(*next);
-    else if (it->second == Mark::Visiting) return true;
+    if (it == marks.end())
+      enter(*next);
+    else if (it->second == Mark::Visiting)
+      return true;
   }
   return false;
 }

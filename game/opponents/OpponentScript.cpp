@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -16,7 +17,6 @@
 #include "engine/render/Renderer.h"
 #include "game/level/PlaySession.h"
 #include "game/opponents/ExpressionsManager.h"
-#include "engine/core/EngineState.h"
 
 namespace game {
 
@@ -63,7 +63,8 @@ void OpponentScript::operations(engine::Operations<OpponentScript>& ops) {
 
 void OpponentScript::Start() {
   ragdollRigidbodies.clear();
-  for (engine::Rigidbody* body : object().getComponentsInChildren<engine::Rigidbody>()) ragdollRigidbodies.emplace_back(body);
+  for (engine::Rigidbody* body : object().getComponentsInChildren<engine::Rigidbody>())
+    ragdollRigidbodies.emplace_back(body);
   bodiesBuilt_ = true;
   characterRigidbody = object().getComponent<engine::Rigidbody>();
   animator = object().getComponent<engine::Animator>();
@@ -132,7 +133,8 @@ void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
 void OpponentScript::BreakRagDoll() {
   try {
     if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
-    for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>()) engine::destroy(*joint);
+    for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>())
+      engine::destroy(*joint);
     for (auto& part : brokenBodyparts) {
       if (!part) throw std::logic_error("a broken piece is missing");
       part->setActive(true);

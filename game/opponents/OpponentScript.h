@@ -50,7 +50,6 @@ class OpponentScript : public engine::Component {
   engine::Ref<engine::Object> expressionsHead;
   engine::Ref<ExpressionsManager> expressionsManager;  // a face template; the enemy's own copy after set-up
 
-
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<OpponentScript>& ops);
 

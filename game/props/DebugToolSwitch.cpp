@@ -9,7 +9,9 @@ namespace game {
 
 ENGINE_COMPONENT(DebugToolSwitch)
 
-void DebugToolSwitch::operations(engine::Operations<DebugToolSwitch>& ops) { ops.add("Toggle", &DebugToolSwitch::Toggle); }
+void DebugToolSwitch::operations(engine::Operations<DebugToolSwitch>& ops) {
+  ops.add("Toggle", &DebugToolSwitch::Toggle);
+}
 
 engine::Component* DebugToolSwitch::tool() const { return target ? target->getComponent(component) : nullptr; }
 

@@ -35,7 +35,8 @@ void RandomMaterialScript::Start() {
   engine::Random& random = engine().random();
   if (random.range(0, 10) >= 8) fullSuit = true;
   const auto& materials = fullSuit ? fullSuitMat : Enemies_Material;
-  if (const auto* material = pick(random, materials); material && Stickman_base) Stickman_base->setSharedMaterial(*material);
+  if (const auto* material = pick(random, materials); material && Stickman_base)
+    Stickman_base->setSharedMaterial(*material);
   randomHair = !fullSuit;
   randomGlasses = !fullSuit;
   if (fullSuit) return;

@@ -12,7 +12,8 @@ ENGINE_COMPONENT(WhackAMole)
 
 void WhackAMole::Start() {
   animators.clear();
-  for (const auto& target : gameObjects) animators.emplace_back(target ? target->getComponent<engine::Animator>() : nullptr);
+  for (const auto& target : gameObjects)
+    animators.emplace_back(target ? target->getComponent<engine::Animator>() : nullptr);
   if (animators.empty()) {
     engine::log::warning("WhackAMole on \"" + object().name() + "\": no targets; nothing pops");
     return;

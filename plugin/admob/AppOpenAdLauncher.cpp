@@ -40,7 +40,8 @@ void AppOpenAdLauncher::OnApplicationFocus(bool focus) {
 }
 
 void AppOpenAdLauncher::OnDestroy() {
-  if (subscription_) AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.unsubscribe(subscription_);
+  if (subscription_)
+    AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.unsubscribe(subscription_);
 }
 
 }  // namespace plugin::VantleAdmobOpenAds

@@ -6,11 +6,11 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/admob/AppOpenAdLauncher.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
+#include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/constants/RemoteEntries.h"
 #include "plugin/constants/StoreKeys.h"
-#include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
 #include "services/core/SandboxContext.h"
@@ -43,9 +43,12 @@ bool AppOpenAdManager::IsAdAvailable() const {
 
 std::string AppOpenAdManager::adUnitIdOf(std::int32_t tier) const {
   switch (tier) {
-    case 3: return AdsIds::AppOpenAdTier3(*engine_);
-    case 2: return AdsIds::AppOpenAdTier2(*engine_);
-    default: return AdsIds::AppOpenAdTier1(*engine_);
+    case 3:
+      return AdsIds::AppOpenAdTier3(*engine_);
+    case 2:
+      return AdsIds::AppOpenAdTier2(*engine_);
+    default:
+      return AdsIds::AppOpenAdTier1(*engine_);
   }
 }
 
@@ -59,34 +62,34 @@ void AppOpenAdManager::LoadAOA() {
   const std::int32_t tier = tierIndex;
   const std::string adUnitId = adUnitIdOf(tier);
   std::weak_ptr<AppOpenAdManager> self = weak_from_this();
-  hub->admob().loadAppOpen(adUnitId, services::AdRequest{},
-                           [self, tier, adUnitId](std::shared_ptr<services::AppOpenAd> loaded,
-                                                  std::optional<services::AdError> error) {
-                             const std::shared_ptr<AppOpenAdManager> m = self.lock();
-                             if (!m) return;
-                             m->isLoading_ = false;
-                             m->retired_.reset();
-                             if (error || !loaded) {
-                               engine::log::info(fmt::format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tier,
-                                                             adUnitId, error ? error->message : std::string()));
-                               ++m->tierIndex;
-                               if (m->tierIndex <= 3) {
-                                 m->LoadAOA();
-                               } else {
-                                 m->tierIndex = 1;
-                               }
-                               return;
-                             }
-                             m->detachHandlers();
-                             m->ad = std::move(loaded);
-                             m->tierIndex = 1;
-                             m->loadTime = m->now();
-                             AppOpenAdLauncher* launcher = AppOpenAdLauncher::peek(*m->engine_);
-                             if (launcher && launcher->showShowOpenAdOnOpen && shared(*m->engine_).ConfigOpenApp) {
-                               m->ShowAdIfAvailable();
-                               launcher->showShowOpenAdOnOpen = false;
-                             }
-                           });
+  hub->admob().loadAppOpen(
+      adUnitId, services::AdRequest{},
+      [self, tier, adUnitId](std::shared_ptr<services::AppOpenAd> loaded, std::optional<services::AdError> error) {
+        const std::shared_ptr<AppOpenAdManager> m = self.lock();
+        if (!m) return;
+        m->isLoading_ = false;
+        m->retired_.reset();
+        if (error || !loaded) {
+          engine::log::info(fmt::format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tier, adUnitId,
+                                        error ? error->message : std::string()));
+          ++m->tierIndex;
+          if (m->tierIndex <= 3) {
+            m->LoadAOA();
+          } else {
+            m->tierIndex = 1;
+          }
+          return;
+        }
+        m->detachHandlers();
+        m->ad = std::move(loaded);
+        m->tierIndex = 1;
+        m->loadTime = m->now();
+        AppOpenAdLauncher* launcher = AppOpenAdLauncher::peek(*m->engine_);
+        if (launcher && launcher->showShowOpenAdOnOpen && shared(*m->engine_).ConfigOpenApp) {
+          m->ShowAdIfAvailable();
+          launcher->showShowOpenAdOnOpen = false;
+        }
+      });
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {
@@ -174,7 +177,8 @@ void AppOpenAdManager::HandlePaidEvent(const services::AdValue& value) {
     const std::optional<services::ResponseInfo> response = ad->responseInfo();
     analytics->PaidAdAnalytics("OPEN_AD", response ? &*response : nullptr, &value);
   }
-  engine::log::info(fmt::format("Received paid event. (currency: {0}, value: {1}", value.currencyCode, value.valueMicros));
+  engine::log::info(
+      fmt::format("Received paid event. (currency: {0}, value: {1}", value.currencyCode, value.valueMicros));
 }
 
 }  // namespace plugin::VantleAdmobOpenAds

@@ -2,18 +2,18 @@
 // The banner half is in ThreeTierManagerBanner.cpp.
 #include "plugin/admob/ThreeTierManager.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <exception>
-
-#include <fmt/format.h>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
 #include "services/analytics/Analytics.h"
@@ -228,9 +228,12 @@ void ThreeTierManager::showAdmobInterstitialAd() {
 
 std::string ThreeTierManager::GetCurrentRewardedAdID() const {
   switch (rewardedTierIndex) {
-    case 2: return REWARDED_ID_TIER_2;
-    case 3: return REWARDED_ID_TIER_3;
-    default: return REWARDED_ID_TIER_1;
+    case 2:
+      return REWARDED_ID_TIER_2;
+    case 3:
+      return REWARDED_ID_TIER_3;
+    default:
+      return REWARDED_ID_TIER_1;
   }
 }
 
@@ -250,26 +253,26 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
   services::MobileAds* ads = sdk();
   if (!ads) return;
   engine::Ref<ThreeTierManager> self = this;
-  ads->loadRewarded(adUnitId, CreateAdRequest(),
-                    [self](std::shared_ptr<services::RewardedAd> ad, std::optional<services::AdError> error) {
-                      if (!self) return;
-                      if (error) {
-                        engine::log::info("Rewarded ad failed to load an ad with error : " + error->message);
-                        self->Callback_RewardedAdLoadFailed();
-                        return;
-                      }
-                      if (!ad) {
-                        engine::log::info("Unexpected error: Rewarded load event fired with null ad and null error.");
-                        self->Callback_RewardedAdLoadFailed();
-                        return;
-                      }
-                      const std::optional<services::ResponseInfo> response = ad->responseInfo();
-                      engine::log::info("Rewarded ad loaded with response : " +
-                                        (response ? response->toString() : std::string()));
-                      self->rewardedAd = ad;
-                      self->Callback_RewardedAdLoaded();
-                      self->RegisterRewardedAdEventHandlers(*ad);
-                    });
+  ads->loadRewarded(
+      adUnitId, CreateAdRequest(),
+      [self](std::shared_ptr<services::RewardedAd> ad, std::optional<services::AdError> error) {
+        if (!self) return;
+        if (error) {
+          engine::log::info("Rewarded ad failed to load an ad with error : " + error->message);
+          self->Callback_RewardedAdLoadFailed();
+          return;
+        }
+        if (!ad) {
+          engine::log::info("Unexpected error: Rewarded load event fired with null ad and null error.");
+          self->Callback_RewardedAdLoadFailed();
+          return;
+        }
+        const std::optional<services::ResponseInfo> response = ad->responseInfo();
+        engine::log::info("Rewarded ad loaded with response : " + (response ? response->toString() : std::string()));
+        self->rewardedAd = ad;
+        self->Callback_RewardedAdLoaded();
+        self->RegisterRewardedAdEventHandlers(*ad);
+      });
 }
 
 void ThreeTierManager::Callback_RewardedAdLoadFailed() {

@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "plugin/admob/ThreeTierManager.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "services/admob/MobileAds.h"
 
 namespace plugin {
@@ -19,7 +19,8 @@ bool servedHere(AdController::BannerAdTypes type) {
 }  // namespace
 
 void ThreeTierManager::ShowBannerAd(AdController::BannerAdTypes type) {
-  if (!AdConstants::shouldDisplayAds(engine()) || !AdConstants::GetInternetStatus(engine()) || !servedHere(type)) return;
+  if (!AdConstants::shouldDisplayAds(engine()) || !AdConstants::GetInternetStatus(engine()) || !servedHere(type))
+    return;
   RequestBannerAd();
 }
 

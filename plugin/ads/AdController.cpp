@@ -7,15 +7,15 @@
 #include <string>
 
 #include "engine/core/ComponentType.h"
-#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 
 namespace plugin {
@@ -32,7 +32,6 @@ AdController* AdController::Instance(engine::Engine& engine) {
   }
   return instance.get();
 }
-
 
 void AdController::fields(engine::Fields& f) {
   f("isAdaptiveBanner", isAdaptiveBanner);
@@ -156,7 +155,8 @@ void AdController::subscribeBannerEvents(services::MediationSdk& mediation) {
 void AdController::subscribeInterstitialEvents(services::MediationSdk& mediation) {
   services::MediationEvents& e = mediation.events;
   listen(e.interstitialReady, [this](const services::MediationAdInfo&) { InterstitialOnAdReadyEvent(); });
-  listen(e.interstitialLoadFailed, [this](const services::MediationError& error) { InterstitialOnAdLoadFailed(error); });
+  listen(e.interstitialLoadFailed,
+         [this](const services::MediationError& error) { InterstitialOnAdLoadFailed(error); });
   listen(e.interstitialOpened, [](const services::MediationAdInfo&) {});
   listen(e.interstitialClicked, [](const services::MediationAdInfo&) {});
   listen(e.interstitialShowSucceeded, [](const services::MediationAdInfo&) {});
@@ -188,7 +188,8 @@ void AdController::InitializePaidAdEvent() {
 }
 
 void AdController::ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData) {
-  if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->PaidAdAnalytics(impressionData);
+  if (VantleAnalysisManager::shared(engine()).Instance)
+    VantleAnalysisManager::shared(engine()).Instance->PaidAdAnalytics(impressionData);
 }
 
 void AdController::StartAdController() {
@@ -220,8 +221,11 @@ void AdController::ShowAd(AdType type) {
       if (AdConstants::shouldDisplayAds(engine())) ShowInterstitial();
       break;
     case AdType::REWARDED:
-    case AdType::REWARDED_INTERSTITIAL: ShowRewardedAd(); break;
-    default: break;
+    case AdType::REWARDED_INTERSTITIAL:
+      ShowRewardedAd();
+      break;
+    default:
+      break;
   }
 }
 
@@ -252,11 +256,15 @@ void AdController::UpdateGameSound(bool status) {
   shared(engine()).updateGameSoundMethod.raise(status);
 }
 
-bool AdController::IsBannerAdReadyToLoad() { return AdConstants::shouldDisplayAds(engine()) && AdConstants::of(engine()).showBannerAd; }
+bool AdController::IsBannerAdReadyToLoad() {
+  return AdConstants::shouldDisplayAds(engine()) && AdConstants::of(engine()).showBannerAd;
+}
 
 bool AdController::IsBannerAdAvailable() { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
 
-bool AdController::IsRewardedAdReadyToLoad() { return AdConstants::of(engine()).showRewardedAd && !isRewardedAdisbeingLoaded; }
+bool AdController::IsRewardedAdReadyToLoad() {
+  return AdConstants::of(engine()).showRewardedAd && !isRewardedAdisbeingLoaded;
+}
 
 void AdController::resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
 

@@ -167,7 +167,6 @@ class AdController : public engine::Component {
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
 
-
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
   services::MediationSdk* sdk();
@@ -212,6 +211,5 @@ class AdController : public engine::Component {
   DateTime clockBase_{};
   double clockBaseRealtime_ = 0.0;
 };
-
 
 }  // namespace plugin

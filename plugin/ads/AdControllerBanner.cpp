@@ -5,9 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 
 namespace plugin {
 
@@ -87,7 +87,8 @@ void AdController::BannerOnAdLoadedEvent() {
   engine::log::info("-------- Banner ad Loaded ");
   if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
   if (VantleAnalysisManager::shared(engine()).Instance)
-    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
+    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE
+                                                                                  : BannerAdTypes::BANNER);
   canDestoryBanner = false;
   isBannerAdShowing = true;
   isBannerAdisbeingLoaded = false;

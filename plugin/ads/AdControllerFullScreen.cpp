@@ -2,17 +2,17 @@
 // back-off, a load unanswered for 60 s counted as failed, cooldown from the remote table, 1.5 s
 // real-time delay before the display) and the rewarded video with the reward decision taken when
 // it closes.
+#include <fmt/format.h>
+
 #include <chrono>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 
 namespace plugin {
 
@@ -84,7 +84,8 @@ void AdController::ShowInterstitial() {
     engine::log::info("Interstitial on Cooldown");
     return;
   }
-  if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::INTERSTITIAL);
+  if (VantleAnalysisManager::shared(engine()).Instance)
+    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::INTERSTITIAL);
   UpdateGameSound(false);
   AdConstants::of(engine()).resumeFromAds = true;
   interstitialDelayCoroutine = startRoutine(showInterstitialAfterDelay());
@@ -140,7 +141,8 @@ void AdController::ShowRewardedAd() {
   // An interstitial on its way to the screen keeps it: the player hears there is no video now.
   if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_) {
     rewardedShowing_ = true;
-    if (VantleAnalysisManager::shared(engine()).Instance) VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
+    if (VantleAnalysisManager::shared(engine()).Instance)
+      VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::of(engine()).resumeFromAds = true;
     mediation->showRewardedVideo();

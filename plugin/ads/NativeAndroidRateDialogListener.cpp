@@ -6,9 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
+#include "plugin/constants/AdConstants.h"
 
 namespace plugin {
 

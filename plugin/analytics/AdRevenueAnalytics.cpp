@@ -3,12 +3,12 @@
 #include "engine/core/Log.h"
 #include "plugin/analytics/Decimal.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/AdmobTypes.h"
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
 #include "services/mediation/MediationSdk.h"
-#include "plugin/constants/StoreKeys.h"
 
 namespace plugin {
 
@@ -20,24 +20,36 @@ constexpr const char* kMediationPlatform = "ironSource";
 
 const char* eventName(AdType adType) {
   switch (adType) {
-    case AdType::STATIC: return "ad_static";
-    case AdType::INTERSTITIAL: return "ad_interstitial";
-    case AdType::REWARDED: return "ad_rewarded";
-    case AdType::REWARDED_INTERSTITIAL: return "ad_rewarded_interstitial";
-    case AdType::NO_AD: return "ad_no_reward";
-    case AdType::OPEN_AD: return "ad_app_open";
-    case AdType::OPEN_AD_MAX: return "ad_app_open_max";
-    case AdType::INTERSTITIAL_LIMITED: return "ad_limited_interstitial";
+    case AdType::STATIC:
+      return "ad_static";
+    case AdType::INTERSTITIAL:
+      return "ad_interstitial";
+    case AdType::REWARDED:
+      return "ad_rewarded";
+    case AdType::REWARDED_INTERSTITIAL:
+      return "ad_rewarded_interstitial";
+    case AdType::NO_AD:
+      return "ad_no_reward";
+    case AdType::OPEN_AD:
+      return "ad_app_open";
+    case AdType::OPEN_AD_MAX:
+      return "ad_app_open_max";
+    case AdType::INTERSTITIAL_LIMITED:
+      return "ad_limited_interstitial";
   }
   return nullptr;
 }
 
 const char* eventName(BannerAdTypes adType) {
   switch (adType) {
-    case BannerAdTypes::BANNER: return "ad_banner";
-    case BannerAdTypes::ADAPTIVE: return "ad_adaptive_banner";
-    case BannerAdTypes::NATIVE: return "ad_native";
-    default: return nullptr;
+    case BannerAdTypes::BANNER:
+      return "ad_banner";
+    case BannerAdTypes::ADAPTIVE:
+      return "ad_adaptive_banner";
+    case BannerAdTypes::NATIVE:
+      return "ad_native";
+    default:
+      return nullptr;
   }
 }
 
@@ -112,7 +124,8 @@ void VantleAnalysisManager::PaidAdAnalytics(const std::string& adFormat, const s
   std::string error;
   const std::optional<Decimal> previous = Decimal::parse(cacheText, &error);
   if (!previous) {
-    engine::log::error(std::string("Revenue cache ") + kRevenueCacheKey + adFormat + " is unreadable, kept as it is: " + error);
+    engine::log::error(std::string("Revenue cache ") + kRevenueCacheKey + adFormat +
+                       " is unreadable, kept as it is: " + error);
     return;
   }
   engine::log::info("previousTroasCache    " + previous->toString());
@@ -141,8 +154,9 @@ void VantleAnalysisManager::PaidAdAnalytics(const std::string& adFormat, const s
     report.mediationNetwork = services::AttributionMediationNetwork::AdMob;
     report.revenue = impression->toDouble();
     report.currency = adValue->currencyCode;
-    const std::string adUnitName =
-        responseInfo->loadedAdapterResponseInfo ? responseInfo->loadedAdapterResponseInfo->adSourceInstanceName : std::string();
+    const std::string adUnitName = responseInfo->loadedAdapterResponseInfo
+                                       ? responseInfo->loadedAdapterResponseInfo->adSourceInstanceName
+                                       : std::string();
     report.additionalParameters = {{"ad_unit_name", adUnitName}, {"ad_format", adFormat}};
     services->attribution().logAdRevenue(report);
   } catch (const std::exception& e) {

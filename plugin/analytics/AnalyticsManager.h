@@ -20,7 +20,13 @@ class AnalyticsManager : public GenericSingletonClass<AnalyticsManager> {
     UNLOCK_PLAYER = 6,
     DOUBLE_COINS = 7,
   };
-  enum class levelState : std::int32_t { LEVEL_STARTED = 0, LEVEL_ENDED = 1, HIGH_LEVEL_STARTED = 2, HIGH_LEVEL_ENDED = 3, OTHER_MODES = 4 };
+  enum class levelState : std::int32_t {
+    LEVEL_STARTED = 0,
+    LEVEL_ENDED = 1,
+    HIGH_LEVEL_STARTED = 2,
+    HIGH_LEVEL_ENDED = 3,
+    OTHER_MODES = 4
+  };
 
   bool TimeSpentAnalytics = true;
 

@@ -80,7 +80,8 @@ std::string subtractMagnitudes(const std::string& a, const std::string& b) {
 std::string Decimal::digits() const {
   if (coefficient_ == 0) return "0";
   std::string s;
-  for (unsigned __int128 c = coefficient_; c != 0; c /= 10) s.push_back(static_cast<char>('0' + static_cast<int>(c % 10)));
+  for (unsigned __int128 c = coefficient_; c != 0; c /= 10)
+    s.push_back(static_cast<char>('0' + static_cast<int>(c % 10)));
   std::reverse(s.begin(), s.end());
   return s;
 }
@@ -155,7 +156,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text, std::string* error)
   while (i < end && isBlank(text[i])) ++i;
   while (end > i && isBlank(text[end - 1])) --end;
   const auto bad = [&]() -> std::optional<Decimal> {
-    setError(error, "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "..." : "") + "\" is not a decimal number");
+    setError(error,
+             "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "..." : "") + "\" is not a decimal number");
     return std::nullopt;
   };
   bool negative = false;

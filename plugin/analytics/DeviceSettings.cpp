@@ -39,18 +39,30 @@ std::optional<IOSOS> parseIOSOS(const std::string& name) { return parseMember<IO
 
 std::string GetAndroidOSName(AndroidOS os) {
   switch (os) {
-    case AndroidOS::Android_5_0: return "Android OS 5.0";
-    case AndroidOS::Android_5_1: return "Android OS 5.1";
-    case AndroidOS::Android_6_0: return "Android OS 6.0";
-    case AndroidOS::Android_7_0: return "Android OS 7.0";
-    case AndroidOS::Android_7_1: return "Android OS 7.1";
-    case AndroidOS::Android_8_0: return "Android OS 8.0";
-    case AndroidOS::Android_8_1: return "Android OS 8.1";
-    case AndroidOS::Android_9_0: return "Android OS 9.0";
-    case AndroidOS::Android_10: return "Android OS 10";
-    case AndroidOS::Android_11: return "Android OS 11";
-    case AndroidOS::Android_12: return "Android OS 12";
-    default: return "";
+    case AndroidOS::Android_5_0:
+      return "Android OS 5.0";
+    case AndroidOS::Android_5_1:
+      return "Android OS 5.1";
+    case AndroidOS::Android_6_0:
+      return "Android OS 6.0";
+    case AndroidOS::Android_7_0:
+      return "Android OS 7.0";
+    case AndroidOS::Android_7_1:
+      return "Android OS 7.1";
+    case AndroidOS::Android_8_0:
+      return "Android OS 8.0";
+    case AndroidOS::Android_8_1:
+      return "Android OS 8.1";
+    case AndroidOS::Android_9_0:
+      return "Android OS 9.0";
+    case AndroidOS::Android_10:
+      return "Android OS 10";
+    case AndroidOS::Android_11:
+      return "Android OS 11";
+    case AndroidOS::Android_12:
+      return "Android OS 12";
+    default:
+      return "";
   }
 }
 

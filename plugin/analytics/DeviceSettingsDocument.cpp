@@ -15,14 +15,20 @@ int nestingDepth(const std::string& text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
-    else if ((c == '}' || c == ']') && depth > 0) --depth;
+    if (c == '"')
+      inString = true;
+    else if (c == '{' || c == '[')
+      deepest = std::max(deepest, ++depth);
+    else if ((c == '}' || c == ']') && depth > 0)
+      --depth;
   }
   return deepest;
 }
@@ -55,8 +61,8 @@ bool readRecord(R& record, const std::string& text, std::string& error) {
 }
 
 template <class Device, class OS>
-bool readDevices(const std::vector<DeviceJson>& from, std::vector<Device>& to, std::optional<OS> (*parse)(const std::string&),
-                 const char* listName, std::string& error) {
+bool readDevices(const std::vector<DeviceJson>& from, std::vector<Device>& to,
+                 std::optional<OS> (*parse)(const std::string&), const char* listName, std::string& error) {
   to.assign(from.size(), Device{});
   for (std::size_t i = 0; i < from.size(); ++i) {
     const std::optional<OS> os = parse(from[i].os);

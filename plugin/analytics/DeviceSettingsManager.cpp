@@ -1,16 +1,16 @@
 #include "plugin/analytics/DeviceSettingsManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <fmt/format.h>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/device/DeviceInfo.h"
 
@@ -23,7 +23,8 @@ namespace {
 const char* truth(bool value) { return value ? "True" : "False"; }
 
 std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -71,7 +72,8 @@ bool DeviceSettingsManager::writeDocument(const std::string& json) {
 }
 
 void DeviceSettingsManager::GetJsonText(const std::string& json) {
-  if (writeDocument(json)) engine::log::info("Device settings are: " + memberName(_adsSettings->deviceSettings.platform));
+  if (writeDocument(json))
+    engine::log::info("Device settings are: " + memberName(_adsSettings->deviceSettings.platform));
 }
 
 void DeviceSettingsManager::CheckDevice() {
@@ -223,10 +225,12 @@ void DeviceSettingsManager::ShowReadOnlyProperties() {
       "Is Low End: {0}\nIs Limit Ads: {1}\nIs Low Memory Ads: {2}\nShow Banner Ads: {3}\nshow Native Banner Ad: {4}\n"
       "Show Static Ad: {5}\nShow Interstitial Ad: {6}\nShow Rewarded Ad: {7}\nShow Rewarded Interstitial Ad: {8}\n"
       "Show App Open Ad: {9}\n<================ End ================>",
-      truth(AdConstants::of(engine()).isLowEndDevice), truth(AdConstants::of(engine()).limitAds), truth(LowMemoryAdsSettings),
-      truth(AdConstants::of(engine()).showBannerAd), truth(AdConstants::of(engine()).showNativeBannerAd), truth(AdConstants::of(engine()).showStaticAd),
+      truth(AdConstants::of(engine()).isLowEndDevice), truth(AdConstants::of(engine()).limitAds),
+      truth(LowMemoryAdsSettings), truth(AdConstants::of(engine()).showBannerAd),
+      truth(AdConstants::of(engine()).showNativeBannerAd), truth(AdConstants::of(engine()).showStaticAd),
       truth(AdConstants::of(engine()).showInterstitialAd), truth(AdConstants::of(engine()).showRewardedAd),
-      truth(AdConstants::of(engine()).showRewardedInterstitialAd), truth(AdConstants::of(engine()).showApplovinAppOpen)));
+      truth(AdConstants::of(engine()).showRewardedInterstitialAd),
+      truth(AdConstants::of(engine()).showApplovinAppOpen)));
 }
 
 }  // namespace plugin

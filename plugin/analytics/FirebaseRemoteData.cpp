@@ -22,10 +22,18 @@ void RemoteEvent::Invoke(FirebaseRemoteData& entry, engine::Object* owner) const
   if (!bound.empty()) {
     engine::OpArg value;
     switch (entry.type) {
-      case FirebaseRemoteData::DataType::NUMBER: value = static_cast<int>(entry.DefaultValue_Number); break;
-      case FirebaseRemoteData::DataType::STRING: value = entry.DefaultValue_String; break;
-      case FirebaseRemoteData::DataType::BOOLEAN: value = entry.DefaultValue_Boolean; break;
-      case FirebaseRemoteData::DataType::JSON: value = entry.DefaultValue_Json; break;
+      case FirebaseRemoteData::DataType::NUMBER:
+        value = static_cast<int>(entry.DefaultValue_Number);
+        break;
+      case FirebaseRemoteData::DataType::STRING:
+        value = entry.DefaultValue_String;
+        break;
+      case FirebaseRemoteData::DataType::BOOLEAN:
+        value = entry.DefaultValue_Boolean;
+        break;
+      case FirebaseRemoteData::DataType::JSON:
+        value = entry.DefaultValue_Json;
+        break;
     }
     runBoundCalls(bound, owner, value, "remote entry \"" + entry.name + "\"");
   }

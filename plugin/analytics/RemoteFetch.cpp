@@ -1,13 +1,13 @@
 // VantleAnalysisManager: the remote configuration fetch and the application of its values.
+#include <fmt/format.h>
+
 #include <chrono>
 #include <ctime>
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/RemoteValues.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/remote/RemoteConfig.h"
 
@@ -35,9 +35,10 @@ void VantleAnalysisManager::FetchDataAsync() {
     if (!services) throw std::runtime_error("the remote configuration service is not available");
     // A cache expiration of zero always asks the server.
     const services::AsyncPtr<services::Done> task = services->remoteConfig().fetch(0.0);
-    task->continueWithOnMainThread([self = engine::Ref<VantleAnalysisManager>(this)](const services::Async<services::Done>& t) {
-      if (self) self->FetchComplete(t);
-    });
+    task->continueWithOnMainThread(
+        [self = engine::Ref<VantleAnalysisManager>(this)](const services::Async<services::Done>& t) {
+          if (self) self->FetchComplete(t);
+        });
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }
@@ -74,11 +75,16 @@ void VantleAnalysisManager::FetchComplete(const services::Async<services::Done>&
           case services::FetchFailureReason::Throttled:
             engine::log::info("Fetch throttled until " + dateTimeText(info.throttledEndTime));
             break;
-          case services::FetchFailureReason::Error: engine::log::info("Fetch failed for unknown reason"); break;
-          case services::FetchFailureReason::Invalid: break;
+          case services::FetchFailureReason::Error:
+            engine::log::info("Fetch failed for unknown reason");
+            break;
+          case services::FetchFailureReason::Invalid:
+            break;
         }
         break;
-      case services::LastFetchStatus::Pending: engine::log::info("Latest Fetch call still pending."); break;
+      case services::LastFetchStatus::Pending:
+        engine::log::info("Latest Fetch call still pending.");
+        break;
     }
   } catch (const std::exception& e) {
     engine::log::error(e.what());

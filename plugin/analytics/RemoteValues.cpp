@@ -13,9 +13,7 @@ namespace plugin {
 
 namespace {
 
-std::string shortened(const std::string& text) {
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+std::string shortened(const std::string& text) { return text.size() > 40 ? text.substr(0, 37) + "..." : text; }
 
 std::string trimmed(const std::string& text) {
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -25,7 +23,8 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -42,14 +41,18 @@ void write(FirebaseRemoteData& entry, const services::ConfigValue& value) {
       entry.DefaultValue_Number = *number;
       break;
     }
-    case FirebaseRemoteData::DataType::STRING: entry.DefaultValue_String = value.asString(); break;
+    case FirebaseRemoteData::DataType::STRING:
+      entry.DefaultValue_String = value.asString();
+      break;
     case FirebaseRemoteData::DataType::BOOLEAN: {
       const std::optional<bool> truth = readRemoteBoolean(value.asString(), error);
       if (!truth) throw ApplyError("remote value for \"" + entry.name + "\": " + error);
       entry.DefaultValue_Boolean = *truth;
       break;
     }
-    case FirebaseRemoteData::DataType::JSON: entry.DefaultValue_Json = value.asString(); break;
+    case FirebaseRemoteData::DataType::JSON:
+      entry.DefaultValue_Json = value.asString();
+      break;
     default:
       throw ApplyError("remote entry \"" + entry.name + "\" has no known type (" +
                        std::to_string(static_cast<int>(entry.type)) + ")");
@@ -85,7 +88,8 @@ std::optional<bool> readRemoteBoolean(const std::string& text, std::string& erro
   return std::nullopt;
 }
 
-RemoteApplyResult applyRemoteValues(RemoteDataList& table, const services::ConfigValues& values, engine::Object* owner) {
+RemoteApplyResult applyRemoteValues(RemoteDataList& table, const services::ConfigValues& values,
+                                    engine::Object* owner) {
   RemoteApplyResult result;
   try {
     for (const auto& [key, value] : values) {
@@ -98,7 +102,8 @@ RemoteApplyResult applyRemoteValues(RemoteDataList& table, const services::Confi
       for (std::size_t i = 0; i < table.size(); ++i) {
         const std::shared_ptr<FirebaseRemoteData> entry = table.shared(i);
         if (!entry) continue;
-        if (entry->name.empty()) throw ApplyError("remote data entry at position " + std::to_string(i) + " has no name");
+        if (entry->name.empty())
+          throw ApplyError("remote data entry at position " + std::to_string(i) + " has no name");
         if (entry->name.find(key) == std::string::npos) continue;
         write(*entry, value);
         ++result.entriesWritten;

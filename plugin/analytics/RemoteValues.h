@@ -20,7 +20,7 @@ namespace plugin {
 
 struct RemoteApplyResult {
   bool ok = true;
-  std::string error;      // why the application stopped
+  std::string error;  // why the application stopped
   int entriesWritten = 0;
 };
 

@@ -1,14 +1,14 @@
 #include "plugin/analytics/VantleAnalysisManager.h"
 
 #include "engine/core/ComponentType.h"
-#include "engine/core/EngineState.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/analytics/AdsSettings.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/analytics/AppServices.h"
@@ -19,11 +19,14 @@ namespace plugin {
 
 ENGINE_COMPONENT(VantleAnalysisManager)
 
-VantleAnalysisManager::Shared& VantleAnalysisManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
+VantleAnalysisManager::Shared& VantleAnalysisManager::shared(engine::Engine& engine) {
+  return engine::stateOf<Shared>(engine);
+}
 
 VantleAnalysisManager* VantleAnalysisManager::instance(engine::Engine& engine) {
   if (!shared(engine).Instance) {
-    engine::log::error("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
+    engine::log::error(
+        "VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
     return nullptr;
   }
   return shared(engine).Instance.get();
@@ -45,7 +48,8 @@ ServiceHub* VantleAnalysisManager::hub() {
   ServiceHub* found = ServiceHub::find(engine());
   if (!found && !missingHubReported_) {
     missingHubReported_ = true;
-    engine::log::error("VantleAnalysisManager: no platform services in this run; analytics and remote configuration are off");
+    engine::log::error(
+        "VantleAnalysisManager: no platform services in this run; analytics and remote configuration are off");
   }
   return found;
 }
@@ -137,14 +141,15 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 }
 
 void VantleAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& entry) {
-  engine::log::info(AdConstants::Colorize("Android Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
+  engine::log::info(AdConstants::Colorize("Android Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json,
+                                          "Green", true));
   if (auto* deviceSettings = object().getComponent<DeviceSettingsManager>())
     deviceSettings->deviceSettingsJson = entry.DefaultValue_Json;
 }
 
 void VantleAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& entry) {
-  engine::log::info(
-      AdConstants::Colorize("Low End Devices Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
+  engine::log::info(AdConstants::Colorize(
+      "Low End Devices Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
 }
 
 void VantleAnalysisManager::OnApplicationPause(bool paused) {

@@ -13,12 +13,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
-#include "plugin/constants/AdTypes.h"
-#include "services/core/Event.h"
-#include "services/remote/RemoteConfig.h"
 #include "plugin/analytics/FirebaseRemoteData.h"
 #include "plugin/analytics/RemoteDataList.h"
 #include "plugin/analytics/SceneEvent.h"
+#include "plugin/constants/AdTypes.h"
+#include "services/core/Event.h"
+#include "services/remote/RemoteConfig.h"
 
 namespace services {
 struct MediationImpressionData;
@@ -41,8 +41,8 @@ class VantleAnalysisManager : public engine::Component {
 
   // --- remote data table ---
   RemoteDataList remote_Data;
-  std::shared_ptr<FirebaseRemoteData> remote_adsSettings;     // "Device_Settings", made at start
-  std::shared_ptr<FirebaseRemoteData> remote_LowEndDevices;   // "LowEndDevices", made at start
+  std::shared_ptr<FirebaseRemoteData> remote_adsSettings;    // "Device_Settings", made at start
+  std::shared_ptr<FirebaseRemoteData> remote_LowEndDevices;  // "LowEndDevices", made at start
   // What the managers of one engine share, made when the engine first asks and gone with it.
   struct Shared {
     engine::Ref<VantleAnalysisManager> Instance;
@@ -60,7 +60,6 @@ class VantleAnalysisManager : public engine::Component {
   SceneEvent OnFirebaseInitialized;      // after the service start-up, whatever its outcome
   SceneEvent OnRemoteConfigInitialized;  // after a fetch that succeeded (values applied) or failed
   bool sendAnalytics = true;             // gate of every analytics event of the plugin
-
 
   // Starts a fetch; nothing in the code calls it (scene data binds it, e.g. to OnFirebaseInitialized).
   void FetchFireBase();

@@ -2,12 +2,12 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
-#include "engine/core/EngineState.h"
 
 namespace plugin {
 
@@ -38,14 +38,13 @@ const std::array<VantleSessionAnalyticsManager::Threshold, 12>& VantleSessionAna
 }
 
 const char* VantleSessionAnalyticsManager::toString(SessionThreshold threshold) {
-  static constexpr std::array<const char*, 12> kNames{
-      "Session_1_Minutes",  "Session_2_Minutes",  "Session_3_Minutes",  "Session_4_Minutes",
-      "Session_5_Minutes",  "Session_10_Minutes", "Session_15_Minutes", "Session_20_Minutes",
-      "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes"};
+  static constexpr std::array<const char*, 12> kNames{"Session_1_Minutes",  "Session_2_Minutes",  "Session_3_Minutes",
+                                                      "Session_4_Minutes",  "Session_5_Minutes",  "Session_10_Minutes",
+                                                      "Session_15_Minutes", "Session_20_Minutes", "Session_25_Minutes",
+                                                      "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes"};
   const auto index = static_cast<std::size_t>(threshold);
   return index < kNames.size() ? kNames[index] : "";
 }
-
 
 void VantleSessionAnalyticsManager::fields(engine::Fields& f) {
   f("for1minutes", for1minutes);

@@ -67,9 +67,9 @@ void GoogleAppTracking::Awake() {
       return;
     }
     for (const auto& [adapter, adapterStatus] : *status)
-      engine::log::info(fmt::format("Adapter {0} is {1}", adapter,
-                                    adapterStatus.initializationState == services::AdapterState::Ready ? "Ready"
-                                                                                                       : "NotReady"));
+      engine::log::info(
+          fmt::format("Adapter {0} is {1}", adapter,
+                      adapterStatus.initializationState == services::AdapterState::Ready ? "Ready" : "NotReady"));
     engine::log::info("Google Mobile Ads initialization complete.");
     self->isInitialized = true;
     self->showGoogleConsent();
@@ -127,7 +127,8 @@ void GoogleAppTracking::LoadConsentForm() {
       [self](std::shared_ptr<services::ConsentForm> form, const std::optional<services::FormError>& error) {
         if (!self) return;
         if (!form) {
-          engine::log::error("Failed to load consent form with error: " + (error ? error->message : std::string("unknown error")));
+          engine::log::error("Failed to load consent form with error: " +
+                             (error ? error->message : std::string("unknown error")));
           self->switchToPluginScene();
           return;
         }

@@ -1,10 +1,9 @@
 #include "plugin/constants/AdConstants.h"
 
-#include "plugin/constants/StoreKeys.h"
-
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
 #include "services/network/Reachability.h"

@@ -6,8 +6,8 @@ namespace plugin {
 
 namespace {
 
-constexpr std::array<const char*, 8> kAdTypeNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
-                                                  "NO_AD", "OPEN_AD", "OPEN_AD_MAX", "INTERSTITIAL_LIMITED"};
+constexpr std::array<const char*, 8> kAdTypeNames{"STATIC", "INTERSTITIAL", "REWARDED",    "REWARDED_INTERSTITIAL",
+                                                  "NO_AD",  "OPEN_AD",      "OPEN_AD_MAX", "INTERSTITIAL_LIMITED"};
 constexpr std::array<const char*, 5> kBannerAdTypeNames{"BANNER", "ADAPTIVE", "NATIVE", "IDLE_NATIVE", "C_BANNER"};
 constexpr std::array<const char*, 4> kBannerShowingNames{"None", "Banner", "Adaptive", "Native"};
 

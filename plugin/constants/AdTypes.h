@@ -9,7 +9,7 @@
 namespace plugin {
 
 enum class AdType : std::int32_t {
-  STATIC = 0,                 // served as an interstitial
+  STATIC = 0,  // served as an interstitial
   INTERSTITIAL = 1,
   REWARDED = 2,
   REWARDED_INTERSTITIAL = 3,  // served as a rewarded video

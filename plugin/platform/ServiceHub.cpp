@@ -1,6 +1,7 @@
 #include "plugin/platform/ServiceHub.h"
 
 #include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"

@@ -7,7 +7,6 @@
 // interface) and delivers their callbacks once per frame, in the engine's afterUpdate phase, with the
 // engine's real time; tweens advance there with the frame's scaled time.
 #include <memory>
-
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/System.h"

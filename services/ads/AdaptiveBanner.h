@@ -6,4 +6,4 @@ namespace services {
 
 float anchoredAdaptiveHeight(float widthPoints);
 
-} // namespace services
+}  // namespace services

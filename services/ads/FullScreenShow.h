@@ -15,18 +15,18 @@
 namespace services {
 
 struct FullScreenCallbacks {
-    std::function<void()> opened;
-    std::function<void()> clicked;
-    std::function<void()> rewarded; // only for rewarded formats
-    std::function<void()> closed;
-    // Told at once when the overlay appears, so the SDK can take it down if the advert is destroyed.
-    std::function<void(OverlayId)> overlayShown;
-    // Checked before each delivery: false once the advert object was destroyed.
-    std::function<bool()> alive;
+  std::function<void()> opened;
+  std::function<void()> clicked;
+  std::function<void()> rewarded;  // only for rewarded formats
+  std::function<void()> closed;
+  // Told at once when the overlay appears, so the SDK can take it down if the advert is destroyed.
+  std::function<void(OverlayId)> overlayShown;
+  // Checked before each delivery: false once the advert object was destroyed.
+  std::function<bool()> alive;
 };
 
 // Returns nothing: the outcome of the show arrives through `callbacks`.
-void showFullScreen(SandboxContext& context, Presentation::OverlayDef def, const AdOutcome& outcome, double latencySeconds,
-    bool rewardedFormat, FullScreenCallbacks callbacks);
+void showFullScreen(SandboxContext& context, Presentation::OverlayDef def, const AdOutcome& outcome,
+                    double latencySeconds, bool rewardedFormat, FullScreenCallbacks callbacks);
 
-} // namespace services
+}  // namespace services

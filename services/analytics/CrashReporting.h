@@ -7,12 +7,12 @@
 namespace services {
 
 class CrashReporting {
-public:
-    virtual ~CrashReporting() = default;
-    virtual void setCrashCollectionEnabled(bool enabled) = 0;
-    virtual void recordException(const std::string& type, const std::string& message) = 0;
+ public:
+  virtual ~CrashReporting() = default;
+  virtual void setCrashCollectionEnabled(bool enabled) = 0;
+  virtual void recordException(const std::string& type, const std::string& message) = 0;
 
-    void recordException(const std::exception& error) { recordException("std::exception", error.what()); }
+  void recordException(const std::exception& error) { recordException("std::exception", error.what()); }
 };
 
-} // namespace services
+}  // namespace services

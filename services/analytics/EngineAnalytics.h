@@ -9,9 +9,9 @@
 namespace services {
 
 class EngineAnalytics {
-public:
-    virtual ~EngineAnalytics() = default;
-    virtual void customEvent(const std::string& name, const std::map<std::string, AnalyticsValue>& data) = 0;
+ public:
+  virtual ~EngineAnalytics() = default;
+  virtual void customEvent(const std::string& name, const std::map<std::string, AnalyticsValue>& data) = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -23,28 +23,28 @@ using AnalyticsOutcome = ErrorOutcome;
 nlohmann::json toJson(const AnalyticsValue& value);
 
 class SandboxAnalytics final : public Analytics {
-public:
-    explicit SandboxAnalytics(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxAnalytics(SandboxContext& context) : context_(&context) {}
 
-    void configure(const ConfigReader& section);
-    OutcomeQueue<AnalyticsOutcome>& eventOutcomes() { return events_; }
+  void configure(const ConfigReader& section);
+  OutcomeQueue<AnalyticsOutcome>& eventOutcomes() { return events_; }
 
-    using Analytics::logEvent;
-    void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
-    void setConsent(const std::vector<std::pair<AnalyticsConsentType, AnalyticsConsentStatus>>& consent) override;
+  using Analytics::logEvent;
+  void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
+  void setConsent(const std::vector<std::pair<AnalyticsConsentType, AnalyticsConsentStatus>>& consent) override;
 
-private:
-    SandboxContext* context_;
-    OutcomeQueue<AnalyticsOutcome> events_;
+ private:
+  SandboxContext* context_;
+  OutcomeQueue<AnalyticsOutcome> events_;
 };
 
 class SandboxEngineAnalytics final : public EngineAnalytics {
-public:
-    explicit SandboxEngineAnalytics(SandboxContext& context) : context_(&context) {}
-    void customEvent(const std::string& name, const std::map<std::string, AnalyticsValue>& data) override;
+ public:
+  explicit SandboxEngineAnalytics(SandboxContext& context) : context_(&context) {}
+  void customEvent(const std::string& name, const std::map<std::string, AnalyticsValue>& data) override;
 
-private:
-    SandboxContext* context_;
+ private:
+  SandboxContext* context_;
 };
 
-} // namespace services
+}  // namespace services

@@ -13,25 +13,25 @@
 namespace services {
 
 struct DependencyOutcome {
-    DependencyStatus status = DependencyStatus::Available;
-    std::optional<std::string> fault;
+  DependencyStatus status = DependencyStatus::Available;
+  std::optional<std::string> fault;
 };
 
 class SandboxAppServices final : public AppServices {
-public:
-    explicit SandboxAppServices(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxAppServices(SandboxContext& context) : context_(&context) {}
 
-    void configure(const ConfigReader& section);
-    OutcomeQueue<DependencyOutcome>& dependencyOutcomes() { return outcomes_; }
-    void setLatency(double seconds) { latency_ = seconds; }
+  void configure(const ConfigReader& section);
+  OutcomeQueue<DependencyOutcome>& dependencyOutcomes() { return outcomes_; }
+  void setLatency(double seconds) { latency_ = seconds; }
 
-    AsyncPtr<DependencyStatus> checkAndFixDependencies() override;
-    AppInstance defaultInstance() override;
+  AsyncPtr<DependencyStatus> checkAndFixDependencies() override;
+  AppInstance defaultInstance() override;
 
-private:
-    SandboxContext* context_;
-    std::optional<double> latency_;
-    OutcomeQueue<DependencyOutcome> outcomes_;
+ private:
+  SandboxContext* context_;
+  std::optional<double> latency_;
+  OutcomeQueue<DependencyOutcome> outcomes_;
 };
 
-} // namespace services
+}  // namespace services

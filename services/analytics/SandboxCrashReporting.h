@@ -8,18 +8,18 @@
 namespace services {
 
 class SandboxCrashReporting final : public CrashReporting {
-public:
-    explicit SandboxCrashReporting(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxCrashReporting(SandboxContext& context) : context_(&context) {}
 
-    using CrashReporting::recordException;
-    void setCrashCollectionEnabled(bool enabled) override;
-    void recordException(const std::string& type, const std::string& message) override;
+  using CrashReporting::recordException;
+  void setCrashCollectionEnabled(bool enabled) override;
+  void recordException(const std::string& type, const std::string& message) override;
 
-    bool collectionEnabled() const { return enabled_; }
+  bool collectionEnabled() const { return enabled_; }
 
-private:
-    SandboxContext* context_;
-    bool enabled_ = false;
+ private:
+  SandboxContext* context_;
+  bool enabled_ = false;
 };
 
-} // namespace services
+}  // namespace services

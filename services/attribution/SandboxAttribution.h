@@ -7,13 +7,13 @@
 namespace services {
 
 class SandboxAttribution final : public Attribution {
-public:
-    explicit SandboxAttribution(SandboxContext& context) : context_(&context) {}
-    void logAdRevenue(const AdRevenueReport& report) override;
-    void sendEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
+ public:
+  explicit SandboxAttribution(SandboxContext& context) : context_(&context) {}
+  void logAdRevenue(const AdRevenueReport& report) override;
+  void sendEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
 
-private:
-    SandboxContext* context_;
+ private:
+  SandboxContext* context_;
 };
 
-} // namespace services
+}  // namespace services

@@ -2,15 +2,18 @@
 
 namespace services {
 
-const char* toString(AsyncState state)
-{
-    switch (state) {
-    case AsyncState::Pending: return "pending";
-    case AsyncState::Completed: return "completed";
-    case AsyncState::Cancelled: return "cancelled";
-    case AsyncState::Faulted: return "faulted";
-    }
-    return "pending";
+const char* toString(AsyncState state) {
+  switch (state) {
+    case AsyncState::Pending:
+      return "pending";
+    case AsyncState::Completed:
+      return "completed";
+    case AsyncState::Cancelled:
+      return "cancelled";
+    case AsyncState::Faulted:
+      return "faulted";
+  }
+  return "pending";
 }
 
-} // namespace services
+}  // namespace services

@@ -16,28 +16,28 @@
 namespace services {
 
 class MainThreadQueue {
-public:
-    void post(double delaySeconds, std::function<void()> callback);
+ public:
+  void post(double delaySeconds, std::function<void()> callback);
 
-    // Runs what is due; returns how many callbacks ran. A time earlier than `now()` is ignored
-    // (real time does not go back), so callbacks are never delivered early.
-    int pump(double realNow);
+  // Runs what is due; returns how many callbacks ran. A time earlier than `now()` is ignored
+  // (real time does not go back), so callbacks are never delivered early.
+  int pump(double realNow);
 
-    double now() const { return now_; }
-    std::size_t pending() const { return items_.size(); }
-    // Due time of the earliest pending callback, or a negative value when nothing is pending.
-    double nextDueTime() const;
+  double now() const { return now_; }
+  std::size_t pending() const { return items_.size(); }
+  // Due time of the earliest pending callback, or a negative value when nothing is pending.
+  double nextDueTime() const;
 
-private:
-    struct Item {
-        double due;
-        std::uint64_t sequence;
-        std::function<void()> callback;
-    };
+ private:
+  struct Item {
+    double due;
+    std::uint64_t sequence;
+    std::function<void()> callback;
+  };
 
-    std::vector<Item> items_;
-    std::uint64_t nextSequence_ = 0;
-    double now_ = 0.0;
+  std::vector<Item> items_;
+  std::uint64_t nextSequence_ = 0;
+  double now_ = 0.0;
 };
 
-} // namespace services
+}  // namespace services

@@ -9,29 +9,27 @@ namespace services {
 
 template <typename Outcome>
 class OutcomeQueue {
-public:
-    OutcomeQueue() = default;
-    explicit OutcomeQueue(Outcome fallback) : default_(std::move(fallback)) {}
+ public:
+  OutcomeQueue() = default;
+  explicit OutcomeQueue(Outcome fallback) : default_(std::move(fallback)) {}
 
-    void setDefault(Outcome outcome) { default_ = std::move(outcome); }
-    const Outcome& defaultOutcome() const { return default_; }
+  void setDefault(Outcome outcome) { default_ = std::move(outcome); }
+  const Outcome& defaultOutcome() const { return default_; }
 
-    void push(Outcome outcome) { next_.push_back(std::move(outcome)); }
-    void clearQueued() { next_.clear(); }
-    std::size_t queued() const { return next_.size(); }
+  void push(Outcome outcome) { next_.push_back(std::move(outcome)); }
+  void clearQueued() { next_.clear(); }
+  std::size_t queued() const { return next_.size(); }
 
-    Outcome take()
-    {
-        if (next_.empty())
-            return default_;
-        Outcome outcome = std::move(next_.front());
-        next_.pop_front();
-        return outcome;
-    }
+  Outcome take() {
+    if (next_.empty()) return default_;
+    Outcome outcome = std::move(next_.front());
+    next_.pop_front();
+    return outcome;
+  }
 
-private:
-    Outcome default_{};
-    std::deque<Outcome> next_;
+ private:
+  Outcome default_{};
+  std::deque<Outcome> next_;
 };
 
-} // namespace services
+}  // namespace services

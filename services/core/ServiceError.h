@@ -8,8 +8,8 @@
 namespace services {
 
 class ServiceError : public std::runtime_error {
-public:
-    explicit ServiceError(const std::string& message) : std::runtime_error(message) {}
+ public:
+  explicit ServiceError(const std::string& message) : std::runtime_error(message) {}
 };
 
-} // namespace services
+}  // namespace services

@@ -8,24 +8,23 @@
 // and reported in `errors`.
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "services/core/ConfigReader.h"
 
 namespace services {
 
 struct DeploymentIds {
-    std::string appKey;
-    std::string admobInterstitialId;
-    std::array<std::string, 3> admobRewardedTierIds;
-    std::string admobBannerId;
-    std::array<std::string, 3> appOpenTierIds;
-    std::vector<std::string> testDeviceIds;
+  std::string appKey;
+  std::string admobInterstitialId;
+  std::array<std::string, 3> admobRewardedTierIds;
+  std::string admobBannerId;
+  std::array<std::string, 3> appOpenTierIds;
+  std::vector<std::string> testDeviceIds;
 
-    static DeploymentIds fromSettings(const nlohmann::json& adsSection, ConfigErrors& errors);
+  static DeploymentIds fromSettings(const nlohmann::json& adsSection, ConfigErrors& errors);
 };
 
 // 9 lower-case letters or digits.
@@ -33,4 +32,4 @@ bool isWellFormedAppKey(const std::string& key);
 // "SIMULATOR" or 32 upper-case hexadecimal digits.
 bool isWellFormedTestDeviceId(const std::string& id);
 
-} // namespace services
+}  // namespace services

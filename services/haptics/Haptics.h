@@ -4,10 +4,10 @@
 namespace services {
 
 class Haptics {
-public:
-    virtual ~Haptics() = default;
-    virtual void initialize() = 0;
-    virtual void pop() = 0;
+ public:
+  virtual ~Haptics() = default;
+  virtual void initialize() = 0;
+  virtual void pop() = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -7,18 +7,18 @@
 namespace services {
 
 class SandboxHaptics final : public Haptics {
-public:
-    explicit SandboxHaptics(SandboxContext& context) : context_(&context) {}
-    void initialize() override;
-    void pop() override;
+ public:
+  explicit SandboxHaptics(SandboxContext& context) : context_(&context) {}
+  void initialize() override;
+  void pop() override;
 
-    int pulses() const { return pulses_; }
-    bool initialized() const { return initialized_; }
+  int pulses() const { return pulses_; }
+  bool initialized() const { return initialized_; }
 
-private:
-    SandboxContext* context_;
-    int pulses_ = 0;
-    bool initialized_ = false;
+ private:
+  SandboxContext* context_;
+  int pulses_ = 0;
+  bool initialized_ = false;
 };
 
-} // namespace services
+}  // namespace services

@@ -3,14 +3,18 @@
 
 namespace services {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2
+};
 
 const char* toString(NetworkReachability reachability);
 
 class Reachability {
-public:
-    virtual ~Reachability() = default;
-    virtual NetworkReachability reachability() const = 0;
+ public:
+  virtual ~Reachability() = default;
+  virtual NetworkReachability reachability() const = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -14,22 +14,22 @@
 namespace services {
 
 class SandboxReachability final : public Reachability {
-public:
-    explicit SandboxReachability(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxReachability(SandboxContext& context) : context_(&context) {}
 
-    void configure(const ConfigReader& section);
-    // From now on, until the next timeline step.
-    void set(NetworkReachability state);
-    // Replaces the timeline; steps at or before now take effect at the next query.
-    void setTimeline(std::vector<std::pair<double, NetworkReachability>> steps);
+  void configure(const ConfigReader& section);
+  // From now on, until the next timeline step.
+  void set(NetworkReachability state);
+  // Replaces the timeline; steps at or before now take effect at the next query.
+  void setTimeline(std::vector<std::pair<double, NetworkReachability>> steps);
 
-    NetworkReachability reachability() const override;
+  NetworkReachability reachability() const override;
 
-private:
-    SandboxContext* context_;
-    NetworkReachability current_ = NetworkReachability::ReachableViaLocalAreaNetwork;
-    double setAt_ = -1.0;
-    std::vector<std::pair<double, NetworkReachability>> timeline_;
+ private:
+  SandboxContext* context_;
+  NetworkReachability current_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  double setAt_ = -1.0;
+  std::vector<std::pair<double, NetworkReachability>> timeline_;
 };
 
-} // namespace services
+}  // namespace services

@@ -16,45 +16,45 @@ enum class LastFetchStatus { Success = 0, Failure = 1, Pending = 2 };
 enum class FetchFailureReason { Invalid = 0, Throttled = 1, Error = 2 };
 
 struct ConfigInfo {
-    LastFetchStatus lastFetchStatus = LastFetchStatus::Pending; // nothing fetched yet
-    FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;
-    std::chrono::system_clock::time_point throttledEndTime{};
-    std::chrono::system_clock::time_point fetchTime{};
+  LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;  // nothing fetched yet
+  FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;
+  std::chrono::system_clock::time_point throttledEndTime{};
+  std::chrono::system_clock::time_point fetchTime{};
 };
 
 enum class ConfigValueSource { Static, Default, Remote };
 
 // A remote value, kept as the server's text and read as the caller needs it.
 class ConfigValue {
-public:
-    ConfigValue() = default;
-    ConfigValue(std::string text, ConfigValueSource source) : text_(std::move(text)), source_(source) {}
+ public:
+  ConfigValue() = default;
+  ConfigValue(std::string text, ConfigValueSource source) : text_(std::move(text)), source_(source) {}
 
-    const std::string& asString() const { return text_; }
-    // The number the text spells, or 0 when it spells none.
-    double asDouble() const;
-    std::int64_t asLong() const;
-    // True for "1", "true", "t", "yes", "y", "on" (any case); false otherwise.
-    bool asBool() const;
-    ConfigValueSource source() const { return source_; }
+  const std::string& asString() const { return text_; }
+  // The number the text spells, or 0 when it spells none.
+  double asDouble() const;
+  std::int64_t asLong() const;
+  // True for "1", "true", "t", "yes", "y", "on" (any case); false otherwise.
+  bool asBool() const;
+  ConfigValueSource source() const { return source_; }
 
-private:
-    std::string text_;
-    ConfigValueSource source_ = ConfigValueSource::Static;
+ private:
+  std::string text_;
+  ConfigValueSource source_ = ConfigValueSource::Static;
 };
 
 using ConfigValues = std::vector<std::pair<std::string, ConfigValue>>;
 
 class RemoteConfig {
-public:
-    virtual ~RemoteConfig() = default;
-    // Asks the server unless the last successful fetch is younger than `cacheExpirationSeconds`.
-    virtual AsyncPtr<Done> fetch(double cacheExpirationSeconds) = 0;
-    virtual ConfigInfo info() const = 0;
-    // Makes the fetched values the active ones; the result tells whether anything changed.
-    virtual AsyncPtr<bool> activate() = 0;
-    // The active values, in key order.
-    virtual ConfigValues allValues() const = 0;
+ public:
+  virtual ~RemoteConfig() = default;
+  // Asks the server unless the last successful fetch is younger than `cacheExpirationSeconds`.
+  virtual AsyncPtr<Done> fetch(double cacheExpirationSeconds) = 0;
+  virtual ConfigInfo info() const = 0;
+  // Makes the fetched values the active ones; the result tells whether anything changed.
+  virtual AsyncPtr<bool> activate() = 0;
+  // The active values, in key order.
+  virtual ConfigValues allValues() const = 0;
 };
 
-} // namespace services
+}  // namespace services

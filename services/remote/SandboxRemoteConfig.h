@@ -19,11 +19,11 @@
 namespace services {
 
 struct FetchOutcome {
-    enum class Result { Success, Failure, Pending, Cancelled, Faulted } result = Result::Success;
-    FetchFailureReason reason = FetchFailureReason::Error;
-    double throttleSeconds = 3600.0;
-    std::optional<ConfigValues> values; // replaces the server's values when the fetch succeeds
-    std::optional<double> latencySeconds;
+  enum class Result { Success, Failure, Pending, Cancelled, Faulted } result = Result::Success;
+  FetchFailureReason reason = FetchFailureReason::Error;
+  double throttleSeconds = 3600.0;
+  std::optional<ConfigValues> values;  // replaces the server's values when the fetch succeeds
+  std::optional<double> latencySeconds;
 };
 
 std::optional<FetchOutcome> parseFetchOutcome(const nlohmann::json& json, std::string& error);
@@ -31,28 +31,28 @@ std::optional<FetchOutcome> parseFetchOutcome(const nlohmann::json& json, std::s
 ConfigValues configValuesFromJson(const nlohmann::json& object);
 
 class SandboxRemoteConfig final : public RemoteConfig {
-public:
-    explicit SandboxRemoteConfig(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxRemoteConfig(SandboxContext& context) : context_(&context) {}
 
-    void configure(const ConfigReader& section);
-    OutcomeQueue<FetchOutcome>& fetchOutcomes() { return outcomes_; }
-    void setServerValues(ConfigValues values) { server_ = std::move(values); }
-    void setLatency(double seconds) { latency_ = seconds; }
+  void configure(const ConfigReader& section);
+  OutcomeQueue<FetchOutcome>& fetchOutcomes() { return outcomes_; }
+  void setServerValues(ConfigValues values) { server_ = std::move(values); }
+  void setLatency(double seconds) { latency_ = seconds; }
 
-    AsyncPtr<Done> fetch(double cacheExpirationSeconds) override;
-    ConfigInfo info() const override;
-    AsyncPtr<bool> activate() override;
-    ConfigValues allValues() const override;
+  AsyncPtr<Done> fetch(double cacheExpirationSeconds) override;
+  ConfigInfo info() const override;
+  AsyncPtr<bool> activate() override;
+  ConfigValues allValues() const override;
 
-private:
-    SandboxContext* context_;
-    std::optional<double> latency_;
-    OutcomeQueue<FetchOutcome> outcomes_;
-    ConfigValues server_;
-    std::optional<ConfigValues> fetched_; // fetched, not yet activated
-    ConfigValues active_;
-    ConfigInfo info_;
-    bool everSucceeded_ = false;
+ private:
+  SandboxContext* context_;
+  std::optional<double> latency_;
+  OutcomeQueue<FetchOutcome> outcomes_;
+  ConfigValues server_;
+  std::optional<ConfigValues> fetched_;  // fetched, not yet activated
+  ConfigValues active_;
+  ConfigInfo info_;
+  bool everSucceeded_ = false;
 };
 
-} // namespace services
+}  // namespace services

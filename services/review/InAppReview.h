@@ -9,15 +9,15 @@
 namespace services {
 
 struct ReviewInfo {
-    std::uint64_t id = 0;
+  std::uint64_t id = 0;
 };
 
 class InAppReview {
-public:
-    virtual ~InAppReview() = default;
-    virtual AsyncPtr<ReviewInfo> requestReviewFlow() = 0;
-    // Ends when the prompt has closed; whether the user rated is never told.
-    virtual AsyncPtr<Done> launchReviewFlow(const ReviewInfo& info) = 0;
+ public:
+  virtual ~InAppReview() = default;
+  virtual AsyncPtr<ReviewInfo> requestReviewFlow() = 0;
+  // Ends when the prompt has closed; whether the user rated is never told.
+  virtual AsyncPtr<Done> launchReviewFlow(const ReviewInfo& info) = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -17,22 +17,22 @@ namespace services {
 using ReviewOutcome = ErrorOutcome;
 
 class SandboxInAppReview final : public InAppReview {
-public:
-    explicit SandboxInAppReview(SandboxContext& context) : context_(&context) {}
+ public:
+  explicit SandboxInAppReview(SandboxContext& context) : context_(&context) {}
 
-    void configure(const ConfigReader& section);
-    OutcomeQueue<ReviewOutcome>& requestOutcomes() { return outcomes_; }
-    void setAutoCloseSeconds(std::optional<double> seconds) { autoCloseSeconds_ = seconds; }
+  void configure(const ConfigReader& section);
+  OutcomeQueue<ReviewOutcome>& requestOutcomes() { return outcomes_; }
+  void setAutoCloseSeconds(std::optional<double> seconds) { autoCloseSeconds_ = seconds; }
 
-    AsyncPtr<ReviewInfo> requestReviewFlow() override;
-    AsyncPtr<Done> launchReviewFlow(const ReviewInfo& info) override;
+  AsyncPtr<ReviewInfo> requestReviewFlow() override;
+  AsyncPtr<Done> launchReviewFlow(const ReviewInfo& info) override;
 
-private:
-    SandboxContext* context_;
-    std::optional<double> latency_;
-    OutcomeQueue<ReviewOutcome> outcomes_;
-    std::optional<double> autoCloseSeconds_ = 3.0;
-    std::uint64_t lastId_ = 0;
+ private:
+  SandboxContext* context_;
+  std::optional<double> latency_;
+  OutcomeQueue<ReviewOutcome> outcomes_;
+  std::optional<double> autoCloseSeconds_ = 3.0;
+  std::uint64_t lastId_ = 0;
 };
 
-} // namespace services
+}  // namespace services

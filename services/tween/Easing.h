@@ -4,11 +4,11 @@
 namespace services {
 
 enum class Ease {
-    Linear,
-    OutExpo, // fast at first, slowing toward the end: 1 - 2^(-10 t)
-    InOutQuad,
+  Linear,
+  OutExpo,  // fast at first, slowing toward the end: 1 - 2^(-10 t)
+  InOutQuad,
 };
 
 float ease(Ease curve, float t);
 
-} // namespace services
+}  // namespace services

@@ -11,27 +11,27 @@
 namespace services {
 
 class Tweener final : public Tweening {
-public:
-    // Starts and completions are recorded when a log is given; per-frame updates never are.
-    explicit Tweener(CallLog* log = nullptr) : log_(log) {}
+ public:
+  // Starts and completions are recorded when a log is given; per-frame updates never are.
+  explicit Tweener(CallLog* log = nullptr) : log_(log) {}
 
-    TweenId tweenColor(ColorTween tween) override;
-    void cancel(TweenId id) override;
-    bool isRunning(TweenId id) const override;
-    std::size_t running() const { return tweens_.size(); }
+  TweenId tweenColor(ColorTween tween) override;
+  void cancel(TweenId id) override;
+  bool isRunning(TweenId id) const override;
+  std::size_t running() const { return tweens_.size(); }
 
-    void advance(double scaledDeltaSeconds);
+  void advance(double scaledDeltaSeconds);
 
-private:
-    struct Running {
-        TweenId id;
-        ColorTween tween;
-        double elapsed = 0.0;
-    };
+ private:
+  struct Running {
+    TweenId id;
+    ColorTween tween;
+    double elapsed = 0.0;
+  };
 
-    CallLog* log_;
-    std::vector<Running> tweens_;
-    TweenId lastId_ = 0;
+  CallLog* log_;
+  std::vector<Running> tweens_;
+  TweenId lastId_ = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -15,23 +15,23 @@ namespace services {
 using TweenId = std::uint64_t;
 
 struct ColorTween {
-    Color from;
-    Color to;
-    double seconds = 1.0;
-    Ease ease = Ease::OutExpo;
-    bool loop = false;
-    std::function<void(const Color&)> onUpdate; // every frame the tween runs, the last with `to`
-    std::function<void()> onComplete;
-    // The scene object the tween runs on; once this says false the tween ends without a call.
-    std::function<bool()> ownerAlive;
+  Color from;
+  Color to;
+  double seconds = 1.0;
+  Ease ease = Ease::OutExpo;
+  bool loop = false;
+  std::function<void(const Color&)> onUpdate;  // every frame the tween runs, the last with `to`
+  std::function<void()> onComplete;
+  // The scene object the tween runs on; once this says false the tween ends without a call.
+  std::function<bool()> ownerAlive;
 };
 
 class Tweening {
-public:
-    virtual ~Tweening() = default;
-    virtual TweenId tweenColor(ColorTween tween) = 0;
-    virtual void cancel(TweenId id) = 0;
-    virtual bool isRunning(TweenId id) const = 0;
+ public:
+  virtual ~Tweening() = default;
+  virtual TweenId tweenColor(ColorTween tween) = 0;
+  virtual void cancel(TweenId id) = 0;
+  virtual bool isRunning(TweenId id) const = 0;
 };
 
-} // namespace services
+}  // namespace services

@@ -26,15 +26,17 @@ TEST_F(AdStartup, CreationRunsItsStepsInOrderAndReadinessLoadsTheFirstInterstiti
   ASSERT_TRUE(ads.iapInstance);
   EXPECT_EQ(&ads.iapInstance->object(), &ads.object());
 
-  const std::vector<std::string> expected{"setMetaData", "setMetaData", "setPauseGame", "setMetaData", "setConsent",
-                                          "setMetaData", "validateIntegration", "engineVersion", "init"};
+  const std::vector<std::string> expected{"setMetaData",         "setMetaData",   "setPauseGame",
+                                          "setMetaData",         "setConsent",    "setMetaData",
+                                          "validateIntegration", "engineVersion", "init"};
   EXPECT_EQ(sdkCalls(), expected);
   const auto calls = hub.context().log.find("mediation", services::CallKind::Call);
   EXPECT_EQ(calls[0].args, (nlohmann::json{{"key", "do_not_sell"}, {"value", "false"}}));
   EXPECT_EQ(calls[1].args, (nlohmann::json{{"key", "is_child_directed"}, {"value", "false"}}));
   EXPECT_EQ(calls[2].args["pause"], true);
   EXPECT_EQ(calls[4].args["consent"], true);
-  EXPECT_EQ(calls[8].args["appKey"], eng.settings().get<std::string>("ads.appKey", "")) << "the key comes from the settings";
+  EXPECT_EQ(calls[8].args["appKey"], eng.settings().get<std::string>("ads.appKey", ""))
+      << "the key comes from the settings";
 
   const int banner = lineIndex("-------- Initializing Banner ad --------");
   const int interstitial = lineIndex("-------- Initializing interstitial Ad --------", banner);

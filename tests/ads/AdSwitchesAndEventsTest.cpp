@@ -1,8 +1,8 @@
 // The shared vocabulary: static events, the instance accessor, the persisted ad flags and helpers.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "AdsFixture.h"
 #include "plugin/ads/AdsIds.h"

@@ -2,17 +2,17 @@
 // A headless engine (virtual clock, in-memory store, the shipped settings) with the platform-service
 // sandboxes, and the ad plugin's object built on demand: the analysis manager holding a remote data
 // table of eight entries (the interstitial cooldown at position 7) and the ad controller.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/Engine.h"
-#include "plugin/constants/AdConstants.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/constants/AdConstants.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 #include "services/mediation/SandboxMediationSdk.h"
@@ -27,7 +27,8 @@ struct EventRecorder {
     AdController::shared(eng).gaveRewardMethod.subscribe([this] { seen.push_back("gaveReward"); });
     AdController::shared(eng).cancelRewardedAdMethod.subscribe([this] { seen.push_back("cancelReward"); });
     AdController::shared(eng).noRewardedVideoMethod.subscribe([this] { seen.push_back("noRewardedVideo"); });
-    AdController::shared(eng).updateGameSoundMethod.subscribe([this](bool on) { seen.push_back(on ? "sound:on" : "sound:off"); });
+    AdController::shared(eng).updateGameSoundMethod.subscribe(
+        [this](bool on) { seen.push_back(on ? "sound:on" : "sound:off"); });
   }
   int count(const std::string& name) const { return static_cast<int>(std::count(seen.begin(), seen.end(), name)); }
 };

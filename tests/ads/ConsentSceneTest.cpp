@@ -83,8 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentFlow,
     testing::Values(
         FlowCase{"FirstLaunchShowsTheForm", {}, true, kWholeFlow, nullptr, 1},
-        FlowCase{"FormCompletedBefore", [](engine::Engine& e, auto&, auto&) { e.store().setInt("GoogleAppTracking", 1); },
-                 true, {}, nullptr, 1},
+        FlowCase{"FormCompletedBefore",
+                 [](engine::Engine& e, auto&, auto&) { e.store().setInt("GoogleAppTracking", 1); },
+                 true,
+                 {},
+                 nullptr,
+                 1},
         FlowCase{"NotAsking", {}, false, {}, nullptr, -1},
         FlowCase{"NotRequiredStillTriesTheForm",
                  [](engine::Engine&, services::SandboxConsent& s, auto&) {
@@ -95,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](engine::Engine&, services::SandboxConsent& s, auto&) {
                    s.updateOutcomes().push(ConsentUpdateOutcome{ConsentStatus::Unknown, std::string("offline")});
                  },
-                 true, {"update"}, "Failed to update consent information with error: offline", -1},
+                 true,
+                 {"update"},
+                 "Failed to update consent information with error: offline",
+                 -1},
         FlowCase{"ShowFails",
                  [](engine::Engine&, services::SandboxConsent& s, auto&) {
                    s.formShowOutcomes().push(ConsentFormOutcome{ConsentFormOutcome::Kind::Error, std::string("busy")});
@@ -105,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](engine::Engine&, auto&, services::SandboxMobileAds& a) {
                    a.initializationOutcomes().push(services::AdmobInitOutcome::NoStatus);
                  },
-                 true, {}, "Google Mobile Ads initialization failed.", -1}),
+                 true,
+                 {},
+                 "Google Mobile Ads initialization failed.",
+                 -1}),
     [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConsentScene, ACompletedFormGrantsEveryConsentTypeInOrderAndIsRemembered) {

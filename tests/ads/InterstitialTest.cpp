@@ -51,14 +51,14 @@ TEST_P(InterstitialRequest, IsShownOnlyWithAdsOnAndOutsideTheCooldown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InterstitialRequest,
-    testing::Values(SkipCase{"AdsRemoved", 0, 0, 0.0, false, nullptr},
-                    SkipCase{"AdsKeyTwoCountsAsRemoved", 2, 0, 0.0, false, nullptr},
-                    SkipCase{"InsideTheCooldownFromStartUp", 1, 30, 0.0, false, "Interstitial on Cooldown"},
-                    SkipCase{"AfterTheStartUpCooldown", 1, 3, 2.0, true, nullptr},
-                    SkipCase{"NoCooldownWithEntrySevenZero", 1, 0, 0.0, true, nullptr}),
-    [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialRequest,
+                         testing::Values(SkipCase{"AdsRemoved", 0, 0, 0.0, false, nullptr},
+                                         SkipCase{"AdsKeyTwoCountsAsRemoved", 2, 0, 0.0, false, nullptr},
+                                         SkipCase{"InsideTheCooldownFromStartUp", 1, 30, 0.0, false,
+                                                  "Interstitial on Cooldown"},
+                                         SkipCase{"AfterTheStartUpCooldown", 1, 3, 2.0, true, nullptr},
+                                         SkipCase{"NoCooldownWithEntrySevenZero", 1, 0, 0.0, true, nullptr}),
+                         [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 class Interstitial : public AdsTest {};
 
@@ -206,8 +206,11 @@ TEST_P(InterstitialsKeepComing, AfterASecondRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterstitialsKeepComing,
-                         testing::Values(KeepComingCase{"InsideTheDelay", 0.5}, KeepComingCase{"WhileOneIsOnScreen", 2.2}),
-                         [](const testing::TestParamInfo<KeepComingCase>& info) { return std::string(info.param.name); });
+                         testing::Values(KeepComingCase{"InsideTheDelay", 0.5},
+                                         KeepComingCase{"WhileOneIsOnScreen", 2.2}),
+                         [](const testing::TestParamInfo<KeepComingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Interstitial, ALoadWithoutAnAnswerFailsAfterAMinuteAndIsRetriedWithTheBackOff) {
   AdOutcome silent;

@@ -134,8 +134,7 @@ TEST_P(StarRating, StopsTimeAndOnlyAHighRatingLeadsToTheStore) {
   EXPECT_EQ(reviewCalls().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stars, StarRating,
-                         testing::Values(StarCase{2, "***..", false}, StarCase{4, "*****", true}),
+INSTANTIATE_TEST_SUITE_P(Stars, StarRating, testing::Values(StarCase{2, "***..", false}, StarCase{4, "*****", true}),
                          [](const testing::TestParamInfo<StarCase>& info) {
                            return "Index" + std::to_string(info.param.star);
                          });

@@ -61,20 +61,19 @@ TEST_P(RewardDecision, TheCloseDecidesFromTheRewardFlag) {
   EXPECT_EQ(analyticsEvents().front(), "ad_rewarded");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RewardDecision,
-    testing::Values(
-        RewardCase{"GrantedBeforeClose", Ad::REWARDED, 1, RewardTiming::BeforeClose, "gaveReward",
-                   "DecideForReward GaveReward", true},
-        RewardCase{"ClosedWithoutGrant", Ad::REWARDED, 1, RewardTiming::Never, "cancelReward",
-                   "DecideForReward CancelReward", false},
-        RewardCase{"GrantArrivesAfterClose", Ad::REWARDED, 1, RewardTiming::AfterClose, "cancelReward",
-                   "DecideForReward CancelReward", true},
-        RewardCase{"ShownWithAdsRemoved", Ad::REWARDED, 0, RewardTiming::BeforeClose, "gaveReward",
-                   "-------- Gave Reward --------", true},
-        RewardCase{"RewardedInterstitialIsARewardedVideo", Ad::REWARDED_INTERSTITIAL, 1, RewardTiming::BeforeClose,
-                   "gaveReward", "DecideForReward GaveReward", true}),
-    [](const testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RewardDecision,
+                         testing::Values(RewardCase{"GrantedBeforeClose", Ad::REWARDED, 1, RewardTiming::BeforeClose,
+                                                    "gaveReward", "DecideForReward GaveReward", true},
+                                         RewardCase{"ClosedWithoutGrant", Ad::REWARDED, 1, RewardTiming::Never,
+                                                    "cancelReward", "DecideForReward CancelReward", false},
+                                         RewardCase{"GrantArrivesAfterClose", Ad::REWARDED, 1, RewardTiming::AfterClose,
+                                                    "cancelReward", "DecideForReward CancelReward", true},
+                                         RewardCase{"ShownWithAdsRemoved", Ad::REWARDED, 0, RewardTiming::BeforeClose,
+                                                    "gaveReward", "-------- Gave Reward --------", true},
+                                         RewardCase{"RewardedInterstitialIsARewardedVideo", Ad::REWARDED_INTERSTITIAL,
+                                                    1, RewardTiming::BeforeClose, "gaveReward",
+                                                    "DecideForReward GaveReward", true}),
+                         [](const testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Rewarded, ClosedEarlyByThePlayerCancelsOnceAndTheNextShowClearsALateFlag) {
   AdController& ads = startController();
@@ -87,7 +86,7 @@ TEST_F(Rewarded, ClosedEarlyByThePlayerCancelsOnceAndTheNextShowClearsALateFlag)
   EXPECT_EQ(events.count("gaveReward"), 0);
 
   AdConstants::of(eng).sawRewarded = true;  // left over from a grant that came too late
-  run(5.0);                         // the SDK has its next video ready
+  run(5.0);                                 // the SDK has its next video ready
   ads.ShowAd(Ad::REWARDED);
   EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
 }
@@ -121,8 +120,10 @@ TEST_F(Rewarded, TheOtherTierReportsThroughTheSameOperations) {
   EXPECT_TRUE(logs.contains("-------- Reward Skipped --------"));
 
   services::ConfigValues received;
-  AdController::shared(eng).onFirebaseRemoteConfigSuccess.subscribe([&received](const services::ConfigValues& v) { received = v; });
-  const services::ConfigValues fetched{{"interstitial_cooldown", services::ConfigValue("45", services::ConfigValueSource::Remote)}};
+  AdController::shared(eng).onFirebaseRemoteConfigSuccess.subscribe(
+      [&received](const services::ConfigValues& v) { received = v; });
+  const services::ConfigValues fetched{
+      {"interstitial_cooldown", services::ConfigValue("45", services::ConfigValueSource::Remote)}};
   ads.OnFirebaseCompleteFetching(fetched);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].first, "interstitial_cooldown");

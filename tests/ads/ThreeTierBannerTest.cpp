@@ -58,14 +58,13 @@ TEST_P(AdmobBannerKinds, OnlyBannerAndAdaptiveAreServedAndTheSettingPicksTheSize
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdmobBannerKinds,
-    testing::Values(KindCase{"Native", Banner::NATIVE, false, 0, false},
-                    KindCase{"IdleNative", Banner::IDLE_NATIVE, false, 0, false},
-                    KindCase{"CBanner", Banner::C_BANNER, false, 0, false},
-                    KindCase{"BannerWithAdaptiveSetting", Banner::BANNER, true, 1, true},
-                    KindCase{"AdaptiveWithStandardSetting", Banner::ADAPTIVE, false, 1, false}),
-    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdmobBannerKinds,
+                         testing::Values(KindCase{"Native", Banner::NATIVE, false, 0, false},
+                                         KindCase{"IdleNative", Banner::IDLE_NATIVE, false, 0, false},
+                                         KindCase{"CBanner", Banner::C_BANNER, false, 0, false},
+                                         KindCase{"BannerWithAdaptiveSetting", Banner::BANNER, true, 1, true},
+                                         KindCase{"AdaptiveWithStandardSetting", Banner::ADAPTIVE, false, 1, false}),
+                         [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdmobBanner, ARequestWhileLoadingIsIgnoredAndLaterOnesShowTheSameView) {
   ThreeTierManager& tiers = ready();
@@ -143,15 +142,16 @@ TEST_P(AdmobBannerOff, NothingIsCreatedOrLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdmobBannerOff,
-    testing::Values(
-        OffCase{"EmptyBannerId", [](ThreeTierManager& t, engine::Engine&, plugin::ServiceHub&) { t.banner_id.clear(); }},
-        OffCase{"BannerSwitchOff",
-                [](ThreeTierManager&, engine::Engine& e, plugin::ServiceHub&) { AdConstants::of(e).showBannerAd = false; }},
-        OffCase{"AdsRemoved", [](ThreeTierManager&, engine::Engine& e, plugin::ServiceHub&) { AdConstants::disableAds(e); }},
-        OffCase{"Offline",
-                [](ThreeTierManager&, engine::Engine&, plugin::ServiceHub& h) {
-                  h.sandboxReachability().set(services::NetworkReachability::NotReachable);
-                }}),
+    testing::Values(OffCase{"EmptyBannerId",
+                            [](ThreeTierManager& t, engine::Engine&, plugin::ServiceHub&) { t.banner_id.clear(); }},
+                    OffCase{"BannerSwitchOff", [](ThreeTierManager&, engine::Engine& e,
+                                                  plugin::ServiceHub&) { AdConstants::of(e).showBannerAd = false; }},
+                    OffCase{"AdsRemoved", [](ThreeTierManager&, engine::Engine& e,
+                                             plugin::ServiceHub&) { AdConstants::disableAds(e); }},
+                    OffCase{"Offline",
+                            [](ThreeTierManager&, engine::Engine&, plugin::ServiceHub& h) {
+                              h.sandboxReachability().set(services::NetworkReachability::NotReachable);
+                            }}),
     [](const testing::TestParamInfo<OffCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

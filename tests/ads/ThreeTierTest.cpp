@@ -132,10 +132,11 @@ TEST_P(ShowAdKinds, OnlyRewardedShowsAndRemovedAdsRefuseEveryKind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowAdKinds,
     testing::Values(ShowAdCase{"Static", 0, 1, "Ad not enable"}, ShowAdCase{"Interstitial", 1, 1, "Ad not enable"},
-                    ShowAdCase{"RewardedInterstitial", 3, 1, "Ad not enable"}, ShowAdCase{"OpenAd", 4, 1, "Ad not enable"},
-                    ShowAdCase{"AboveFour", 5, 1, nullptr},
+                    ShowAdCase{"RewardedInterstitial", 3, 1, "Ad not enable"},
+                    ShowAdCase{"OpenAd", 4, 1, "Ad not enable"}, ShowAdCase{"AboveFour", 5, 1, nullptr},
                     ShowAdCase{"RewardedWithAdsRemoved", 2, 0, "USER has remove ads REWARDED cannnot be shown"},
-                    ShowAdCase{"InterstitialWithAdsRemoved", 1, 0, "USER has remove ads INTERSTITIAL cannnot be shown"}),
+                    ShowAdCase{"InterstitialWithAdsRemoved", 1, 0,
+                               "USER has remove ads INTERSTITIAL cannnot be shown"}),
     [](const testing::TestParamInfo<ShowAdCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ThreeTier, AClosedInterstitialLogsInOrderThenLoadsASecondLater) {
@@ -147,7 +148,8 @@ TEST_F(ThreeTier, AClosedInterstitialLogsInOrderThenLoadsASecondLater) {
   EXPECT_EQ(analyticsEvents().front(), "ad_admob_interstitial");
   AdConstants::of(eng).IsAdWasShowing = false;
   run(3.5);
-  const char* order[] = {"admob interstitial ad full screen content closed.", "-------- interstitial ad dismissed --------",
+  const char* order[] = {"admob interstitial ad full screen content closed.",
+                         "-------- interstitial ad dismissed --------",
                          "admob interstitial Ad full screen content closed.", "Loading the admob interstitial ad."};
   int at = lineIndex("------ Showing admob interstitial AD: -------");
   for (const char* line : order) {

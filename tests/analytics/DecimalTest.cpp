@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "plugin/analytics/Decimal.h"
 
@@ -26,8 +26,16 @@ TEST(Decimal, ReadsOneFixedFormatAndKeepsTheScale) {
     const char* written;
   };
   const Case cases[] = {
-      {"0", "0"},         {"0.0080", "0.0080"}, {"  12 ", "12"},       {"-0.5", "-0.5"},  {"+3", "3"},
-      {".25", "0.25"},    {"3.", "3"},          {"1.5e-3", "0.0015"},  {"2E2", "200"},    {"-0", "0"},
+      {"0", "0"},
+      {"0.0080", "0.0080"},
+      {"  12 ", "12"},
+      {"-0.5", "-0.5"},
+      {"+3", "3"},
+      {".25", "0.25"},
+      {"3.", "3"},
+      {"1.5e-3", "0.0015"},
+      {"2E2", "200"},
+      {"-0", "0"},
       {"0.1234567890123456789012345678", "0.1234567890123456789012345678"},
       // Past 28 places the digits are rounded half to even.
       {"0.00000000000000000000000000005", "0.0000000000000000000000000000"},
@@ -39,7 +47,8 @@ TEST(Decimal, ReadsOneFixedFormatAndKeepsTheScale) {
 }
 
 TEST(Decimal, RefusesWhatIsNotOneClearNumber) {
-  const char* bad[] = {"", " ", "abc", "1,5", "0x10", "inf", "nan", "1e", "1e+", "--1", "1.2.3", "1 2", "١٢", "12abc", "."};
+  const char* bad[] = {"",    " ",   "abc",   "1,5", "0x10", "inf",   "nan", "1e",
+                       "1e+", "--1", "1.2.3", "1 2", "١٢",   "12abc", "."};
   for (const char* text : bad) EXPECT_FALSE(Decimal::parse(text)) << text;
   std::string error;
   EXPECT_FALSE(Decimal::parse("79228162514264337593543950336", &error)) << "one past the 96-bit coefficient";
@@ -79,9 +88,15 @@ TEST(Decimal, FloatsBecomeTheirSevenSignificantDigits) {
     const char* written;
   };
   const Case cases[] = {
-      {4000 / 1000000.0f, "0.004"}, {1 / 1000000.0f, "0.000001"},   {0.0f, "0"},
-      {1.0f, "1"},                  {12.345678f, "12.34568"},       {1234567 / 1000000.0f, "1.234567"},
-      {-0.25f, "-0.25"},            {123456789.0f, "123456800"},    {1e-30f, "0"},
+      {4000 / 1000000.0f, "0.004"},
+      {1 / 1000000.0f, "0.000001"},
+      {0.0f, "0"},
+      {1.0f, "1"},
+      {12.345678f, "12.34568"},
+      {1234567 / 1000000.0f, "1.234567"},
+      {-0.25f, "-0.25"},
+      {123456789.0f, "123456800"},
+      {1e-30f, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decimal::fromFloat(c.value)->toString(), c.written) << c.value;
   EXPECT_FALSE(Decimal::fromFloat(std::numeric_limits<float>::infinity()));

@@ -1,7 +1,7 @@
+#include <gmock/gmock.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <gmock/gmock.h>
 
 #include "AnalyticsScene.h"
 #include "engine/core/Content.h"
@@ -50,7 +50,8 @@ class DeviceGrading : public AnalyticsScene {
 }  // namespace
 
 TEST_F(DeviceGrading, AnAndroid10PhoneWithLittleMemoryIsLowEndThenTakesMostAllDevicesSwitches) {
-  grade(settingsWith({device(AndroidOS::Android_10, 2048, {true, false})}), phone("Android OS 10 / API-29 (QP1A)", 1536));
+  grade(settingsWith({device(AndroidOS::Android_10, 2048, {true, false})}),
+        phone("Android OS 10 / API-29 (QP1A)", 1536));
   EXPECT_TRUE(logs.contains("========== Android OS 10 Detected ============="));
   EXPECT_TRUE(logs.contains("========== Android OS 10 Has low Ram than threshold ============="));
   EXPECT_TRUE(logs.contains("========== Applying Low End Settings ============="));
@@ -63,11 +64,12 @@ TEST_F(DeviceGrading, AnAndroid10PhoneWithLittleMemoryIsLowEndThenTakesMostAllDe
   EXPECT_TRUE(AdConstants::of(eng).showNativeBannerAd);
   EXPECT_FALSE(AdConstants::of(eng).showAdaptiveBannerAd) << "kept from the low-end record";
   EXPECT_FALSE(AdConstants::of(eng).showAdmobAppOpen) << "the low-end copy takes it from the limit-ads record";
-  EXPECT_TRUE(logs.contains("<================ Current Ads Settings ================>\n"
-                            "Is Low End: True\nIs Limit Ads: False\nIs Low Memory Ads: False\nShow Banner Ads: True\n"
-                            "show Native Banner Ad: True\nShow Static Ad: True\nShow Interstitial Ad: True\n"
-                            "Show Rewarded Ad: True\nShow Rewarded Interstitial Ad: True\nShow App Open Ad: True\n"
-                            "<================ End ================>"));
+  EXPECT_TRUE(
+      logs.contains("<================ Current Ads Settings ================>\n"
+                    "Is Low End: True\nIs Limit Ads: False\nIs Low Memory Ads: False\nShow Banner Ads: True\n"
+                    "show Native Banner Ad: True\nShow Static Ad: True\nShow Interstitial Ad: True\n"
+                    "Show Rewarded Ad: True\nShow Rewarded Interstitial Ad: True\nShow App Open Ad: True\n"
+                    "<================ End ================>"));
   EXPECT_TRUE(deviceSettings->showProperity);
   EXPECT_TRUE(deviceSettings->lowEndDeviceSettings);
 }
@@ -87,7 +89,8 @@ TEST_F(DeviceGrading, WithoutAMatchingVersionEveryEntryIsTestedAndTheLastStaysCu
   plugin::AndroidDevice graphicsOnly = device(AndroidOS::Android_10, 256, {false, false});
   graphicsOnly.deviceHardware.threshold_GraphicsMemory = 2048;
   graphicsOnly.deviceHardware.onlowGraphicsMemorySettings = {false, true};
-  grade(settingsWith({device(AndroidOS::Any, 4096, {true, false}), graphicsOnly}), phone("Android OS 13 / API-33", 3722));
+  grade(settingsWith({device(AndroidOS::Any, 4096, {true, false}), graphicsOnly}),
+        phone("Android OS 13 / API-33", 3722));
   EXPECT_FALSE(logs.containsSubstring("Detected")) << "Any is never matched by version";
   EXPECT_TRUE(logs.contains("========== Any Has low Ram than threshold ============="));
   EXPECT_TRUE(logs.contains("========== Android_10 Has low Graphics than threshold ============="));
@@ -96,8 +99,9 @@ TEST_F(DeviceGrading, WithoutAMatchingVersionEveryEntryIsTestedAndTheLastStaysCu
 }
 
 TEST_F(DeviceGrading, ADetectedVersionThatPassesEveryTestStillTakesTheFallbackPass) {
-  grade(settingsWith({device(AndroidOS::Android_10, 1024, {false, false}), device(AndroidOS::Any, 4096, {false, true})}),
-        phone("Android OS 10", 3722));
+  grade(
+      settingsWith({device(AndroidOS::Android_10, 1024, {false, false}), device(AndroidOS::Any, 4096, {false, true})}),
+      phone("Android OS 10", 3722));
   EXPECT_TRUE(logs.contains("========== Android OS 10 Detected ============="));
   EXPECT_TRUE(logs.contains("========== Any Has low Ram than threshold ============="));
   EXPECT_TRUE(AdConstants::of(eng).limitAds);
@@ -139,8 +143,9 @@ TEST_F(DeviceGrading, AnIPhoneIsGradedWithTheAndroidEntries) {
 }
 
 TEST_F(DeviceGrading, AnUnknownMemberOrABrokenDocumentKeepsEverySwitch) {
-  const char* documents[] = {R"({"platform":"Android","androidSettings":[{"os":"Android_13"}],"allDevicesSettings":{"banner":false}})",
-                             R"({"platform":"Android","allDevicesSettings":{"banner":false}, )", "[1,2,3]"};
+  const char* documents[] = {
+      R"({"platform":"Android","androidSettings":[{"os":"Android_13"}],"allDevicesSettings":{"banner":false}})",
+      R"({"platform":"Android","allDevicesSettings":{"banner":false}, )", "[1,2,3]"};
   for (const char* document : documents) {
     AdConstants::of(eng) = {};  // each case grades a device from the initial switches
     build({.adController = false, .analysis = false});
@@ -171,9 +176,10 @@ TEST_F(DeviceGrading, ATemplateWhoseCopyHasNoAdsSettingsIsReportedAndGradesNothi
   engine::destroy(*deviceSettings->_adsSettingsPrefab);  // the template loses its AdsSettings...
   engine::destroy(applier);                              // ...while it is copied
   eng.frame();
-  EXPECT_EQ(logs.count("DeviceSettingsManager: the ads settings template \"AdsSettings\" gave a copy without AdsSettings; "
-                       "the device is not graded"),
-            1u);
+  EXPECT_EQ(
+      logs.count("DeviceSettingsManager: the ads settings template \"AdsSettings\" gave a copy without AdsSettings; "
+                 "the device is not graded"),
+      1u);
   EXPECT_FALSE(logs.containsSubstring("Current Ads Settings"));
   EXPECT_TRUE(AdConstants::of(eng).showBannerAd) << "the switches keep their defaults";
   eng.frame();
@@ -219,7 +225,8 @@ TEST_F(DeviceGrading, TheShippedTemplateLoadsAndLeavesTheSandboxPhoneUnlimited) 
   std::stringstream text;
   text << file.rdbuf();
   engine::ContentLoader loader(eng);
-  const engine::ContentReport report = loader.loadTemplates({{"analytics/ads_settings", nlohmann::json::parse(text.str())}});
+  const engine::ContentReport report =
+      loader.loadTemplates({{"analytics/ads_settings", nlohmann::json::parse(text.str())}});
   ASSERT_TRUE(report.ok()) << report.errors.front();
   build({.adController = false, .analysis = false});
   deviceSettings->ApplyDeviceSettings();

@@ -22,7 +22,9 @@ services::FetchOutcome failure(services::FetchFailureReason reason) {
 
 class RemoteFetch : public AnalyticsScene {
  protected:
-  void serve(std::vector<std::pair<std::string, std::string>> pairs) { hub.sandboxRemoteConfig().setServerValues(serverValues(std::move(pairs))); }
+  void serve(std::vector<std::pair<std::string, std::string>> pairs) {
+    hub.sandboxRemoteConfig().setServerValues(serverValues(std::move(pairs)));
+  }
   plugin::RemoteDataList& table() { return analysis->remote_Data; }
   std::vector<services::ConfigValues> handedOver;
   services::SubscriptionId handOver = plugin::AdController::shared(eng).onFirebaseRemoteConfigSuccess.subscribe(
@@ -62,7 +64,8 @@ TEST_F(RemoteFetch, StartUpGrantsConsentChecksDependenciesThenRaisesInitialized)
   seconds(1);
   EXPECT_THAT(recorder->received, ElementsAre("initialized"));
   EXPECT_TRUE(analysis->sendAnalytics);
-  EXPECT_TRUE(logs.contains("<color=green>=================> Firebase Initialized Successfully =================></color>"));
+  EXPECT_TRUE(
+      logs.contains("<color=green>=================> Firebase Initialized Successfully =================></color>"));
   EXPECT_EQ(calls("crashReporting").size(), 1u);
 }
 
@@ -134,8 +137,10 @@ TEST_F(RemoteFetch, TheDeviceSettingsEntriesAreUpdatedLikeAnyOtherAndChangeOnlyT
   EXPECT_EQ(analysis->remote_adsSettings->DefaultValue_Json, document);
   EXPECT_EQ(deviceSettings->deviceSettingsJson, document);
   EXPECT_TRUE(logs.contains("<color=Green><b>Android Ads Settings Fetched Sucessfully Data: x</b></color>"));
-  EXPECT_TRUE(logs.contains("<color=Green><b>Android Ads Settings Fetched Sucessfully Data: " + document + "</b></color>"));
-  EXPECT_TRUE(logs.contains("<color=Green><b>Low End Devices Ads Settings Fetched Sucessfully Data: {\"Devices\":[\"Moto\"]}</b></color>"));
+  EXPECT_TRUE(
+      logs.contains("<color=Green><b>Android Ads Settings Fetched Sucessfully Data: " + document + "</b></color>"));
+  EXPECT_TRUE(logs.contains(
+      "<color=Green><b>Low End Devices Ads Settings Fetched Sucessfully Data: {\"Devices\":[\"Moto\"]}</b></color>"));
   EXPECT_EQ(plugin::AdConstants::of(eng).showBannerAd, bannerSwitch) << "no grading runs again in this launch";
 }
 
@@ -147,7 +152,8 @@ TEST_F(RemoteFetch, AFailedFetchKeepsTheTableAndRaisesOnlyTheConfigEvent) {
   // Throttled last: the sandbox server then refuses every fetch for a minute.
   const Case cases[] = {{services::FetchFailureReason::Error, "Fetch failed for unknown reason"},
                         {services::FetchFailureReason::Invalid, nullptr},
-                        {services::FetchFailureReason::Throttled, "Fetch throttled until 2027-01-15 08:01:0"}};  // a minute after the fetch
+                        {services::FetchFailureReason::Throttled,
+                         "Fetch throttled until 2027-01-15 08:01:0"}};  // a minute after the fetch
   serve({{"interstitial_cooldown", "5"}});
   for (const Case& c : cases) {
     logs.clear();
@@ -205,7 +211,8 @@ TEST_F(RemoteFetch, ABadRemoteValueStopsTheApplicationWithItsReason) {
 
 TEST_F(RemoteFetch, OneManagerPerProcessAndPauseReachesTheMediationSdkTwice) {
   EXPECT_EQ(plugin::VantleAnalysisManager::instance(eng), nullptr);
-  EXPECT_TRUE(logs.contains("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it."));
+  EXPECT_TRUE(logs.contains(
+      "VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it."));
   build({.fetchOnInitialized = false});
   engine::Object& second = eng.world().createObject("Second");
   second.addComponent<plugin::VantleAnalysisManager>();

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "AnalyticsScene.h"
 #include "engine/core/Log.h"
@@ -33,7 +33,8 @@ TEST_F(RemoteValues, AKeyReachesEveryEntryWhoseNameContainsIt) {
   FirebaseRemoteData& settings = add("Device_Settings", Type::JSON);
   FirebaseRemoteData& device = add("Device", Type::STRING);
   FirebaseRemoteData& other = add("banner_on", Type::BOOLEAN);
-  const plugin::RemoteApplyResult r = plugin::applyRemoteValues(table, serverValues({{"Device", "d"}, {"Device_Settings", "{}"}}));
+  const plugin::RemoteApplyResult r =
+      plugin::applyRemoteValues(table, serverValues({{"Device", "d"}, {"Device_Settings", "{}"}}));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(settings.DefaultValue_Json, "{}") << "the last matching key wins";
   EXPECT_EQ(device.DefaultValue_String, "d");
@@ -55,8 +56,15 @@ TEST_F(RemoteValues, NumbersAreTruncatedTowardZero) {
     const char* text;
     int expected;
   };
-  const Case cases[] = {{"12.9", 12}, {"-3.7", -3}, {"7", 7}, {" 42 ", 42}, {"+5", 5}, {"1e3", 1000},
-                        {"2147483647.9", 2147483647}, {"-2147483648.5", -2147483648}, {"-0.2", 0}};
+  const Case cases[] = {{"12.9", 12},
+                        {"-3.7", -3},
+                        {"7", 7},
+                        {" 42 ", 42},
+                        {"+5", 5},
+                        {"1e3", 1000},
+                        {"2147483647.9", 2147483647},
+                        {"-2147483648.5", -2147483648},
+                        {"-0.2", 0}};
   for (const Case& c : cases) {
     FirebaseRemoteData& e = add("n", Type::NUMBER);
     ASSERT_TRUE(plugin::applyRemoteValues(table, serverValues({{"n", c.text}})).ok) << c.text;
@@ -87,10 +95,18 @@ TEST_F(RemoteValues, BadValuesStopTheApplicationAndLoseNothing) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {Type::NUMBER, "abc"},      {Type::NUMBER, ""},          {Type::NUMBER, "1e12"},
-      {Type::NUMBER, "-1e300"},   {Type::NUMBER, "nan"},       {Type::NUMBER, "inf"},
-      {Type::NUMBER, "0x10"},     {Type::NUMBER, "12,5"},      {Type::NUMBER, std::string(100000, '9')},
-      {Type::NUMBER, "{\"a\":1}"}, {Type::BOOLEAN, "maybe"},   {Type::BOOLEAN, "2"},
+      {Type::NUMBER, "abc"},
+      {Type::NUMBER, ""},
+      {Type::NUMBER, "1e12"},
+      {Type::NUMBER, "-1e300"},
+      {Type::NUMBER, "nan"},
+      {Type::NUMBER, "inf"},
+      {Type::NUMBER, "0x10"},
+      {Type::NUMBER, "12,5"},
+      {Type::NUMBER, std::string(100000, '9')},
+      {Type::NUMBER, "{\"a\":1}"},
+      {Type::BOOLEAN, "maybe"},
+      {Type::BOOLEAN, "2"},
       {Type::BOOLEAN, std::string(100000, 't')},
   };
   for (const Case& c : cases) {

@@ -57,8 +57,9 @@ TEST_F(Revenue, SmallImpressionsAccumulateAndTheBatchIsReportedOnceAtOneCent) {
   const auto events = impressions();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].args.at("event"), "ad_impression");
-  EXPECT_EQ(events[0].args.at("parameters"),
-            parameters({{"value", 0.012}, {"currency", "USD"}, {"precision", "Precise"}, {"network", "SandboxAdapter"}}));
+  EXPECT_EQ(
+      events[0].args.at("parameters"),
+      parameters({{"value", 0.012}, {"currency", "USD"}, {"precision", "Precise"}, {"network", "SandboxAdapter"}}));
   const auto reports = revenueReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].args.at("revenue"), 0.004) << "only the last impression's own revenue is attributed";
@@ -124,9 +125,12 @@ TEST_F(Revenue, MediationImpressionsAreReportedOneByOne) {
   services::MediationImpressionData impression{"sandbox", "interstitial", "sandbox-instance", 0.0042};
   analysis->PaidAdAnalytics(impression);
   ASSERT_EQ(impressions().size(), 1u);
-  EXPECT_EQ(impressions()[0].args.at("parameters"),
-            parameters({{"ad_platform", "ironSource"}, {"ad_source", "sandbox"}, {"ad_unit_name", "interstitial"},
-                        {"ad_format", "sandbox-instance"}, {"currency", "USD"}, {"value", 0.0042}}));
+  EXPECT_EQ(impressions()[0].args.at("parameters"), parameters({{"ad_platform", "ironSource"},
+                                                                {"ad_source", "sandbox"},
+                                                                {"ad_unit_name", "interstitial"},
+                                                                {"ad_format", "sandbox-instance"},
+                                                                {"currency", "USD"},
+                                                                {"value", 0.0042}}));
   ASSERT_EQ(revenueReports().size(), 1u);
   EXPECT_EQ(revenueReports()[0].args.at("mediationNetwork"), "mediationSdk");
   EXPECT_EQ(revenueReports()[0].args.at("additionalParameters"),

@@ -13,11 +13,18 @@ class SessionCount : public AnalyticsScene {
   void SetUp() override {
     // Ten frames a second are enough for whole-second thresholds and keep 40 minutes quick.
     eng.virtualClock()->setFrameRate(10);
-    on1 = Session::shared(eng).on1minuteMethod.subscribe([this] { raised.push_back({"1", eng.time().realtimeSinceStartup()}); });
-    on40 = Session::shared(eng).on40minuteMethod.subscribe([this] { raised.push_back({"40", eng.time().realtimeSinceStartup()}); });
+    on1 = Session::shared(eng).on1minuteMethod.subscribe([this] {
+      raised.push_back({"1", eng.time().realtimeSinceStartup()});
+    });
+    on40 = Session::shared(eng).on40minuteMethod.subscribe([this] {
+      raised.push_back({"40", eng.time().realtimeSinceStartup()});
+    });
   }
   void start(bool analysisManager, bool oneAndForty) {
-    build({.adController = false, .deviceSettings = false, .analysis = analysisManager, .session = false,
+    build({.adController = false,
+           .deviceSettings = false,
+           .analysis = analysisManager,
+           .session = false,
            .fetchOnInitialized = false});
     engine::Object& o = eng.world().createObject("Session");
     o.setActive(false);
@@ -39,7 +46,8 @@ TEST_F(SessionCount, TheFirstAndFortiethMinuteAreSentOnceEachInALongLaunch) {
   EXPECT_TRUE(sessionEvents().empty()) << "the one-minute test runs about 61.5 s after the first frame";
   seconds(1.5);
   ASSERT_EQ(sessionEvents().size(), 1u);
-  EXPECT_EQ(sessionEvents()[0].args, (nlohmann::json{{"event", "SESSION"}, {"values", {{"SESSION", "Session_1_Minutes"}}}}));
+  EXPECT_EQ(sessionEvents()[0].args,
+            (nlohmann::json{{"event", "SESSION"}, {"values", {{"SESSION", "Session_1_Minutes"}}}}));
   EXPECT_EQ(session->currentMinutes, 1);
   seconds(2400.0);
   EXPECT_EQ(sessionEvents().size(), 2u);
@@ -81,5 +89,6 @@ TEST_F(SessionCount, SwitchesOffOrNoAnalysisManagerSendNothing) {
   start(false, true);
   seconds(63.0);
   EXPECT_TRUE(raised.empty()) << "the count ends at once when there is no analysis manager";
-  EXPECT_TRUE(logs.contains("VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it."));
+  EXPECT_TRUE(logs.contains(
+      "VantleAnalysisManager instance is null. Make sure the instance is initialized before accessing it."));
 }

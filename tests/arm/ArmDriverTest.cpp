@@ -108,8 +108,7 @@ TEST_P(ArmHolding, HoldsStayTimeOfScaledTime) {
   EXPECT_NEAR(eng.time().unscaledTime() - realStart, GetParam().realSeconds, 1.5f * kFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, ArmHolding,
-                         testing::Values(HoldCase{1.0f, 0.2f}, HoldCase{0.2f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(TimeScales, ArmHolding, testing::Values(HoldCase{1.0f, 0.2f}, HoldCase{0.2f, 1.0f}));
 
 TEST_F(ArmDriver, PressWhileHoldingStopsTheStayRoutine) {
   engine::LogCapture log;

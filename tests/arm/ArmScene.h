@@ -12,13 +12,13 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
-#include "tests/support/FramesUntil.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
+#include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/flow/GameManager.h"
+#include "tests/support/FramesUntil.h"
 
 namespace arm_test {
 

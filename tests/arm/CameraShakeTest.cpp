@@ -26,7 +26,9 @@ class CameraShaking : public testing::Test {
     frames(1);  // the shake records its start values
   }
   void frames(int n) { eng.runFrames(n); }
-  void launch(Launcher& by, float duration, float magnitude = 0.3f) { by.startRoutine(shake.Shake(duration, magnitude)); }
+  void launch(Launcher& by, float duration, float magnitude = 0.3f) {
+    by.startRoutine(shake.Shake(duration, magnitude));
+  }
   Launcher& newLauncher() { return eng.world().createObject("Arm").addComponent<Launcher>(); }
   glm::quat rotation() const { return camera.transform().localRotation(); }
   float timeScale() { return eng.time().timeScale(); }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "Recorder.h"
 #include "engine/core/Content.h"
@@ -6,10 +10,6 @@
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/shell/AssetLoaders.h"
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 using engine::Object;
 using nlohmann::json;
@@ -82,14 +82,18 @@ TEST_F(ContentFixture, MalformedFilesNameTheFileTheObjectAndTheField) {
        "bad: object 'L/E': component 'Recorder': field 'count': expected a whole number, got \"many\""},
       {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"cuont": 1}}]}})",
        "bad: object 'L': component 'Recorder': field 'cuont': no such field"},
-      {R"({"object": {"name": "L", "components": [{"type": "Nobody"}]}})", "bad: object 'L': unknown component type 'Nobody'"},
+      {R"({"object": {"name": "L", "components": [{"type": "Nobody"}]}})",
+       "bad: object 'L': unknown component type 'Nobody'"},
       {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"buddy": {"ref": "ghost"}}}]}})",
        "bad: object 'L': component 'Recorder': field 'buddy': no object with id 'ghost' in this file"},
       {R"({"object": {"name": "L", "layer": 40}})", "bad: object 'L': 'layer' must be a whole number 0..31"},
       {R"({"object": {"name": "L", "children": [{"name": 5}]}})", "bad: an object under 'L': 'name' must be a text"},
-      {R"({"object": {"name": "L", "survivesSceneLoads": "yes"}})", "bad: object 'L': 'survivesSceneLoads' must be true or false"},
-      {R"({"object": {"name": "L", "position": [0, 1e39, 0]}})", "bad: object 'L': 'position' must hold numbers from -100000 to 100000"},
-      {R"({"object": {"name": "L", "scale": [1e30, 1, 1]}})", "bad: object 'L': 'scale' must hold numbers from -100000 to 100000"},
+      {R"({"object": {"name": "L", "survivesSceneLoads": "yes"}})",
+       "bad: object 'L': 'survivesSceneLoads' must be true or false"},
+      {R"({"object": {"name": "L", "position": [0, 1e39, 0]}})",
+       "bad: object 'L': 'position' must hold numbers from -100000 to 100000"},
+      {R"({"object": {"name": "L", "scale": [1e30, 1, 1]}})",
+       "bad: object 'L': 'scale' must hold numbers from -100000 to 100000"},
       {R"({"object": {"name": "L", "components": [{"type": "Recorder", "fields": {"buddy": {"template": "bad", "path": 5}}}]}})",
        "bad: object 'L': component 'Recorder': field 'buddy': the path into template 'bad' must be a text"},
   };
@@ -120,7 +124,8 @@ TEST_F(ContentFixture, WrongTypesAndDeepNestingInFilesAreReportedAndLeftOut) {
   std::ofstream(dir / "templates" / "good.json") << R"({"object": {"name": "Good"}})";
   std::ofstream(dir / "templates" / "typo.json") << R"({"object": {"name": 5}})";
   std::ofstream(dir / "templates" / "deep.json") << R"({"object": {"name": "D", "children": )" << deep << "}}";
-  std::ofstream(dir / "animations" / "wave.json") << R"({"tracks": [{"path": 5, "property": "localPosition", "keys": []}]})";
+  std::ofstream(dir / "animations" / "wave.json")
+      << R"({"tracks": [{"path": 5, "property": "localPosition", "keys": []}]})";
   std::ofstream(dir / "animators" / "walk.json") << R"({"states": [{"name": "a", "speed": "fast"}]})";
   std::ofstream(dir / "animators" / "deep.json") << deep;
   engine::LogCapture cap;
@@ -142,7 +147,8 @@ TEST_F(ContentFixture, SceneFilesBuildAndWakeTheirObjects) {
   enginetest::Events ev;
   enginetest::Recorder::events = &ev;
   eng.scenes().registerScene("One", [](engine::Engine& e) {
-    engine::ContentLoader(e).buildScene(json::parse(R"({"objects": [{"name": "X", "components": [{"type": "Recorder"}]}]})"), "One");
+    engine::ContentLoader(e).buildScene(
+        json::parse(R"({"objects": [{"name": "X", "components": [{"type": "Recorder"}]}]})"), "One");
   });
   Object& keep = eng.world().createObject("keep");
   keep.setSurvivesSceneLoads(true);
@@ -165,7 +171,9 @@ TEST(Records, JsonRoundTripInDeclaredOrderWithEnumNames) {
   t.kind = Kind::STRING;
   t.at = {1, 2, 3};
   const auto j = engine::toJson(t);
-  EXPECT_EQ(j.dump(), R"({"entries":[{"key":"a","value":1,"weight":0.5},{"key":"b","value":2,"weight":2.0}],"kind":"STRING","at":[1.0,2.0,3.0]})");
+  EXPECT_EQ(
+      j.dump(),
+      R"({"entries":[{"key":"a","value":1,"weight":0.5},{"key":"b","value":2,"weight":2.0}],"kind":"STRING","at":[1.0,2.0,3.0]})");
   Table back;
   ASSERT_TRUE(engine::fromJson(back, json::parse(j.dump())));
   EXPECT_EQ(back.entries.size(), 2u);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "Recorder.h"
 
@@ -175,7 +175,7 @@ ENGINE_COMPONENT(GivesUpInAwake)
 
 struct GiveUpCase {
   const char* how;
-  bool withScene;       // arrives with a scene load (built at the end of a frame), else copied between frames
+  bool withScene;         // arrives with a scene load (built at the end of a frame), else copied between frames
   bool childGivesUpRoot;  // a child destroys the root it came with: the root's own components end too
 };
 
@@ -206,9 +206,10 @@ TEST_F(Lifecycle, AnObjectDestroyedInItsAwakeGetsNoStartUpdateRoutineStepOrSched
     }
     eng.runFrames(3);
     const std::vector<std::string> expected =
-        c.childGivesUpRoot ? std::vector<std::string>{"root.Awake", "root.OnEnable", "dup.Awake", "dup.OnEnable",
-                                                      "root.OnDisable", "dup.OnDisable", "root.OnDestroy", "dup.OnDestroy"}
-                           : std::vector<std::string>{"dup.Awake", "dup.OnEnable", "dup.OnDisable", "dup.OnDestroy"};
+        c.childGivesUpRoot
+            ? std::vector<std::string>{"root.Awake",     "root.OnEnable", "dup.Awake",      "dup.OnEnable",
+                                       "root.OnDisable", "dup.OnDisable", "root.OnDestroy", "dup.OnDestroy"}
+            : std::vector<std::string>{"dup.Awake", "dup.OnEnable", "dup.OnDisable", "dup.OnDestroy"};
     EXPECT_EQ(ev.list, expected);
   }
 }

@@ -1,10 +1,10 @@
 // Settings files and patches that are not an object of settings, nest too deep or hold values out of
 // range are refused with a line saying so, and the settings in place stay.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -68,5 +68,7 @@ TEST(SettingsInput, SolverIterationsOutsideOneToAThousandKeepTheDefault) {
     EXPECT_EQ(engine::physicsSettingsFrom(s, 0.02f).solverIterations, fallback);
     EXPECT_TRUE(cap.containsSubstring("\"physics.solverIterations\" must be a whole number from 1 to 1000"));
   }
-  EXPECT_EQ(engine::physicsSettingsFrom(engine::Settings(json{{"physics", {{"solverIterations", 40}}}}), 0.02f).solverIterations, 40);
+  EXPECT_EQ(engine::physicsSettingsFrom(engine::Settings(json{{"physics", {{"solverIterations", 40}}}}), 0.02f)
+                .solverIterations,
+            40);
 }

@@ -3,20 +3,20 @@
 // The disk conditions are real: a small private tmpfs in a child process (skipped where mounting is
 // not allowed).
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sched.h>
-#include <sqlite3.h>
 #include <sstream>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -105,10 +105,10 @@ TEST(StoreFaults, ConditionsThatAreNotDamageLeaveTheFileAlone) {
   };
   const Case cases[] = {
       {"disk full", [](const fs::path& dir) { fillDisk(dir); }},
-      {"read-only folder", [](const fs::path& dir) {
-         mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-       }},
-      {"file-size limit", [](const fs::path&) {
+      {"read-only folder",
+       [](const fs::path& dir) { mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }},
+      {"file-size limit",
+       [](const fs::path&) {
          std::signal(SIGXFSZ, SIG_IGN);
          rlimit limit{0, 0};
          getrlimit(RLIMIT_FSIZE, &limit);
@@ -145,8 +145,8 @@ TEST(StoreFaults, ALockHeldElsewhereIsWaitedOutOrLeftAlone) {
     SCOPED_TRACE(releasedSoon ? "released during the retries" : "held throughout");
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     std::thread release([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(releasedSoon ? 150 : 1500));
@@ -182,7 +182,8 @@ TEST(StoreFaults, ADamagedFileThatCannotBeMovedIsLeftWhereItIsAndSaidSo) {
   const std::string before = readBytes(file);
   // Every name the file could be moved to is taken by a folder that is not empty.
   const long long now = static_cast<long long>(std::time(nullptr));
-  for (long long t = now; t < now + 10; ++t) fs::create_directories(dir / ("store.db.damaged-" + std::to_string(t)) / "x");
+  for (long long t = now; t < now + 10; ++t)
+    fs::create_directories(dir / ("store.db.damaged-" + std::to_string(t)) / "x");
   engine::LogCapture cap;
   engine::Store s(file.string(), kQuickRetry);
   EXPECT_TRUE(s.inMemoryOnly());

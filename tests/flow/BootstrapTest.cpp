@@ -1,10 +1,11 @@
 // The start scene's loader, the game's remote switches and the single-instance base.
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadSceneManager.h"
 #include "game/flow/SetRemoteVarible.h"
 #include "plugin/tools/GenericSingletonClass.h"
-#include <gtest/gtest.h>
 
 namespace flow_test {
 
@@ -27,16 +28,13 @@ namespace {
 
 class Bootstrap : public testing::Test {
  protected:
-  Bootstrap() {
-    engine::log::setConsoleEnabled(false);
-  }
+  Bootstrap() { engine::log::setConsoleEnabled(false); }
   engine::Engine eng;
 };
 
 TEST_F(Bootstrap, LoadSceneManagerLoadsMainMenuAfterThreeSeconds) {
-  eng.scenes().registerScene("Start", [](engine::Engine& e) {
-    e.world().createObject("Loader").addComponent<game::LoadSceneManager>();
-  });
+  eng.scenes().registerScene(
+      "Start", [](engine::Engine& e) { e.world().createObject("Loader").addComponent<game::LoadSceneManager>(); });
   eng.scenes().registerScene("MainMenu", [](engine::Engine&) {});
   eng.scenes().load("Start");
   eng.scenes().applyPendingLoad();

@@ -36,15 +36,17 @@ struct WeaponSetup {
 struct SceneSetup {
   int levels = 3;
   int enemiesPerLevel = 1;
-  std::vector<WeaponSetup> weapons{{"punch"}, {"hammer", game::WeaponPriority::Good, game::PriceUnit::Ads, 3},
-                                  {"coins", game::WeaponPriority::Premium, game::PriceUnit::Coins, 100}};
+  std::vector<WeaponSetup> weapons{{"punch"},
+                                   {"hammer", game::WeaponPriority::Good, game::PriceUnit::Ads, 3},
+                                   {"coins", game::WeaponPriority::Premium, game::PriceUnit::Coins, 100}};
 };
 
 class FlowScene : public testing::Test {
  protected:
   explicit FlowScene(SceneSetup setup = {}) : setup_(std::move(setup)) {
     engine::log::setConsoleEnabled(false);
-    for (int i = 0; i < setup_.levels; ++i) makeLevelTemplate("levels/level_" + std::to_string(i), setup_.enemiesPerLevel);
+    for (int i = 0; i < setup_.levels; ++i)
+      makeLevelTemplate("levels/level_" + std::to_string(i), setup_.enemiesPerLevel);
     makeLevelTemplate("levels/preview", 1);
     for (const WeaponSetup& w : setup_.weapons) makeWeaponTemplate(w);
     makeMenuTemplate();
@@ -122,7 +124,9 @@ class FlowScene : public testing::Test {
   engine::LogCapture logs;
 
  private:
-  std::unique_ptr<engine::Object> object(const std::string& name) { return std::make_unique<engine::Object>(eng, name); }
+  std::unique_ptr<engine::Object> object(const std::string& name) {
+    return std::make_unique<engine::Object>(eng, name);
+  }
 
   void makeLevelTemplate(const std::string& name, int enemies) {
     auto root = object(name.substr(name.rfind('/') + 1));
@@ -175,7 +179,8 @@ class FlowScene : public testing::Test {
     engine::World& w = eng.world();
     engine::Object& canvas = w.createObject("Canvas");
     auto& gm = w.createObject("GameManager").addComponent<game::GameManager>();
-    for (int i = 0; i < setup_.levels; ++i) gm.levels.push_back(eng.templates().find("levels/level_" + std::to_string(i)));
+    for (int i = 0; i < setup_.levels; ++i)
+      gm.levels.push_back(eng.templates().find("levels/level_" + std::to_string(i)));
     gm.previewLevelObj = eng.templates().find("levels/preview");
     engine::Object& ground = w.createObject("Ground");
     ground.addComponent<engine::MeshRenderer>();

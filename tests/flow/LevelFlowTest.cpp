@@ -111,8 +111,8 @@ struct EnemyCountCase {
 
 TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
   start();
-  for (const EnemyCountCase& c : {EnemyCountCase{0, 3, false}, EnemyCountCase{2, 1, false},
-                                  EnemyCountCase{2, 2, true}, EnemyCountCase{2, 4, true}}) {
+  for (const EnemyCountCase& c : {EnemyCountCase{0, 3, false}, EnemyCountCase{2, 1, false}, EnemyCountCase{2, 2, true},
+                                  EnemyCountCase{2, 4, true}}) {
     manager().RestartLevel();
     frames(1);
     logs.clear();
@@ -147,7 +147,8 @@ TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
 
 TEST_F(LevelFlow, BannerLoopOfZeroAsksForTheBannerOnlyWhileTheStreakIsZero) {
   ads.numbers[plugin::RemoteEntry::BannerLoop] = 0;
-  ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;  // past the threshold from the completion that makes the number 3
+  ads.numbers[plugin::RemoteEntry::InterstitialLevel] =
+      2;  // past the threshold from the completion that makes the number 3
   start();
   EXPECT_EQ(game::GameManager::shared(eng).cb_adLoop, 0);
   std::vector<int> bannersAtStarts;
@@ -203,7 +204,8 @@ TEST_F(LevelFlow, ALevelWithoutADefeatForTwoMinutesIsReportedOnceAndTheOffersLev
   EXPECT_FALSE(logs.containsSubstring("no defeat"));
   seconds(15);
   const std::string report =
-      "Level \"level_0\" has had no defeat for 120 s with 1 still to defeat; it may not be finishable. Enemies not defeated: none";
+      "Level \"level_0\" has had no defeat for 120 s with 1 still to defeat; it may not be finishable. Enemies not "
+      "defeated: none";
   EXPECT_EQ(logs.count(report), 1u);
   seconds(200);
   EXPECT_EQ(logs.count(report), 1u) << "once per level";

@@ -10,8 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/GraphicsQuality.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/LevelTheme.h"
 #include "game/flow/LevelThemes.h"
 
@@ -59,11 +59,10 @@ TEST_F(LevelLooks, ALevelsOwnThemeWinsElseItsPositionPicksInGroupsAndTheCatalogu
     const char* expected;
   };
   const Case cases[] = {
-      {1, 0, nullptr, "Theme a"}, {1, 2, nullptr, "Theme c"}, {1, 3, nullptr, "Theme a"},
-      {1, 14, nullptr, "Theme c"}, {2, 1, nullptr, "Theme a"}, {2, 2, nullptr, "Theme b"},
-      {2, 5, nullptr, "Theme c"}, {2, 7, nullptr, "Theme a"}, {0, 1, nullptr, "Theme b"},
-      {1, -4, nullptr, "Theme a"},
-      {1, 2, themes[0], "Theme a"},
+      {1, 0, nullptr, "Theme a"},  {1, 2, nullptr, "Theme c"},   {1, 3, nullptr, "Theme a"},
+      {1, 14, nullptr, "Theme c"}, {2, 1, nullptr, "Theme a"},   {2, 2, nullptr, "Theme b"},
+      {2, 5, nullptr, "Theme c"},  {2, 7, nullptr, "Theme a"},   {0, 1, nullptr, "Theme b"},
+      {1, -4, nullptr, "Theme a"}, {1, 2, themes[0], "Theme a"},
   };
   for (const Case& c : cases) {
     catalogue.levelsPerTheme = c.levelsPerTheme;
@@ -124,8 +123,8 @@ TEST_F(LevelLooks, AThemeSetsTheHorizonTheLightAndTheGroundPatternButNotTheGroun
 
 TEST(GroundPatterns, NamesAndTheirNumbers) {
   engine::log::setConsoleEnabled(false);
-  const std::pair<const char*, int> cases[] = {{"none", 0}, {"checks", 1}, {"stripes", 2}, {"tiles", 3}, {"speckles", 4},
-                                               {"Checks", 0}, {"", 0}, {"waves", 0}};
+  const std::pair<const char*, int> cases[] = {{"none", 0},     {"checks", 1}, {"stripes", 2}, {"tiles", 3},
+                                               {"speckles", 4}, {"Checks", 0}, {"", 0},        {"waves", 0}};
   for (const auto& [name, number] : cases) EXPECT_EQ(game::LevelTheme::patternNumber(name), number) << name;
 }
 

@@ -17,9 +17,12 @@ class RecordingAdLayer final : public game::AdLayer {
 
   std::vector<std::string> calls;
   using Entry = plugin::RemoteEntry;
-  std::map<Entry, bool> booleans{
-      {Entry::InterstitialAfterLevel, true}, {Entry::Banner, true}, {Entry::AppOpen, true}, {Entry::RewardedSkip, true}};
-  std::map<Entry, int> numbers{{Entry::InterstitialLevel, 3}, {Entry::BannerLoop, 4}, {Entry::InterstitialCooldown, 30}};
+  std::map<Entry, bool> booleans{{Entry::InterstitialAfterLevel, true},
+                                 {Entry::Banner, true},
+                                 {Entry::AppOpen, true},
+                                 {Entry::RewardedSkip, true}};
+  std::map<Entry, int> numbers{
+      {Entry::InterstitialLevel, 3}, {Entry::BannerLoop, 4}, {Entry::InterstitialCooldown, 30}};
 
   int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   void payOut() { raise(&Outcomes::gaveReward); }

@@ -208,7 +208,8 @@ TEST_F(ArmHits, HeldUntilDissolvedEveryArmEatsOnceAndTheEnemyBreaksApart) {
   frames(2);
   const glm::vec2 at = screenOf(chest(e).transform().position());
   input.injectPointerDown(at);
-  ASSERT_GT(framesUntil([&] { return game::ArmController::shared(eng).retractAll; }, 60 * 5), 0) << "never dissolved past 0.9";
+  ASSERT_GT(framesUntil([&] { return game::ArmController::shared(eng).retractAll; }, 60 * 5), 0)
+      << "never dissolved past 0.9";
   frames(2);
   EXPECT_EQ(logs.count("Ate persson"), 2u) << "once per arm";
   EXPECT_LT(static_cast<engine::SkinnedMeshRenderer*>(e.mainMat.get())->getBlendShapeWeight(0), -20.0f) << "sucked in";

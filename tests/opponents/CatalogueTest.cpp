@@ -45,6 +45,7 @@ TEST_P(CatalogueOnScreen, TheBotClearsEveryLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, CatalogueOnScreen, testing::Values(glm::ivec2{540, 960}, glm::ivec2{1280, 720}));
+INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, CatalogueOnScreen,
+                         testing::Values(glm::ivec2{540, 960}, glm::ivec2{1280, 720}));
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "game/objects/BurnScript.h"
 #include "game/objects/Gate.h"
 #include "game/objects/GenralObstacle.h"
+#include "game/objects/KillScript.h"
 #include "game/objects/biplane.h"
 #include "game/objects/gatescript.h"
 #include "game/objects/gojira.h"
-#include "game/objects/KillScript.h"
 
 namespace {
 
@@ -44,9 +44,11 @@ TEST_F(LevelObjects, AGrabStrikesObjectsThatOnlyReactToStrikes) {
   };
   const Case cases[] = {
       {"props/bomb", [](engine::Object& o) { return o.getComponent<game::Bomb>()->explosionObj->activeSelf(); }},
-      {"props/bonfire", [](engine::Object& o) { return o.getComponent<game::BurnScript>()->flames.front()->activeSelf(); }},
+      {"props/bonfire",
+       [](engine::Object& o) { return o.getComponent<game::BurnScript>()->flames.front()->activeSelf(); }},
       {"props/gate", [](engine::Object& o) { return o.getComponent<engine::Animator>()->enabled(); }},
-      {"props/gojira", [](engine::Object& o) { return o.getComponent<engine::Animator>()->currentStateName() == "Death"; }},
+      {"props/gojira",
+       [](engine::Object& o) { return o.getComponent<engine::Animator>()->currentStateName() == "Death"; }},
       {"props/robot", [](engine::Object& o) { return o.getComponent<game::AltEnemy>()->isDead; }},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,8 @@ nlohmann::json pieceTemplate(const std::string& name, const std::string& places)
   return {{"object",
            {{"name", name},
             {"children",
-             {{{"name", "slot"}, {"components", {{{"type", "LevelPiece"}, {"fields", {{"piece", {{"template", places}}}}}}}}}}}}}};
+             {{{"name", "slot"},
+               {"components", {{{"type", "LevelPiece"}, {"fields", {{"piece", {{"template", places}}}}}}}}}}}}}};
 }
 
 }  // namespace

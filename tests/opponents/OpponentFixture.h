@@ -9,15 +9,14 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
-#include "tests/support/FramesUntil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Camera.h"
+#include "engine/shell/AssetLoaders.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
 #include "game/bot/PlayScene.h"
@@ -25,6 +24,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
+#include "tests/support/FramesUntil.h"
 
 namespace opponents_test {
 
@@ -44,7 +44,8 @@ class OpponentFixture : public testing::Test {
     engine::installAssetLoaders(eng, kContent);
     report = engine::ContentLoader(eng).loadFolder(kContent);
     eng.trace().addSink([this](const nlohmann::ordered_json& r) {
-      if (r["kind"] == "sound") played.push_back(r["clip"].get<std::string>() + " on " + r["object"].get<std::string>());
+      if (r["kind"] == "sound")
+        played.push_back(r["clip"].get<std::string>() + " on " + r["object"].get<std::string>());
     });
   }
 
@@ -96,8 +97,8 @@ class OpponentFixture : public testing::Test {
   engine::Object& piece(const std::string& templateName, glm::vec3 at = {0, 0, 0}, float yaw = 0.0f) {
     const engine::Object* t = eng.templates().find(templateName);
     EXPECT_NE(t, nullptr) << templateName;
-    engine::Object& o = eng.templates().instantiate(*t, at, engine::math::euler({0.0f, yaw, 0.0f}),
-                                                   level ? &level->object() : nullptr);
+    engine::Object& o =
+        eng.templates().instantiate(*t, at, engine::math::euler({0.0f, yaw, 0.0f}), level ? &level->object() : nullptr);
     return o;
   }
   game::OpponentScript& enemy(glm::vec3 at = {0, 0, 0}, const std::string& kind = "enemies/stickman") {

@@ -27,8 +27,8 @@ class Opponent : public OpponentFixture {
 // Every enemy template is built from the shared ragdoll recipe: parts, nesting, shapes, masses, joints.
 TEST_F(Opponent, EveryEnemyTemplateIsTheSharedRagdoll) {
   const engine::RagdollRecipe& recipe = engine::humanoidRagdoll();
-  for (const char* name : {"enemies/stickman", "enemies/stickman_boxer", "enemies/stickman_dancer", "enemies/stickman_tough",
-                           "enemies/stickman_hostage"}) {
+  for (const char* name : {"enemies/stickman", "enemies/stickman_boxer", "enemies/stickman_dancer",
+                           "enemies/stickman_tough", "enemies/stickman_hostage"}) {
     SCOPED_TRACE(name);
     const engine::Object* t = eng.templates().find(name);
     ASSERT_NE(t, nullptr);
@@ -158,7 +158,8 @@ TEST_F(Opponent, TearingApartAnEnemyWithoutAMainBodyRendererLogsOnceAndGoesOn) {
   e.mainMat = nullptr;  // a template authored without it
   e.BreakRagDoll();
   seconds(0.6);
-  EXPECT_EQ(logs.count("OpponentScript on \"" + e.object().name() + "\" has no mainMat; its main body stays visible"), 1u);
+  EXPECT_EQ(logs.count("OpponentScript on \"" + e.object().name() + "\" has no mainMat; its main body stays visible"),
+            1u);
   EXPECT_EQ(logs.count("issue"), 0u);
   for (auto& piece : e.brokenBodyparts) EXPECT_TRUE(piece->activeSelf());
 }
@@ -171,7 +172,8 @@ TEST_F(Opponent, JointsOfInactiveDescendantsSurviveTearing) {
   arm->setActive(false);
   e.BreakRagDoll();
   frames(1);
-  EXPECT_NE(e.object().findChild("pelvis/spine/upperArm.L/lowerArm.L")->getComponent<engine::CharacterJoint>(), nullptr);
+  EXPECT_NE(e.object().findChild("pelvis/spine/upperArm.L/lowerArm.L")->getComponent<engine::CharacterJoint>(),
+            nullptr);
 }
 
 TEST_F(Opponent, ChangingLayersMovesEveryBodyAndSwitchesTheRootColliderOff) {
@@ -215,7 +217,8 @@ TEST_F(Opponent, TwoWatchersSetTheFlagTwiceAndTheFirstRoutineEndsIt) {
   b.ActivateRagdoll({0, 0, 1}, 0.0f);
   EXPECT_TRUE(game::OpponentScript::shared(eng).lookAtDead);
   seconds(1.0);
-  EXPECT_FALSE(game::OpponentScript::shared(eng).lookAtDead) << "the first routine, started with a's strike, cleared it";
+  EXPECT_FALSE(game::OpponentScript::shared(eng).lookAtDead)
+      << "the first routine, started with a's strike, cleared it";
 }
 
 TEST_F(Opponent, ShakingRepeatsEveryFifthOfASecondUntilTheEnemyIsGone) {

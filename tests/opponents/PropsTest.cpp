@@ -66,7 +66,8 @@ TEST_F(Props, CircularMovementKeepsItsRadiusAndHeightAndFacesAlongItsTravel) {
     glm::vec3 start;
     glm::vec3 center;
   };
-  for (const Case& c : {Case{2.0f, {3.0f, 1.5f, 0.0f}, {1.0f, 1.5f, 0.0f}}, Case{-1.0f, {0.0f, 0.7f, 4.0f}, {1.0f, 0.7f, 4.0f}}}) {
+  for (const Case& c :
+       {Case{2.0f, {3.0f, 1.5f, 0.0f}, {1.0f, 1.5f, 0.0f}}, Case{-1.0f, {0.0f, 0.7f, 4.0f}, {1.0f, 0.7f, 4.0f}}}) {
     SCOPED_TRACE(c.radius);
     engine::Object& o = eng.world().createObject("Circler");
     o.transform().setPosition(c.start);
@@ -137,7 +138,8 @@ TEST_F(Props, RandomLooksAreAFullSuitAloneOrOneHairstyleAndOnePairOfGlasses) {
   plain.getComponent<game::RandomMaterialScript>()->DoRandomize = false;
   frames(1);
   for (const auto& h : plain.getComponent<game::RandomMaterialScript>()->hair) EXPECT_FALSE(h->activeSelf());
-  EXPECT_EQ(plain.getComponent<game::RandomMaterialScript>()->Stickman_base->sharedMaterial()->name, "enemies/stickman");
+  EXPECT_EQ(plain.getComponent<game::RandomMaterialScript>()->Stickman_base->sharedMaterial()->name,
+            "enemies/stickman");
 }
 
 TEST_F(Props, TheClockStartsFromLocalTimeRollsOverAndAdvancesAtMostASecondAFrame) {
@@ -257,7 +259,8 @@ TEST_F(Props, TheFitterFillsItsParentAndLeavesAZeroSizedElementAlone) {
   struct Case {
     glm::vec2 parent, own, scale;
   };
-  for (const Case& c : {Case{{400, 300}, {200, 100}, {2, 3}}, Case{{0, 0}, {200, 100}, {0, 0}}, Case{{400, 300}, {0, 100}, {0, 0}}}) {
+  for (const Case& c :
+       {Case{{400, 300}, {200, 100}, {2, 3}}, Case{{0, 0}, {200, 100}, {0, 0}}, Case{{400, 300}, {0, 100}, {0, 0}}}) {
     child.transform().setLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
     outer.sizeDelta = c.parent;
     inner.sizeDelta = c.own;

@@ -14,8 +14,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/arm/ArmController.h"
-#include "game/shooters/BulletManager.h"
 #include "game/objects/KillScript.h"
+#include "game/shooters/BulletManager.h"
 #include "game/shooters/TimeToLive.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "SceneFixture.h"
-
 #include "engine/core/ComponentType.h"
 
 namespace physics_test {

@@ -2,14 +2,14 @@
 // terminal sends them: the run quits at a frame boundary (the quit reaches the trace and commits the
 // store) and exits with 0.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "app/core/App.h"
 #include "engine/core/Log.h"
@@ -47,7 +47,8 @@ TEST(QuitSignal, TermAndIntQuitCleanlyAndKeepTheProgress) {
       game.reset();
       _exit(status);
     }
-    for (int i = 0; i < 600 && !fs::exists(dir / "running"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 600 && !fs::exists(dir / "running"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, c.signal);
     int status = 0;
@@ -58,7 +59,8 @@ TEST(QuitSignal, TermAndIntQuitCleanlyAndKeepTheProgress) {
     std::string line, last;
     bool quit = false;
     while (std::getline(trace, line)) {
-      quit = quit || (line.find("\"kind\":\"app\"") != std::string::npos && line.find("\"event\":\"quit\"") != std::string::npos);
+      quit = quit || (line.find("\"kind\":\"app\"") != std::string::npos &&
+                      line.find("\"event\":\"quit\"") != std::string::npos);
       last = line;
     }
     EXPECT_TRUE(quit) << "the quit reaches the trace; last record: " << last;

@@ -8,17 +8,16 @@
 //
 // LONGARM_SOAK_MINUTES: simulated minutes (default 3); LONGARM_SOAK_SEED: the random choices;
 // LONGARM_SOAK_TRACE: see Soak::start.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <random>
-#include <unistd.h>
 
 #include "app/core/App.h"
 #include "app/core/TraceInvariants.h"
@@ -115,25 +114,54 @@ class Soak {
     int what = pick(16);
     if (covered && (what <= 8 || what == 15)) what = 11 + pick(2);
     switch (what) {
-      case 0: input.injectPointerDown(at); break;
-      case 1: input.injectPointerMove(at); break;
-      case 2: input.injectPointerUp(at); break;
-      case 3: eng.callOperation("GameManager.OpenWeaponsMenu"); break;
-      case 4: eng.callOperation("WeaponSelectionMenu.SelectWeapon", pick(6)); break;
-      case 5: eng.callOperation("WeaponSelectionMenu.CloseBtn"); break;
-      case 6: eng.callOperation(pick(2) ? "GameManager.SkipLevelBtn" : "GameManager.UnlockPunchBtn"); break;
-      case 7: eng.callOperation(pick(4) ? "GameManager.RestartLevel" : "GameManager.RestartScene"); break;
-      case 8: eng.callOperation("GameManager.DebugInput", pick(3)); break;
-      case 9:
-        game.services().configure({{"mediation",
-                                    {{"interstitial", {{"default", outcomes[pick(4)]}}},
-                                     {"rewarded", {{"default", {{"result", outcomes[pick(4)]}, {"reward", rewards[pick(3)]}}}}}}}});
+      case 0:
+        input.injectPointerDown(at);
         break;
-      case 10: game.services().configure({{"reachability", {{"default", networks[pick(3)]}}}}); break;
-      case 11: presentation.pressClose(); break;
-      case 12: presentation.clickOverlay(); break;
-      case 13: platformEvent(engine::PlatformEvent::Type::Pause, pick(2) == 0); break;
-      case 14: platformEvent(engine::PlatformEvent::Type::Focus, pick(2) == 0); break;
+      case 1:
+        input.injectPointerMove(at);
+        break;
+      case 2:
+        input.injectPointerUp(at);
+        break;
+      case 3:
+        eng.callOperation("GameManager.OpenWeaponsMenu");
+        break;
+      case 4:
+        eng.callOperation("WeaponSelectionMenu.SelectWeapon", pick(6));
+        break;
+      case 5:
+        eng.callOperation("WeaponSelectionMenu.CloseBtn");
+        break;
+      case 6:
+        eng.callOperation(pick(2) ? "GameManager.SkipLevelBtn" : "GameManager.UnlockPunchBtn");
+        break;
+      case 7:
+        eng.callOperation(pick(4) ? "GameManager.RestartLevel" : "GameManager.RestartScene");
+        break;
+      case 8:
+        eng.callOperation("GameManager.DebugInput", pick(3));
+        break;
+      case 9:
+        game.services().configure(
+            {{"mediation",
+              {{"interstitial", {{"default", outcomes[pick(4)]}}},
+               {"rewarded", {{"default", {{"result", outcomes[pick(4)]}, {"reward", rewards[pick(3)]}}}}}}}});
+        break;
+      case 10:
+        game.services().configure({{"reachability", {{"default", networks[pick(3)]}}}});
+        break;
+      case 11:
+        presentation.pressClose();
+        break;
+      case 12:
+        presentation.clickOverlay();
+        break;
+      case 13:
+        platformEvent(engine::PlatformEvent::Type::Pause, pick(2) == 0);
+        break;
+      case 14:
+        platformEvent(engine::PlatformEvent::Type::Focus, pick(2) == 0);
+        break;
       default:
         if (pick(2)) {
           eng.callOperation("AdController.ShowAd", pick(4));
@@ -187,8 +215,10 @@ TEST(Soak, ALongRandomSessionKeepsItsRulesAndItsMemory) {
       }
       const auto before = std::chrono::steady_clock::now();
       game->engine().frame();
-      longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
-      if (frame % (60 * fps) == 0 && frame >= 60 * fps) heap.emplace_back(static_cast<double>(frame) / (3600.0 * fps), usedHeapMegabytes());
+      longestFrameMs = std::max(
+          longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+      if (frame % (60 * fps) == 0 && frame >= 60 * fps)
+        heap.emplace_back(static_cast<double>(frame) / (3600.0 * fps), usedHeapMegabytes());
     }
     game->engine().quit();
     game.reset();
@@ -198,10 +228,11 @@ TEST(Soak, ALongRandomSessionKeepsItsRulesAndItsMemory) {
   }
   const double hours = static_cast<double>(frames) / (3600.0 * fps);
   const double growth = heap.size() >= 2 ? heap.back().second - heap.front().second : 0.0;
-  std::printf("soak: %.2f simulated hours (%lld frames) crash-free, %lld actions, %lld starts; used heap %.1f MB at the "
-              "end, slope %.1f MB per simulated hour; longest frame %.0f ms; %zu trace rule violations\n",
-              hours, frames, actions, restarts, heap.empty() ? usedHeapMegabytes() : heap.back().second, slope(heap),
-              longestFrameMs, violations.size());
+  std::printf(
+      "soak: %.2f simulated hours (%lld frames) crash-free, %lld actions, %lld starts; used heap %.1f MB at the "
+      "end, slope %.1f MB per simulated hour; longest frame %.0f ms; %zu trace rule violations\n",
+      hours, frames, actions, restarts, heap.empty() ? usedHeapMegabytes() : heap.back().second, slope(heap),
+      longestFrameMs, violations.size());
   for (std::size_t i = 0; i < std::min<std::size_t>(violations.size(), 10); ++i) ADD_FAILURE() << violations[i];
   // Memory: what one level and its ragdolls take may come and go; a leak grows with the session.
   EXPECT_LT(growth, 64.0 + 32.0 * hours) << "the used heap keeps growing";

@@ -8,6 +8,11 @@
 //
 // LONGARM_CRASH_KILLS (default 200) sets how many kills; LONGARM_CRASH_SEED the moments.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,14 +20,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <signal.h>
-#include <sqlite3.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -88,7 +88,8 @@ Disk readDisk(const fs::path& file) {
   }
   d.opened = true;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(st, 0);
     d.intact = t && std::string(reinterpret_cast<const char*>(t)) == "ok";
   }
@@ -98,9 +99,14 @@ Disk readDisk(const fs::path& file) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       switch (sqlite3_column_int(st, 1)) {
-        case 0: d.values[key] = static_cast<long long>(sqlite3_column_int64(st, 2)); break;
-        case 1: d.values[key] = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 2))); break;
-        default: d.values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        case 0:
+          d.values[key] = static_cast<long long>(sqlite3_column_int64(st, 2));
+          break;
+        case 1:
+          d.values[key] = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 2)));
+          break;
+        default:
+          d.values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
       }
     }
   }
@@ -129,9 +135,12 @@ Committed replay(const State& start, const std::string& records) {
     if (op != "flush") c.uncommittedFrames.insert(r["frame"].get<long long>());
     if (op == "set") {
       const nlohmann::json& v = r["value"];
-      if (v["type"] == "int") now[r["key"]] = v["value"].get<long long>();
-      else if (v["type"] == "float") now[r["key"]] = static_cast<double>(v["value"].get<float>());
-      else now[r["key"]] = v["value"].get<std::string>();
+      if (v["type"] == "int")
+        now[r["key"]] = v["value"].get<long long>();
+      else if (v["type"] == "float")
+        now[r["key"]] = static_cast<double>(v["value"].get<float>());
+      else
+        now[r["key"]] = v["value"].get<std::string>();
     } else if (op == "delete") {
       now.erase(r["key"].get<std::string>());
     } else if (op == "deleteAll") {
@@ -247,7 +256,8 @@ TEST(StoreCrash, KillsAtRandomMomentsOfPlayLoseNothingCommitted) {
       if (lane.pid < 0) continue;
       drain(lane, false);
       const auto now = std::chrono::steady_clock::now();
-      if (!lane.armed && (static_cast<std::size_t>(std::count(lane.records.begin(), lane.records.end(), '\n')) >= lane.killAfterRecords ||
+      if (!lane.armed && (static_cast<std::size_t>(std::count(lane.records.begin(), lane.records.end(), '\n')) >=
+                              lane.killAfterRecords ||
                           now - lane.started > std::chrono::seconds(30))) {
         lane.armed = true;
         lane.killAt = now + std::chrono::milliseconds(extraMilliseconds(random));
@@ -258,10 +268,11 @@ TEST(StoreCrash, KillsAtRandomMomentsOfPlayLoseNothingCommitted) {
     }
     usleep(2000);
   }
-  std::printf("store crash test: %d kills, %d commits seen, %d committed values lost, %d runs lost the changes of "
-              "their last frame, %d frames ended without committing their changes, %d failures to open, %d "
-              "integrity-check failures; highest level reached %lld\n",
-              done, commits, lost, lastFrameLost, framesNotCommitted, openFailures, integrityFailures, highestLevel);
+  std::printf(
+      "store crash test: %d kills, %d commits seen, %d committed values lost, %d runs lost the changes of "
+      "their last frame, %d frames ended without committing their changes, %d failures to open, %d "
+      "integrity-check failures; highest level reached %lld\n",
+      done, commits, lost, lastFrameLost, framesNotCommitted, openFailures, integrityFailures, highestLevel);
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(framesNotCommitted, 0) << "a crash may lose only the frame it cuts short";
   EXPECT_EQ(openFailures, 0);

@@ -14,7 +14,8 @@ Json sdk(double real, const char* type, const char* name, const char* service = 
   return {{"kind", "sdk"}, {"real", real}, {"frame", 0}, {"name", name}, {"service", service}, {"type", type}};
 }
 Json storeInt(double real, const char* key, int value) {
-  return {{"kind", "store"}, {"real", real}, {"op", "set"}, {"key", key}, {"value", {{"type", "int"}, {"value", value}}}};
+  return {
+      {"kind", "store"}, {"real", real}, {"op", "set"}, {"key", key}, {"value", {{"type", "int"}, {"value", value}}}};
 }
 Json decision(double real) { return {{"kind", "analytics"}, {"real", real}, {"event", "ad_interstitial"}}; }
 
@@ -39,25 +40,40 @@ TEST(TraceInvariants, EachRuleCatchesTheTraceThatBreaksIt) {
   const Case cases[] = {
       {"one full-screen advert at a time",
        {sdk(1, "callback", "interstitialOpened"), sdk(2, "callback", "rewarded.fullScreenContentOpened", "admob")},
-       {}, "admob rewarded opened while mediation interstitial is showing"},
-      {"cooldown", {sdk(0, "call", "init"), decision(40), sdk(50, "callback", "interstitialClosed"), decision(60)}, {},
+       {},
+       "admob rewarded opened while mediation interstitial is showing"},
+      {"cooldown",
+       {sdk(0, "call", "init"), decision(40), sdk(50, "callback", "interstitialClosed"), decision(60)},
+       {},
        "an interstitial decided 10.00 s after its cooldown started (30 s)"},
       {"a scenario's lower cooldown",
-       {{{"kind", "step"}, {"real", 0}, {"text", "remote value interstitial_cooldown 5"}}, sdk(0, "call", "init"), decision(3)},
-       {}, "decided 3.00 s after its cooldown started (5 s)"},
-      {"ads removed", {storeInt(1, "ADS_KEY", 0), sdk(2, "call", "showRewardedVideo"), sdk(3, "call", "displayBanner")}, {},
+       {{{"kind", "step"}, {"real", 0}, {"text", "remote value interstitial_cooldown 5"}},
+        sdk(0, "call", "init"),
+        decision(3)},
+       {},
+       "decided 3.00 s after its cooldown started (5 s)"},
+      {"ads removed",
+       {storeInt(1, "ADS_KEY", 0), sdk(2, "call", "showRewardedVideo"), sdk(3, "call", "displayBanner")},
+       {},
        "mediation displayBanner while ads are removed"},
       {"reward twice",
-       {sdk(1, "call", "showRewardedVideo"), sdk(2, "callback", "rewardedGranted"), sdk(3, "callback", "rewardedGranted"),
-        sdk(4, "callback", "rewardedClosed")},
-       {}, "granted its reward 2 times"},
+       {sdk(1, "call", "showRewardedVideo"), sdk(2, "callback", "rewardedGranted"),
+        sdk(3, "callback", "rewardedGranted"), sdk(4, "callback", "rewardedClosed")},
+       {},
+       "granted its reward 2 times"},
       {"failed and closed",
-       {sdk(1, "call", "showRewardedVideo"), sdk(2, "callback", "rewardedShowFailed"), sdk(3, "callback", "rewardedClosed")},
-       {}, "both failed and ended otherwise"},
-      {"never ended", {sdk(1, "call", "showRewardedVideo"), sdk(9, "call", "showRewardedVideo")}, {},
+       {sdk(1, "call", "showRewardedVideo"), sdk(2, "callback", "rewardedShowFailed"),
+        sdk(3, "callback", "rewardedClosed")},
+       {},
+       "both failed and ended otherwise"},
+      {"never ended",
+       {sdk(1, "call", "showRewardedVideo"), sdk(9, "call", "showRewardedVideo")},
+       {},
        "never ended before the next one"},
-      {"interstitials stop", {sdk(10, "call", "showInterstitial"), sdk(20, "call", "displayBanner"), sdk(900, "call", "displayBanner")},
-       longSession, "the last 890 s went without an interstitial"},
+      {"interstitials stop",
+       {sdk(10, "call", "showInterstitial"), sdk(20, "call", "displayBanner"), sdk(900, "call", "displayBanner")},
+       longSession,
+       "the last 890 s went without an interstitial"},
       {"counter", {storeInt(1, "levleNo_UI", 0)}, {}, "levleNo_UI = 0, below 1"},
   };
   for (const Case& c : cases) {
@@ -73,13 +89,22 @@ TEST(TraceInvariants, ASessionThatKeepsTheRulesPasses) {
   longSession.longestInterstitialGapSeconds = 300;
   const std::vector<Json> trace = {
       sdk(0, "call", "init"),
-      decision(31), sdk(32.5, "call", "showInterstitial"), sdk(32.6, "callback", "interstitialOpened"),
+      decision(31),
+      sdk(32.5, "call", "showInterstitial"),
+      sdk(32.6, "callback", "interstitialOpened"),
       sdk(40, "callback", "interstitialClosed"),
-      sdk(41, "call", "showRewardedVideo"), sdk(41.1, "callback", "rewardedOpened"), sdk(45, "callback", "rewardedClosed"),
+      sdk(41, "call", "showRewardedVideo"),
+      sdk(41.1, "callback", "rewardedOpened"),
+      sdk(45, "callback", "rewardedClosed"),
       sdk(45.1, "callback", "rewardedGranted"),  // a grant after the close is one reward
-      storeInt(50, "ADS_KEY", 0), sdk(51, "call", "showRewardedVideo"), sdk(52, "callback", "rewardedShowFailed"),
-      storeInt(60, "ADS_KEY", 1), decision(71), sdk(72.5, "call", "showInterstitial"),
-      storeInt(80, "levleNo_UI", 5), storeInt(80, "levelNo", 4),
+      storeInt(50, "ADS_KEY", 0),
+      sdk(51, "call", "showRewardedVideo"),
+      sdk(52, "callback", "rewardedShowFailed"),
+      storeInt(60, "ADS_KEY", 1),
+      decision(71),
+      sdk(72.5, "call", "showInterstitial"),
+      storeInt(80, "levleNo_UI", 5),
+      storeInt(80, "levelNo", 4),
   };
   EXPECT_EQ(check(trace, longSession), std::vector<std::string>{});
 }

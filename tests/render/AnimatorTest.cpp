@@ -20,9 +20,11 @@ class Animators : public rendertest::HeadlessEngine {
       ASSERT_TRUE(clip) << error;
       eng.assets().add<AnimationClip>(name, clip);
     };
-    add("idle", R"({"loop": true, "tracks": [{"path": "Head", "property": "localPosition", "keys": [[0, 0, 0, 0], [2, 0, 2, 0]]}]})");
+    add("idle",
+        R"({"loop": true, "tracks": [{"path": "Head", "property": "localPosition", "keys": [[0, 0, 0, 0], [2, 0, 2, 0]]}]})");
     add("pop", R"({"tracks": [{"path": "", "property": "localPosition", "keys": [[0, 0, 0, 0], [1.5, 0, 3, 0]]}]})");
-    add("wave", R"({"length": 3, "tracks": [{"path": "", "property": "localEulerAngles", "keys": [[0, 0, 0, 0], [3, 0, 90, 0]]}]})");
+    add("wave",
+        R"({"length": 3, "tracks": [{"path": "", "property": "localEulerAngles", "keys": [[0, 0, 0, 0], [3, 0, 90, 0]]}]})");
     controller = AnimatorController::fromJson("enemy", nlohmann::json::parse(R"({
       "defaultState": "Idle", "parameters": {"Mode": 0},
       "states": [{"name": "Idle", "clip": "idle"}, {"name": "whackamole", "clip": "pop", "speed": 2},
@@ -93,7 +95,7 @@ TEST(AnimationData, MalformedDataIsRefusedWithAReason) {
     EXPECT_NE(error.find("animation bad"), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(AnimatorController::fromJson("c", nlohmann::json::parse(R"({"states": [{"name": "A", "clip": "missing"}]})"),
-                                            assets, &error));
+  EXPECT_FALSE(AnimatorController::fromJson(
+      "c", nlohmann::json::parse(R"({"states": [{"name": "A", "clip": "missing"}]})"), assets, &error));
   EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }

@@ -42,7 +42,8 @@ TEST_F(HitEffects, TheyDrawWhilePlayingCastNoShadowAndTakeTheirObjectAway) {
   engine::ImpactFlash& again = play<engine::ImpactFlash>("flash 2");
   const engine::DrawList againItems = drawn(again);
   ASSERT_EQ(againItems.meshes.size(), flashItems.meshes.size());
-  for (std::size_t i = 0; i < flashItems.meshes.size(); ++i) EXPECT_EQ(againItems.meshes[i].model, flashItems.meshes[i].model);
+  for (std::size_t i = 0; i < flashItems.meshes.size(); ++i)
+    EXPECT_EQ(againItems.meshes[i].model, flashItems.meshes[i].model);
 
   eng.runSeconds(flash.duration + 0.05);
   EXPECT_FALSE(flashObject) << "the flash is over and gone";

@@ -14,7 +14,8 @@ TEST(Materials, NamedPropertiesAndOwnInstances) {
   engine::Engine eng;
   std::string error;
   auto shared = Material::fromJson("Enemy", nlohmann::json::parse(R"({"colors": {"_Color": [1, 0.5, 0]},
-      "floats": {"_DissolveAmount": 0}, "blend": "Opaque"})"), &error);
+      "floats": {"_DissolveAmount": 0}, "blend": "Opaque"})"),
+                                   &error);
   ASSERT_TRUE(shared) << error;
   EXPECT_TRUE(shared->hasFloat("_DissolveAmount"));
   EXPECT_FALSE(shared->hasProperty("_SkyColor"));
@@ -32,8 +33,12 @@ TEST(Materials, NamedPropertiesAndOwnInstances) {
 }
 
 TEST(Materials, MalformedFilesAreRefusedWithTheirName) {
-  const char* bad[] = {R"([1, 2])", R"({"colors": {"_Color": [1, 2]}})", R"({"colors": {"_Color": ["red", 0, 0]}})",
-                       R"({"floats": {"_DissolveAmount": "half"}})", R"({"blend": "Glow"})", R"({"lit": 1})"};
+  const char* bad[] = {R"([1, 2])",
+                       R"({"colors": {"_Color": [1, 2]}})",
+                       R"({"colors": {"_Color": ["red", 0, 0]}})",
+                       R"({"floats": {"_DissolveAmount": "half"}})",
+                       R"({"blend": "Glow"})",
+                       R"({"lit": 1})"};
   for (const char* text : bad) {
     std::string error;
     EXPECT_FALSE(Material::fromJson("Floor", nlohmann::json::parse(text), &error)) << text;

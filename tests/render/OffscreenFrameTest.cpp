@@ -2,11 +2,11 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/CrosshairMarker.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RagdollObjects.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CrosshairMarker.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -38,7 +38,8 @@ class OffscreenFrame : public rendertest::OffscreenEngine {
     cam.addComponent<engine::Camera>();
     auto sky = std::make_shared<engine::Material>();
     sky->setColor("_SkyColor", {0.2f, 0.4f, 0.9f, 1.0f});
-    eng.world().createObject("Lighting").addComponent<engine::RenderSettings>().skybox = engine::AssetRef<engine::Material>(sky);
+    eng.world().createObject("Lighting").addComponent<engine::RenderSettings>().skybox =
+        engine::AssetRef<engine::Material>(sky);
   }
 
   engine::MeshRenderer& box(glm::vec3 position, glm::vec3 euler, engine::Color color) {
@@ -56,8 +57,8 @@ class OffscreenFrame : public rendertest::OffscreenEngine {
   engine::SkinnedMeshRenderer& stickman(float x) {
     Object& root = eng.world().createObject("Enemy");
     root.transform().setPosition({x, 0, 0});
-    const glm::vec3 at[] = {{0, 0, 0},      {0, 0.35f, 0},     {0, 0.6f, 0},       {-0.2f, 0.55f, 0},
-                            {-0.45f, 0.3f, 0}, {0.2f, 0.55f, 0}, {0.45f, 0.3f, 0},  {-0.12f, -0.05f, 0},
+    const glm::vec3 at[] = {{0, 0, 0},          {0, 0.35f, 0},      {0, 0.6f, 0},     {-0.2f, 0.55f, 0},
+                            {-0.45f, 0.3f, 0},  {0.2f, 0.55f, 0},   {0.45f, 0.3f, 0}, {-0.12f, -0.05f, 0},
                             {-0.14f, -0.5f, 0}, {0.12f, -0.05f, 0}, {0.14f, -0.5f, 0}};
     int i = 0;
     for (const char* name : engine::SkinnedMeshRenderer::boneNames()) {
@@ -128,7 +129,8 @@ TEST_F(OffscreenFrame, SkinnedBodyFollowsItsBonesThinsAndDissolves) {
   EXPECT_GT(countBody(100, 220), rest * 9 / 10) << "standing at the centre";
 
   // Move every bone 1.5 to the right: the body goes with them.
-  for (const auto& bone : body.bones) bone->transform().setPosition(bone->transform().position() + glm::vec3(1.5f, 0, 0));
+  for (const auto& bone : body.bones)
+    bone->transform().setPosition(bone->transform().position() + glm::vec3(1.5f, 0, 0));
   EXPECT_LT(countBody(0, 160), rest / 10);
   EXPECT_GT(countBody(160, 320), rest * 9 / 10);
 
@@ -149,7 +151,7 @@ TEST_F(OffscreenFrame, SkinnedBodyFollowsItsBonesThinsAndDissolves) {
 TEST_F(OffscreenFrame, CrosshairFacesTheCameraAndIsNeverHidden) {
   box({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
   Object& marker = eng.world().createObject("Crosshair");
-  marker.transform().setPosition({0, 0, 3});  // behind the box
+  marker.transform().setPosition({0, 0, 3});      // behind the box
   marker.transform().setEulerAngles({0, 70, 0});  // its own turn does not matter
   auto& crosshair = marker.addComponent<engine::CrosshairMarker>();
   crosshair.size = 1.5f;

@@ -2,10 +2,9 @@
 // One offscreen GL platform per test program, made on first use at the size first asked for; null
 // with the reason in `whyNot` where this machine has no offscreen GL.
 #include <cassert>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "engine/platform/Platform.h"
 

@@ -1,8 +1,8 @@
 // Content edited while the game runs with --watch: a changed level template rebuilds the level, a
 // changed scene file reloads the scene, and a broken file leaves the game on its last good version.
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/core/App.h"
@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 class ContentWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("longarm-watch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("longarm-watch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(fs::path(LONGARM_SOURCE_DIR) / "content", dir_ / "content", fs::copy_options::recursive);

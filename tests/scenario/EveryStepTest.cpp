@@ -1,5 +1,6 @@
 // One scenario that uses every step kind the runner knows, and the determinism of its trace.
 #include <fmt/format.h>
+
 #include <set>
 
 #include "ScenarioFixture.h"
@@ -156,7 +157,8 @@ TEST_F(EveryStepTest, UsesEveryStepKindAndPassesUpToTheBot) {
   } else {
     // Everything before the last line held; the bot step says there is none.
     EXPECT_FALSE(result.passed);
-    EXPECT_NE(result.report.find(fmt::format("{}:{}: bot on", path, parsed.scenario->steps.back().line)), std::string::npos)
+    EXPECT_NE(result.report.find(fmt::format("{}:{}: bot on", path, parsed.scenario->steps.back().line)),
+              std::string::npos)
         << result.report;
     EXPECT_NE(result.report.find("no bot in this build"), std::string::npos) << result.report;
   }
@@ -178,8 +180,9 @@ TEST_F(EveryStepTest, SameSeedGivesTheSameTraceByteForByte) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("\"kind\":\"analytics\""), std::string::npos);
-  EXPECT_NE(first.find(R"("parameters":[{"name":"score","type":"double","value":1.5},{"name":"level","type":"int","value":7},)"
-                       R"({"name":"mode","type":"string","value":"easy"}])"),
+  EXPECT_NE(first.find(
+                R"("parameters":[{"name":"score","type":"double","value":1.5},{"name":"level","type":"int","value":7},)"
+                R"({"name":"mode","type":"string","value":"easy"}])"),
             std::string::npos)
       << "analytics parameters in the order the caller gave them";
   EXPECT_NE(first.find("\"kind\":\"attribution\""), std::string::npos);

@@ -16,12 +16,14 @@ struct FailureCase {
 const FailureCase kCases[] = {
     {"log line", "wait 2 frames\nexpect log \"Level 2 started\" within 0.1",
      "expected: the log line \"Level 2 started\" within 0.1 s", "log lines: 1; the last:"},
-    {"store value", "store int levelNo 3\nexpect store int levelNo 4", "the store value \"levelNo\" to be int 4", "seen:     int 3"},
+    {"store value", "store int levelNo 3\nexpect store int levelNo 4", "the store value \"levelNo\" to be int 4",
+     "seen:     int 3"},
     {"event parameter type", "call ScenarioProbe.Event won\nexpect event won level=7.0",
      "the analytics event \"won\" with level=7.0", "\"name\":\"level\",\"type\":\"int\",\"value\":7"},
     {"operation", "call Missing.Open", "the operation Missing.Open to run", "No active Missing in the scene"},
     {"button", "click LockedButton", "a button \"LockedButton\" to click", "not interactable"},
-    {"object off screen", "press object Behind", "the object \"Behind\" on the screen", "\"Behind\" is behind the camera"},
+    {"object off screen", "press object Behind", "the object \"Behind\" on the screen",
+     "\"Behind\" is behind the camera"},
     {"line seen since a mark", "mark m\ncall ScenarioProbe.Say hello\nexpect no log \"hello\" since m",
      "no the log line \"hello\" since the mark \"m\"", "\"text\":\"hello\""},
     {"scene", "expect scene Other within 0.05", "the scene \"Other\" to be open within 0.05 s", "the scene \"Probe\""},
@@ -29,22 +31,27 @@ const FailureCase kCases[] = {
     {"sdk call", "expect call mediation.loadInterstitial", "the SDK call mediation.loadInterstitial", "no SDK calls"},
     {"field missing", "expect field Target/MeshRenderer.nothing 1", "Target/MeshRenderer.nothing to be 1",
      "MeshRenderer has no field \"nothing\" (its fields: material"},
-    {"field value of the wrong type", "set Speaker/AudioSource.playOnAwake 3", "Speaker/AudioSource.playOnAwake to take 3",
-     "expected true or false"},
+    {"field value of the wrong type", "set Speaker/AudioSource.playOnAwake 3",
+     "Speaker/AudioSource.playOnAwake to take 3", "expected true or false"},
     {"record count", "call ScenarioProbe.Say hi\ncall ScenarioProbe.Say hi\nexpect exactly 1 log \"hi\"",
      "exactly 1 of the log line \"hi\"", "2:"},
     {"record since a mark", "call ScenarioProbe.Say hi\nmark m\nexpect log \"hi\" since m",
      "the log line \"hi\" since the mark \"m\"", "log lines"},
-    {"gap between records", "tap 1 1\nwait 10 frames\ntap 1 1\nexpect gaps trace pointer event=down 1", "gaps of 1 s of game time",
-     "gaps 0.1667 (2 record(s)"},
+    {"gap between records", "tap 1 1\nwait 10 frames\ntap 1 1\nexpect gaps trace pointer event=down 1",
+     "gaps of 1 s of game time", "gaps 0.1667 (2 record(s)"},
     {"object still there", "expect gone Target", "no object \"Target\"", "\"Target\" is there"},
     {"template", "make nothing", "a template \"nothing\"", "the templates: crate"},
     {"strike", "strike Nobody direction 1 0 0 force 1", "an object \"Nobody\" to strike", "no object \"Nobody\""},
-    {"calls too close", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nexpect spacing call mediation.loadInterstitial at least 0.5 at most 1 since m",
+    {"calls too close",
+     "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nexpect spacing call mediation.loadInterstitial "
+     "at least 0.5 at most 1 since m",
      "never within 0.5 s of the one before", "s apart, at"},
-    {"calls stopped", "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nwait 2\nexpect spacing call mediation.loadInterstitial at most 1 since m",
+    {"calls stopped",
+     "mark m\nrepeat 2 every 0.1 call ScenarioProbe.LoadInterstitial\nwait 2\nexpect spacing call "
+     "mediation.loadInterstitial at most 1 since m",
      "the SDK call mediation.loadInterstitial at least every 1 s", "2 seen, then none for the last"},
-    {"repeated call", "repeat 3 every 0.1 call Missing.Open", "the operation Missing.Open to run 3 times", "call 1 did not run"},
+    {"repeated call", "repeat 3 every 0.1 call Missing.Open", "the operation Missing.Open to run 3 times",
+     "call 1 did not run"},
 };
 
 }  // namespace
@@ -57,7 +64,8 @@ TEST_F(ScenarioTest, FailedCheckNamesItsLineWhatItExpectedAndWhatItSaw) {
     EXPECT_FALSE(result.passed);
     const int failingLine = 1 + static_cast<int>(std::count(c.body, c.body + std::strlen(c.body), '\n')) + 1;
     const std::string lastLine = std::string(c.body).substr(std::string(c.body).rfind('\n') + 1);
-    EXPECT_NE(result.report.find(fmt::format("case.scenario:{}: {}\n", failingLine, lastLine)), std::string::npos) << result.report;
+    EXPECT_NE(result.report.find(fmt::format("case.scenario:{}: {}\n", failingLine, lastLine)), std::string::npos)
+        << result.report;
     const std::size_t seenAt = result.report.find("\n  seen:");
     ASSERT_NE(seenAt, std::string::npos) << result.report;
     EXPECT_NE(result.report.substr(0, seenAt).find(c.expected), std::string::npos) << result.report;
@@ -74,9 +82,10 @@ TEST_F(ScenarioTest, BadLinesAreAllReportedAndNothingRuns) {
                            "expect log \"unclosed\n"
                            "call ScenarioProbe.Say \"ran anyway\"\n");
   EXPECT_FALSE(result.passed);
-  for (const char* part : {"bad.scenario:2: wait: the time to wait must be a number of seconds",
-                           "bad.scenario:3: \"seed\" sets up how the app is built, so it must come before every other step",
-                           "bad.scenario:4: unknown step \"frobnicate\"", "bad.scenario:5: expect log: a quoted text is not closed"})
+  for (const char* part :
+       {"bad.scenario:2: wait: the time to wait must be a number of seconds",
+        "bad.scenario:3: \"seed\" sets up how the app is built, so it must come before every other step",
+        "bad.scenario:4: unknown step \"frobnicate\"", "bad.scenario:5: expect log: a quoted text is not closed"})
     EXPECT_NE(result.report.find(part), std::string::npos) << part << "\n" << result.report;
   EXPECT_EQ(result.frames, 0);
 }
@@ -84,7 +93,8 @@ TEST_F(ScenarioTest, BadLinesAreAllReportedAndNothingRuns) {
 TEST_F(ScenarioTest, SceneWithProblemsFailsTheLaunch) {
   std::filesystem::create_directories(dir_ / "content" / "scenes");
   std::ofstream(dir_ / "content" / "build.json") << R"({"scenes": ["Broken"]})";
-  std::ofstream(dir_ / "content" / "scenes" / "Broken.json") << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})";
+  std::ofstream(dir_ / "content" / "scenes" / "Broken.json")
+      << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})";
   settings_.contentDir = (dir_ / "content").string();
   const auto result = play("broken.scenario", "launch\n");
   EXPECT_FALSE(result.passed);

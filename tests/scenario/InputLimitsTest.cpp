@@ -24,7 +24,8 @@ TEST_F(ScenarioTest, OutOfRangeDeepAndEscapingValuesAreRefused) {
     SCOPED_TRACE(c.line.substr(0, 60));
     // Option steps come first; the launch follows them.
     const bool option = c.line.rfind("wallclock", 0) == 0;
-    const auto result = play("limits.scenario", option ? c.line + "\nlaunch Probe\n" : "launch Probe\n" + c.line + "\n");
+    const auto result =
+        play("limits.scenario", option ? c.line + "\nlaunch Probe\n" : "launch Probe\n" + c.line + "\n");
     EXPECT_FALSE(result.passed);
     EXPECT_NE(result.report.find(c.says), std::string::npos) << result.report.substr(0, 400);
     EXPECT_EQ(result.frames, 0);

@@ -78,8 +78,9 @@ TEST_F(RecordReplayTest, ScriptedOffscreenSessionReplaysHeadlessWithTheSameTrace
                  {1, pointer(Type::PointerUp, 100, 300)}},
                 120);
   const std::string scenario = readFile(dir_ / "session.scenario");
-  for (const char* line : {"seed 5\n", "wallclock 1767225600\n", "store from session.store\n", "launch Start\n", "wait 200 frames\n",
-                           "platform down 270.0 520.0\n", "platform blur\n", "platform pause\n", "quit\n"})
+  for (const char* line :
+       {"seed 5\n", "wallclock 1767225600\n", "store from session.store\n", "launch Start\n", "wait 200 frames\n",
+        "platform down 270.0 520.0\n", "platform blur\n", "platform pause\n", "quit\n"})
     EXPECT_NE(scenario.find(line), std::string::npos) << line << "\n" << scenario;
 
   settings_.contentDir.clear();
@@ -94,7 +95,9 @@ TEST_F(RecordReplayTest, ScriptedOffscreenSessionReplaysHeadlessWithTheSameTrace
   ASSERT_TRUE(recorded) << error;
   const auto game = app::scenario::gameRecords(*recorded);
   auto has = [&](const std::string& kind, const std::string& key, const nlohmann::json& value) {
-    return std::any_of(game.begin(), game.end(), [&](const auto& r) { return r.value("kind", "") == kind && r.contains(key) && r[key] == value; });
+    return std::any_of(game.begin(), game.end(), [&](const auto& r) {
+      return r.value("kind", "") == kind && r.contains(key) && r[key] == value;
+    });
   };
   EXPECT_TRUE(has("app", "event", "pause"));
   EXPECT_TRUE(has("app", "event", "blur"));

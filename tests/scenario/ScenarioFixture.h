@@ -1,11 +1,11 @@
 #pragma once
 // Plays scenario texts from the tests: each is written to a fresh folder and run in-process against
 // the probe content (data/content), with a fresh store.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/scenario/ScenarioRunner.h"
 

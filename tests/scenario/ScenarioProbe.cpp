@@ -26,7 +26,9 @@ void ScenarioProbe::Event(const std::string& name) {
   hub(*this).analytics().logEvent(name, {{"score", 1.5}, {"level", std::int64_t{7}}, {"mode", std::string("easy")}});
 }
 
-void ScenarioProbe::Attribute(const std::string& name) { hub(*this).attribution().sendEvent(name, {{"seconds", "60"}}); }
+void ScenarioProbe::Attribute(const std::string& name) {
+  hub(*this).attribution().sendEvent(name, {{"seconds", "60"}});
+}
 
 void ScenarioProbe::Pulse() { hub(*this).haptics().pop(); }
 

@@ -14,11 +14,16 @@ namespace {
 plugin::RemoteDataList makeTable() {
   using T = plugin::FirebaseRemoteData::DataType;
   plugin::RemoteDataList table;
-  const std::pair<const char*, T> entries[] = {{"interstitial_after_level", T::BOOLEAN}, {"banner_enabled", T::BOOLEAN},
-                                               {"app_open", T::BOOLEAN},         {"interstitial_level", T::NUMBER},
-                                               {"loop_no", T::NUMBER},                   {"banner_loop", T::NUMBER},
-                                               {"rewarded_skip", T::BOOLEAN},      {"interstitial_cooldown", T::NUMBER},
-                                               {"Device_Settings", T::JSON},             {"title", T::STRING}};
+  const std::pair<const char*, T> entries[] = {{"interstitial_after_level", T::BOOLEAN},
+                                               {"banner_enabled", T::BOOLEAN},
+                                               {"app_open", T::BOOLEAN},
+                                               {"interstitial_level", T::NUMBER},
+                                               {"loop_no", T::NUMBER},
+                                               {"banner_loop", T::NUMBER},
+                                               {"rewarded_skip", T::BOOLEAN},
+                                               {"interstitial_cooldown", T::NUMBER},
+                                               {"Device_Settings", T::JSON},
+                                               {"title", T::STRING}};
   for (const auto& [name, type] : entries) {
     plugin::FirebaseRemoteData e;
     e.name = name;
@@ -43,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     const std::size_t tab = line.find('\t');
-    values.emplace_back(line.substr(0, tab),
-                        services::ConfigValue(tab == std::string::npos ? "" : line.substr(tab + 1), services::ConfigValueSource::Remote));
+    values.emplace_back(line.substr(0, tab), services::ConfigValue(tab == std::string::npos ? "" : line.substr(tab + 1),
+                                                                   services::ConfigValueSource::Remote));
     start = end + 1;
   }
   plugin::RemoteDataList table = makeTable();
@@ -58,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool fromSomeValue = false;
       for (const auto& [key, value] : values)
         if (!key.empty() && e.name.find(key) != std::string::npos)
-          if (auto n = plugin::readRemoteNumber(value.asString(), error); n && *n == e.DefaultValue_Number) fromSomeValue = true;
+          if (auto n = plugin::readRemoteNumber(value.asString(), error); n && *n == e.DefaultValue_Number)
+            fromSomeValue = true;
       if (!fromSomeValue) std::abort();
     }
   }

@@ -16,8 +16,8 @@
 #include "engine/core/World.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
-#include "engine/shell/AssetLoaders.h"
 #include "engine/render/Material.h"
+#include "engine/shell/AssetLoaders.h"
 #include "engine/ui/Sprite.h"
 
 namespace {
@@ -26,7 +26,8 @@ namespace {
 const std::filesystem::path& assetFolder() {
   static const std::filesystem::path dir = [] {
     const auto d = std::filesystem::temp_directory_path() / ("longarm-content-fuzz-" + std::to_string(getpid()));
-    for (const char* sub : {"animations", "animators", "materials", "sprites"}) std::filesystem::create_directories(d / sub);
+    for (const char* sub : {"animations", "animators", "materials", "sprites"})
+      std::filesystem::create_directories(d / sub);
     engine::installAssetLoaders(fuzz::game(false).engine(), d.string());
     return d;
   }();

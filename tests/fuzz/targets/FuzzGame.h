@@ -1,11 +1,12 @@
 #pragma once
 // The game the fuzz targets feed: built once per process, headless, with the shipped content, its log
 // kept off the console. `launched` also opens the start scene (the game manager and its catalogue).
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/core/App.h"
 #include "engine/core/Engine.h"
