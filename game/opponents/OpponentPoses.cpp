@@ -182,16 +182,8 @@ bool OpponentPoses::aimedAt() const {
   const engine::Camera* camera = cameraObject ? cameraObject->getComponent<engine::Camera>() : nullptr;
   const engine::Input& input = engine::Input::of(engine());
   if (!camera || !input.getMouseButton(0)) return false;
-  // The bot and the tutorial aim at their marker; a player at the pointer.
-  engine::Ray ray;
-  if (engine::Object* marker = session->pointerMarker()) {
-    ray.origin = cameraObject->transform().position();
-    ray.direction = marker->transform().position() - ray.origin;
-    if (glm::dot(ray.direction, ray.direction) < 1e-8f) return false;
-    ray.direction = glm::normalize(ray.direction);
-  } else {
-    ray = camera->screenPointToRay(input.mousePosition());
-  }
+  // The bot presses where it aims too, so the pointer is where every arm aims.
+  const engine::Ray ray = camera->screenPointToRay(input.mousePosition());
   const engine::Vec3 toChest = chest_->transform().position() - ray.origin;
   const float along = glm::dot(toChest, ray.direction);
   return along > 0.0f && glm::length(toChest - ray.direction * along) <= braceDistance;
