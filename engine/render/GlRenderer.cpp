@@ -84,7 +84,8 @@ constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its ce
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0, shadowProgram = 0;
+  GLuint meshProgram = 0, effectProgram = 0, skyProgram = 0, uiProgram = 0, shadowProgram = 0;
+  GLuint boundMeshProgram = 0;  // meshProgram or effectProgram, during the colour pass
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   GLuint emptyVao = 0;
   std::string description;
@@ -97,6 +98,9 @@ struct GlRenderer::Impl {
         lightColor, ambientSky, ambientGround, cameraPosition, pattern, patternScale, patternA, patternB, fogColor, fog,
         shadows, lightMatrix, shadowTexel, shadowMap;
   } mu{};
+  struct EffectUniforms {
+    GLint viewProjection, bones, thinWeight, color, emission, cameraPosition, fogColor, fog;
+  } eu{};
   struct SkyUniforms {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
@@ -115,6 +119,7 @@ struct GlRenderer::Impl {
     glDeleteTextures(1, &shadowTexture);
     glDeleteProgram(shadowProgram);
     glDeleteProgram(meshProgram);
+    glDeleteProgram(effectProgram);
     glDeleteProgram(skyProgram);
     glDeleteProgram(uiProgram);
   }
@@ -128,6 +133,8 @@ struct GlRenderer::Impl {
   bool build(std::string* error) {
     meshProgram = link(shaders::meshVertex, shaders::meshFragment, error);
     if (!meshProgram) return false;
+    effectProgram = link(shaders::meshVertex, shaders::effectFragment, error);
+    if (!effectProgram) return false;
     skyProgram = link(shaders::skyVertex, shaders::skyFragment, error);
     if (!skyProgram) return false;
     uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
@@ -159,6 +166,9 @@ struct GlRenderer::Impl {
           at(meshProgram, "u_lightMatrix"),
           at(meshProgram, "u_shadowTexel"),
           at(meshProgram, "u_shadowMap")};
+    eu = {at(effectProgram, "u_viewProjection"), at(effectProgram, "u_bones"),    at(effectProgram, "u_thinWeight"),
+          at(effectProgram, "u_color"),          at(effectProgram, "u_emission"), at(effectProgram, "u_cameraPosition"),
+          at(effectProgram, "u_fogColor"),       at(effectProgram, "u_fog")};
     su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
           at(skyProgram, "u_inverseViewProjection")};
     shu = {at(shadowProgram, "u_viewProjection"), at(shadowProgram, "u_bones"), at(shadowProgram, "u_thinWeight")};
@@ -334,9 +344,31 @@ struct GlRenderer::Impl {
     }
   }
 
+  // Unlit, unpatterned, intact items (effects, markers): all the lit shader would do for them is
+  // colour, emission and fog, which the small effect shader does alike (to the pixel), at a fraction
+  // of the shader compile for each blend state a software rasteriser meets.
+  static bool plainEffect(const MeshDraw& item) { return !item.lit && item.pattern == 0 && item.dissolve <= 0.0f; }
+
+  void bindMeshProgram(GLuint program) {
+    if (program == boundMeshProgram) return;
+    glUseProgram(program);
+    boundMeshProgram = program;
+  }
+
   void drawMesh(const DrawList& list, const MeshDraw& item) {
     if (!item.mesh || item.dissolve >= 1.0f) return;
     GpuMesh& g = upload(item.mesh);
+    if (plainEffect(item)) {
+      bindMeshProgram(effectProgram);
+      setBones(list, item, eu.bones);
+      glUniform1f(eu.thinWeight, item.thinWeight);
+      glUniform4fv(eu.color, 1, glm::value_ptr(item.color));
+      glUniform3fv(eu.emission, 1, glm::value_ptr(item.emission));
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      return;
+    }
+    bindMeshProgram(meshProgram);
     setBones(list, item, mu.bones);
     glUniform1f(mu.thinWeight, item.thinWeight);
     glUniform1i(mu.pattern, item.pattern);
@@ -383,8 +415,14 @@ struct GlRenderer::Impl {
     if (list.hasCamera && !list.meshes.empty()) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LESS);
-      glUseProgram(meshProgram);
       const glm::mat4 viewProjection = list.projection * list.view;
+      glUseProgram(effectProgram);
+      glUniformMatrix4fv(eu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+      glUniform3fv(eu.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+      glUniform3fv(eu.fogColor, 1, glm::value_ptr(glm::vec3(list.horizonColor)));
+      glUniform2f(eu.fog, list.fogStart, std::max(list.fogEnd, list.fogStart + 1e-3f));
+      glUseProgram(meshProgram);
+      boundMeshProgram = meshProgram;
       glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
       glUniform3fv(mu.lightDirection, 1, glm::value_ptr(list.lightDirection));
       glUniform3fv(mu.lightColor, 1, glm::value_ptr(list.lightColor));
@@ -450,6 +488,14 @@ struct GlRenderer::Impl {
       glUniform1i(uu.picture, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(emptyVao);
+      // Shapes sample nothing, yet the texture bound is part of the state a software rasteriser
+      // compiles the shader for: with a picture bound from the start, a first frame whose shapes
+      // come before its text compiles one shader instead of two.
+      for (const UiDraw& item : list.ui) {
+        if (item.shape != UiDraw::Shape::Picture || !item.picture || item.picture->empty()) continue;
+        glBindTexture(GL_TEXTURE_2D, texture(item));
+        break;
+      }
       for (const UiDraw& item : list.ui) {
         if (item.shape == UiDraw::Shape::Picture) {
           if (!item.picture || item.picture->empty()) continue;

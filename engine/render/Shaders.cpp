@@ -131,6 +131,25 @@ void main() {
 }
 )";
 
+// Unlit items with no pattern and no dissolve (effects, markers, glowing props): what meshFragment
+// computes for them, and nothing else. A software rasteriser compiles a fragment shader anew for
+// every blend and depth state it meets, so the see-through effects of the first frame cost a small
+// shader each instead of the whole lit one.
+const char* const effectFragment = R"(
+in vec3 v_worldPosition;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+  vec3 rgb = clamp(u_color.rgb + u_emission, 0.0, 1.0);
+  float fog = smoothstep(u_fog.x, u_fog.y, length(v_worldPosition - u_cameraPosition));
+  o_color = vec4(mix(rgb, u_fogColor, fog), clamp(u_color.a, 0.0, 1.0));
+}
+)";
+
 // Depth only, from the light, behind the colour pass's vertex shader (so skinned meshes move alike).
 const char* const shadowFragment = R"(
 out vec4 o_color;

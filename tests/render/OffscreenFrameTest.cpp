@@ -162,6 +162,55 @@ TEST_F(OffscreenFrame, CrosshairFacesTheCameraAndIsNeverHidden) {
   EXPECT_FALSE(white(frame.pixel(160, 160))) << "between ring and centre the box shows through";
 }
 
+// Unlit items (effects, markers, glowing props) show their colour plus emission, blended as their
+// material says and fogged with distance, whichever shader draws them.
+TEST_F(OffscreenFrame, UnlitItemsShowTheirColourBlendedAndFogged) {
+  const Bitmap background = render->renderNow();
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float size;
+    engine::BlendMode blend;
+    engine::Color color, emission;
+  };
+  const Case cases[] = {
+      {"opaque with emission", {-3, 0, 0}, 1, engine::BlendMode::Opaque, {0.2f, 0.6f, 0.1f, 1}, {0.3f, 0, 0, 1}},
+      {"alpha, half see-through", {-1, 0, 0}, 1, engine::BlendMode::Alpha, {1, 0, 0, 0.5f}, {0, 0, 0, 1}},
+      {"additive", {1, 0, 0}, 1, engine::BlendMode::Additive, {0, 0.5f, 0, 0.5f}, {0, 0, 0, 1}},
+      {"beyond the fog", {0, 60, 200}, 20, engine::BlendMode::Opaque, {1, 0, 0, 1}, {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    engine::MeshRenderer& r = box(c.at, {0, 0, 0}, c.color);
+    r.mesh = engine::PrimitiveType::Quad;  // one layer, facing the camera
+    r.transform().setLocalScale(glm::vec3(c.size));
+    r.material().lit = false;
+    r.material().blend = c.blend;
+    r.material().setColor("_EmissionColor", c.emission);
+  }
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "unlit_items");
+  auto pixelOf = [](glm::vec3 at) {  // the camera at z = -6 looks along +z, 60 degrees high, 4:3
+    const float depth = at.z + 6.0f, t = std::tan(glm::radians(30.0f));
+    return glm::ivec2(160 + static_cast<int>(at.x / depth / (t * 4.0f / 3.0f) * 160),
+                      120 - static_cast<int>(at.y / depth / t * 120));
+  };
+  auto channels = [](glm::u8vec4 p) { return glm::vec3(p.r, p.g, p.b) / 255.0f; };
+  const glm::vec3 horizon = glm::mix(glm::vec3(0.2f, 0.4f, 0.9f), glm::vec3(1.0f), 0.45f);
+  for (const Case& c : cases) {
+    const glm::ivec2 p = pixelOf(c.at);
+    const glm::vec3 behind = channels(background.pixel(p.x, p.y));
+    const glm::vec3 colour = glm::clamp(glm::vec3(c.color) + glm::vec3(c.emission), 0.0f, 1.0f);
+    glm::vec3 expected = colour;
+    if (c.blend == engine::BlendMode::Alpha) expected = glm::mix(behind, colour, c.color.a);
+    if (c.blend == engine::BlendMode::Additive) expected = glm::min(behind + colour * c.color.a, 1.0f);
+    if (c.at.z > 150) expected = horizon;
+    const glm::ivec3 want(glm::round(expected * 255.0f));
+    const glm::u8vec4 got = frame.pixel(p.x, p.y);
+    EXPECT_TRUE(near(got, want, 3)) << c.name << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " at "
+                                    << p.x << "," << p.y << ", expected " << want.r << "," << want.g << "," << want.b;
+  }
+}
+
 TEST_F(OffscreenFrame, BodyOverTheSharedRagdollFallsWithIt) {
   eng.addSystem<engine::PhysicsSystem>(eng);
   eng.world().createObject("Ground").addComponent<engine::FloorCollider>();
