@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
@@ -130,18 +131,43 @@ struct GlRenderer::Impl {
     glDeleteBuffers(1, &m.ibo);
   }
 
+  static GLint at(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+  // The sky and the UI: every frame draws them, a splash screen of UI alone too.
   bool build(std::string* error) {
-    meshProgram = link(shaders::meshVertex, shaders::meshFragment, error);
-    if (!meshProgram) return false;
-    effectProgram = link(shaders::meshVertex, shaders::effectFragment, error);
-    if (!effectProgram) return false;
     skyProgram = link(shaders::skyVertex, shaders::skyFragment, error);
     if (!skyProgram) return false;
     uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
     if (!uiProgram) return false;
+    su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
+          at(skyProgram, "u_inverseViewProjection")};
+    uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
+          at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
+    glGenVertexArrays(1, &emptyVao);
+    description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return true;
+  }
+
+  // The 3D passes are built for the first frame that has meshes: a first frame of UI alone does not
+  // wait for the lit shader's compile. Whether they built is known then, and a failure is logged once.
+  enum class Passes { NotBuilt, Ready, Failed } meshPasses = Passes::NotBuilt;
+  bool meshPassesReady() {
+    if (meshPasses == Passes::NotBuilt) {
+      std::string error;
+      meshPasses = buildMeshPasses(&error) ? Passes::Ready : Passes::Failed;
+      if (meshPasses == Passes::Failed)
+        log::error("render: cannot build the 3D passes, meshes are not drawn: " + error);
+    }
+    return meshPasses == Passes::Ready;
+  }
+
+  bool buildMeshPasses(std::string* error) {
+    meshProgram = link(shaders::meshVertex, shaders::meshFragment, error);
+    if (!meshProgram) return false;
+    effectProgram = link(shaders::meshVertex, shaders::effectFragment, error);
+    if (!effectProgram) return false;
     shadowProgram = link(shaders::meshVertex, shaders::shadowFragment, error);
     if (!shadowProgram) return false;
-    auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     mu = {at(meshProgram, "u_viewProjection"),
           at(meshProgram, "u_bones"),
           at(meshProgram, "u_thinWeight"),
@@ -169,15 +195,8 @@ struct GlRenderer::Impl {
     eu = {at(effectProgram, "u_viewProjection"), at(effectProgram, "u_bones"),    at(effectProgram, "u_thinWeight"),
           at(effectProgram, "u_color"),          at(effectProgram, "u_emission"), at(effectProgram, "u_cameraPosition"),
           at(effectProgram, "u_fogColor"),       at(effectProgram, "u_fog")};
-    su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
-          at(skyProgram, "u_inverseViewProjection")};
     shu = {at(shadowProgram, "u_viewProjection"), at(shadowProgram, "u_bones"), at(shadowProgram, "u_thinWeight")};
-    if (!buildShadowMap(error)) return false;
-    uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
-          at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
-    glGenVertexArrays(1, &emptyVao);
-    description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return true;
+    return buildShadowMap(error);
   }
 
   bool buildShadowMap(std::string* error) {
@@ -389,7 +408,8 @@ struct GlRenderer::Impl {
 
   void render(const DrawList& list, glm::ivec2 viewport) {
     ++frame;
-    const bool shadows = list.shadows && list.hasCamera && !list.meshes.empty();
+    const bool meshes = list.hasCamera && !list.meshes.empty() && meshPassesReady();
+    const bool shadows = list.shadows && meshes;
     const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
     if (shadows) renderShadowMap(list, light);
     glViewport(0, 0, viewport.x, viewport.y);
@@ -412,7 +432,7 @@ struct GlRenderer::Impl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    if (list.hasCamera && !list.meshes.empty()) {
+    if (meshes) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LESS);
       const glm::mat4 viewProjection = list.projection * list.view;

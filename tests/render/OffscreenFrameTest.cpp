@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -160,6 +161,22 @@ TEST_F(OffscreenFrame, CrosshairFacesTheCameraAndIsNeverHidden) {
   auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   EXPECT_GT(countPixels(frame, white, 100, 60, 220, 180), 200) << "the ring shows over the box";
   EXPECT_FALSE(white(frame.pixel(160, 160))) << "between ring and centre the box shows through";
+}
+
+// The 3D passes are built for the first frame with meshes, which may come after frames of UI alone.
+TEST_F(OffscreenFrame, MeshesAfterFramesOfUiAloneShow) {
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  auto& rect = eng.world().createObject("Panel", &canvas).addComponent<engine::RectTransform>();
+  rect.sizeDelta = {100, 40};
+  rect.object().addComponent<engine::Image>().color = {1, 1, 0, 1};
+  auto yellow = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b < 20; };
+  EXPECT_GT(countPixels(render->renderNow(), yellow), 3000) << "the panel, with no mesh in the scene";
+  box({0, 2, 0}, {0, 0, 0}, {1, 0, 0, 1});
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "meshes_after_ui");
+  EXPECT_GT(countPixels(frame, [](glm::u8vec4 p) { return p.r > 90 && p.g < 40 && p.b < 40; }), 500) << "the box";
+  EXPECT_GT(countPixels(frame, yellow), 3000) << "the panel over it";
 }
 
 // Unlit items (effects, markers, glowing props) show their colour plus emission, blended as their
