@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -406,9 +408,23 @@ struct GlRenderer::Impl {
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
 
+  // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
+  // form) hides everything drawn before it: the scene is not drawn under it.
+  static std::optional<std::size_t> screenCover(const DrawList& list, glm::ivec2 viewport) {
+    for (std::size_t i = list.ui.size(); i-- > 0;) {
+      const UiDraw& d = list.ui[i];
+      if (d.shape == UiDraw::Shape::Rect && d.color.a >= 1.0f && d.min.x <= 0.0f && d.min.y <= 0.0f &&
+          d.max.x >= static_cast<float>(viewport.x) && d.max.y >= static_cast<float>(viewport.y))
+        return i;
+    }
+    return std::nullopt;
+  }
+
   void render(const DrawList& list, glm::ivec2 viewport) {
     ++frame;
-    const bool meshes = list.hasCamera && !list.meshes.empty() && meshPassesReady();
+    const std::optional<std::size_t> cover = screenCover(list, viewport);
+    const std::span<const UiDraw> shownUi = std::span(list.ui).subspan(cover.value_or(0));
+    const bool meshes = !cover && list.hasCamera && !list.meshes.empty() && meshPassesReady();
     const bool shadows = list.shadows && meshes;
     const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
     if (shadows) renderShadowMap(list, light);
@@ -430,7 +446,7 @@ struct GlRenderer::Impl {
         list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
     glUniformMatrix4fv(su.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!cover) glDrawArrays(GL_TRIANGLES, 0, 3);
 
     if (meshes) {
       glEnable(GL_DEPTH_TEST);
@@ -499,7 +515,7 @@ struct GlRenderer::Impl {
       }
     }
 
-    if (!list.ui.empty()) {
+    if (!shownUi.empty()) {
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -511,12 +527,12 @@ struct GlRenderer::Impl {
       // Shapes sample nothing, yet the texture bound is part of the state a software rasteriser
       // compiles the shader for: with a picture bound from the start, a first frame whose shapes
       // come before its text compiles one shader instead of two.
-      for (const UiDraw& item : list.ui) {
+      for (const UiDraw& item : shownUi) {
         if (item.shape != UiDraw::Shape::Picture || !item.picture || item.picture->empty()) continue;
         glBindTexture(GL_TEXTURE_2D, texture(item));
         break;
       }
-      for (const UiDraw& item : list.ui) {
+      for (const UiDraw& item : shownUi) {
         if (item.shape == UiDraw::Shape::Picture) {
           if (!item.picture || item.picture->empty()) continue;
           glBindTexture(GL_TEXTURE_2D, texture(item));

@@ -179,6 +179,39 @@ TEST_F(OffscreenFrame, MeshesAfterFramesOfUiAloneShow) {
   EXPECT_GT(countPixels(frame, yellow), 3000) << "the panel over it";
 }
 
+// A full-screen panel hides the scene when it is opaque (the scene is then not drawn at all) and
+// lets it through when it is not; what lies over the panel shows either way.
+TEST_F(OffscreenFrame, AFullScreenPanelHidesTheSceneOnlyWhenOpaque) {
+  box({0, 0, 0}, {25, 35, 0}, {1, 0, 0, 1});
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  auto& backdrop = eng.world().createObject("Backdrop", &canvas).addComponent<engine::RectTransform>();
+  backdrop.anchorMin = {0, 0};
+  backdrop.anchorMax = {1, 1};
+  backdrop.sizeDelta = {0, 0};
+  auto& panel = backdrop.object().addComponent<engine::Image>();
+  auto& badge = eng.world().createObject("Badge", &canvas).addComponent<engine::RectTransform>();
+  badge.sizeDelta = {40, 40};
+  badge.object().addComponent<engine::Image>().color = {1, 1, 0, 1};
+  auto red = [](glm::u8vec4 p) { return p.r > 60 && p.g < 40 && p.b < 40; };
+  auto yellow = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b < 20; };
+
+  panel.color = {0.1f, 0.1f, 0.2f, 1.0f};
+  Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "panel_opaque");
+  EXPECT_TRUE(near(frame.pixel(2, 2), {26, 26, 51}, 2)) << "the panel's colour, corner to corner";
+  EXPECT_TRUE(near(frame.pixel(317, 237), {26, 26, 51}, 2));
+  EXPECT_EQ(countPixels(frame, red), 0) << "no box through an opaque panel";
+  EXPECT_GT(countPixels(frame, yellow), 1400) << "the badge over the panel";
+
+  panel.color = {0.1f, 0.1f, 0.2f, 0.5f};
+  frame = render->renderNow();
+  rendertest::keepShot(frame, "panel_see_through");
+  EXPECT_GT(countPixels(frame, [](glm::u8vec4 p) { return p.r > 40 && p.r > 2 * p.g && p.r > p.b; }), 500)
+      << "the box through a half see-through panel";
+  EXPECT_GT(countPixels(frame, yellow), 1400);
+}
+
 // Unlit items (effects, markers, glowing props) show their colour plus emission, blended as their
 // material says and fogged with distance, whichever shader draws them.
 TEST_F(OffscreenFrame, UnlitItemsShowTheirColourBlendedAndFogged) {
