@@ -51,6 +51,29 @@ void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
   }
 }
 
+// The passes over every body on every step touch each body's component, object and transform
+// once, scattered over the heap; with hundreds of bodies that memory is no longer in the caches
+// after the library's step, so it is asked for a few bodies ahead of use.
+constexpr std::size_t kAhead = 8;
+
+void prefetchComponent(const Component* c) {
+  // The base's object pointer and the system's state at the front of the derived component.
+  const char* p = reinterpret_cast<const char*>(c);
+  for (int offset : {0, 64, 128, 191}) __builtin_prefetch(p + offset);
+}
+
+void prefetchTransform(const Component* c) {
+  const char* t = reinterpret_cast<const char*>(&c->object().transform());
+  __builtin_prefetch(t);
+  __builtin_prefetch(t + 55);
+}
+
+template <typename T>
+void prefetchAhead(const std::vector<T*>& list, std::size_t i) {
+  if (i + kAhead < list.size()) prefetchComponent(list[i + kAhead]);
+  if (i + kAhead / 2 < list.size()) prefetchTransform(list[i + kAhead / 2]);
+}
+
 Object& ownerObject(Collider& collider) {
   Rigidbody* body = collider.attachedRigidbody();
   return body ? body->object() : collider.object();
@@ -131,9 +154,10 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   }
   for (CharacterJoint* j : joints_)
     if (j->id_ && !world_.isValid(j->id_)) j->id_ = {};
-  // Colliders that stay on fall back to the next body up, or become scenery.
+  // Colliders that stay on fall back to the next body up, or become scenery; those going with
+  // their object (a level torn down) are not made again only to be removed in the same pass.
   for (Collider* c : carried)
-    if (c->isActiveAndEnabled()) placeCollider(*c);
+    if (c->isActiveAndEnabled() && !c->object().isDestroying()) placeCollider(*c);
 }
 
 // --- colliders ---
@@ -288,13 +312,16 @@ void PhysicsSystem::place(Rigidbody& body) {
 }
 
 void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
+  takeInTransformAt(body, body.transform().version(), teleport);
+}
+
+void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool teleport) {
   const Object& o = body.object();
   if (o.layer() != body.syncedLayer_) {
     world_.setLayer(body.id_, o.layer());
     body.syncedLayer_ = o.layer();
   }
   const Transform& t = o.transform();
-  unsigned version = t.version();
   body.seenVersion_ = version;
   if (version == body.syncedVersion_) return;
   body.syncedVersion_ = version;
@@ -316,8 +343,21 @@ void PhysicsSystem::takeInTransforms() {
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
-  for (Rigidbody* body : bodies_) takeInTransform(*body);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchAhead(bodies_, i);
+    Rigidbody* body = bodies_[i];
+    // A part hanging right under its parent part, read earlier in this pass (parents come first):
+    // its transform's version is the newer of its own and the parent's, without a walk up the
+    // hierarchy from every part.
+    const Transform& t = body->transform();
+    Rigidbody* parent = body->parentBody_;
+    const bool underParent =
+        parent && parent->seenStamp_ == takeInPass_ && body->object().parent() == &parent->object();
+    takeInTransformAt(*body, underParent ? std::max(t.ownVersion(), parent->seenVersion_) : t.version());
+    body->seenStamp_ = takeInPass_;
+  }
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    prefetchAhead(colliders_, i);
     Collider& c = *colliders_[i];
     // Most colliders sit on their body's own object: its reading is this collider's too.
     bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
@@ -344,9 +384,11 @@ void PhysicsSystem::sortBodiesParentsFirst() {
   byDepth.reserve(bodies_.size());
   for (Rigidbody* b : bodies_) byDepth.emplace_back(depthOf(b->object()), b);
   std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  sortedIds_.clear();
   for (std::size_t i = 0; i < byDepth.size(); ++i) {
     bodies_[i] = byDepth[i].second;
     bodies_[i]->slot_ = i;
+    sortedIds_.push_back(bodies_[i]->id_);
   }
   for (Rigidbody* b : bodies_) {
     Object* parent = b->object().parent();
@@ -374,18 +416,22 @@ void PhysicsSystem::writeTransforms() {
     }
     return b.passScale_;
   };
-  for (Rigidbody* body : bodies_) {
+  readings_.resize(bodies_.size());
+  world_.read(sortedIds_, readings_);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchAhead(bodies_, i);
+    Rigidbody* body = bodies_[i];
+    const BodyReading& reading = readings_[i];
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
-    bool awake = !world_.isSleeping(body->id_);
+    bool awake = !reading.sleeping;
     bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
     if (!awake && !wasAwake) continue;
     // Nor has a kinematic body that nothing placed since its pose was last looked at: most
     // kinematic bodies (animated parts) are only ever placed from their transforms.
-    const std::uint32_t placements = world_.placements(body->id_);
-    if (body->def_.isKinematic && placements == body->seenPlacements_) continue;
-    body->seenPlacements_ = placements;
-    Pose pose = world_.pose(body->id_);
+    if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
+    body->seenPlacements_ = reading.placements;
+    Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();
     if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
@@ -405,13 +451,16 @@ void PhysicsSystem::writeTransforms() {
   // What was written is known; only later changes count as moves from outside: the written
   // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
   // are left out: they must follow the parent.
+  // The versions, as the transforms give them now: the numbers only grow and parents were written
+  // first, so a written body's own number is the newest up its chain, and a body carried along
+  // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
   for (Rigidbody* body : bodies_) {
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
     if (!written && (!carried || body->def_.isKinematic)) continue;
     body->writtenStamp_ = writePass_;  // its children count as carried too
-    unsigned version = body->transform().version();
+    unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
     for (Collider* c : body->colliders_)
       c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
