@@ -53,25 +53,32 @@ void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
 
 // The passes over every body on every step touch each body's component, object and transform
 // once, scattered over the heap; with hundreds of bodies that memory is no longer in the caches
-// after the library's step, so it is asked for a few bodies ahead of use.
-constexpr std::size_t kAhead = 8;
+// after the library's step, and one body at a time would wait for every fetch in turn. So the
+// memory is asked for ahead of use: a component well ahead, then (its pointers being there by
+// then) what it points at. A few dozen bodies stay in the caches: there it would only cost.
+constexpr std::size_t kFarAhead = 32, kNearAhead = 16;
+constexpr std::size_t kPrefetchFrom = 256;  // bodies or colliders in a pass
 
-void prefetchComponent(const Component* c) {
-  // The base's object pointer and the system's state at the front of the derived component.
-  const char* p = reinterpret_cast<const char*>(c);
-  for (int offset : {0, 64, 128, 191}) __builtin_prefetch(p + offset);
+void prefetchLines(const void* start, std::size_t bytes) {
+  const char* p = static_cast<const char*>(start);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+  __builtin_prefetch(p + bytes - 1);
 }
 
-void prefetchTransform(const Component* c) {
-  const char* t = reinterpret_cast<const char*>(&c->object().transform());
-  __builtin_prefetch(t);
-  __builtin_prefetch(t + 55);
+// The base's object pointer and the system's state, at the front of the component.
+void prefetchComponent(const Component* c, std::size_t bytes) { prefetchLines(c, bytes); }
+
+// Its object's layer and parent, and the transform right behind them.
+void prefetchObject(const Component* c) {
+  const Transform& t = c->object().transform();
+  prefetchLines(reinterpret_cast<const char*>(&t) - 32, 32 + sizeof(Transform));
 }
 
 template <typename T>
 void prefetchAhead(const std::vector<T*>& list, std::size_t i) {
-  if (i + kAhead < list.size()) prefetchComponent(list[i + kAhead]);
-  if (i + kAhead / 2 < list.size()) prefetchTransform(list[i + kAhead / 2]);
+  if (list.size() < kPrefetchFrom) return;
+  if (i + kFarAhead < list.size()) prefetchComponent(list[i + kFarAhead], 256);
+  if (i + kNearAhead < list.size()) prefetchObject(list[i + kNearAhead]);
 }
 
 Object& ownerObject(Collider& collider) {
@@ -420,6 +427,9 @@ void PhysicsSystem::writeTransforms() {
   world_.read(sortedIds_, readings_);
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     prefetchAhead(bodies_, i);
+    // Parts come after all the parts a level up: the parent's pose is no longer at hand.
+    if (bodies_.size() >= kPrefetchFrom && i + kNearAhead < bodies_.size())
+      if (const Rigidbody* parent = bodies_[i + kNearAhead]->parentBody_) prefetchComponent(parent, 256);
     Rigidbody* body = bodies_[i];
     const BodyReading& reading = readings_[i];
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
@@ -455,7 +465,12 @@ void PhysicsSystem::writeTransforms() {
   // first, so a written body's own number is the newest up its chain, and a body carried along
   // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
-  for (Rigidbody* body : bodies_) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodies_.size() >= kPrefetchFrom && i + kFarAhead < bodies_.size()) {
+      prefetchComponent(bodies_[i + kFarAhead], 256);
+      for (const Collider* c : bodies_[i + kNearAhead]->colliders_) prefetchComponent(c, 128);
+    }
+    Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
     if (!written && (!carried || body->def_.isKinematic)) continue;

@@ -222,19 +222,20 @@ void PhysicsWorld::read(std::span<const BodyId> ids, std::span<BodyReading> read
   assert(ids.size() == readings.size());
   const auto& entries = impl_->bodies.entries;
   // Two stages ahead: a body's entry (which names its library body), then the library body's
-  // pose and activation lines.
-  constexpr std::size_t entryAhead = 8, bodyAhead = 4;
+  // pose and activation lines. A few dozen bodies stay in the caches: there it would only cost.
+  constexpr std::size_t entryAhead = 16, bodyAhead = 8, aheadFrom = 256;
+  const bool ahead = ids.size() >= aheadFrom;
   auto entryOf = [&](std::size_t i) -> const BodyEntry* {
     if (i >= ids.size() || ids[i].index >= entries.size()) return nullptr;
     return &entries[ids[i].index];
   };
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (const BodyEntry* ahead = entryOf(i + entryAhead)) {
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+    if (const BodyEntry* next = ahead ? entryOf(i + entryAhead) : nullptr) {
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 63);
     }
-    if (const BodyEntry* ahead = entryOf(i + bodyAhead); ahead && ahead->alive) {
-      const char* rb = reinterpret_cast<const char*>(ahead->body.get());
+    if (const BodyEntry* next = ahead ? entryOf(i + bodyAhead) : nullptr; next && next->alive) {
+      const char* rb = reinterpret_cast<const char*>(next->body.get());
       for (int offset : {0, 64, 224, 247}) __builtin_prefetch(rb + offset);
     }
     const BodyEntry& b = impl_->body(ids[i]);
