@@ -27,6 +27,7 @@ namespace {
 constexpr std::array<const char*, 5> kThreeTierAdNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
                                                        "OPEN_AD"};
 constexpr float kReloadDelaySeconds = 1.0f;
+constexpr const char* kScreenTaken = "a full-screen ad is already on its way or showing";
 
 }  // namespace
 
@@ -96,6 +97,21 @@ void ThreeTierManager::Awake() {
 
 void ThreeTierManager::OnDestroy() {
   if (shared(engine()).Instance == this) shared(engine()).Instance = nullptr;
+  // Its advert's close can no longer reach it: the screen must not stay taken for good.
+  releaseScreen(FullScreenAd::AdmobInterstitial);
+  releaseScreen(FullScreenAd::AdmobRewarded);
+}
+
+bool ThreeTierManager::takeScreen(FullScreenAd ad) {
+  if (!AdConstants::of(engine()).fullScreenAd.take(ad)) return false;
+  screenHeld_ = ad;
+  return true;
+}
+
+void ThreeTierManager::releaseScreen(FullScreenAd ad) {
+  if (screenHeld_ != ad) return;
+  screenHeld_ = FullScreenAd::None;
+  AdConstants::of(engine()).fullScreenAd.release(ad);
 }
 
 void ThreeTierManager::InitializeGoogleMobileAds() {
@@ -141,6 +157,8 @@ std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitia
     return nullptr;
   }
   if (interstitialAdmobAd) {
+    // Destroyed on screen, it closes without a close event: the screen it held is free again.
+    releaseScreen(FullScreenAd::AdmobInterstitial);
     interstitialAdmobAd->destroy();
     interstitialAdmobAd.reset();
   }
@@ -186,10 +204,14 @@ void ThreeTierManager::RegisterAdmobInterstitialEventHandlers(services::Intersti
   e.fullScreenContentOpened.subscribe([] { engine::log::info("-------- interstitial ad Opened --------"); });
   e.fullScreenContentClosed.subscribe([self] {
     engine::log::info("admob interstitial ad full screen content closed.");
-    if (self) AdConstants::of(self->engine()).IsAdWasShowing = true;
+    if (self) {
+      self->releaseScreen(FullScreenAd::AdmobInterstitial);
+      AdConstants::of(self->engine()).IsAdWasShowing = true;
+    }
     engine::log::info("-------- interstitial ad dismissed --------");
   });
-  e.fullScreenContentFailed.subscribe([](const services::AdError& error) {
+  e.fullScreenContentFailed.subscribe([self](const services::AdError& error) {
+    if (self) self->releaseScreen(FullScreenAd::AdmobInterstitial);
     engine::log::info("-------- interstitial ad  Failed -------- " + error.message);
   });
 }
@@ -211,6 +233,10 @@ void ThreeTierManager::showAdmobInterstitialAd() {
   if (interstitialAdmobAd) {
     if (!AdConstants::shouldDisplayAds(engine())) {
       engine::log::info("Remove ad done interstitial call cancel");
+      return;
+    }
+    if (!takeScreen(FullScreenAd::AdmobInterstitial)) {
+      engine::log::info(std::string("Admob interstitial show call cancel: ") + kScreenTaken);
       return;
     }
     AdConstants::of(engine()).IsAdWasShowing = true;
@@ -245,6 +271,8 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
   if (isRewardedAdAdBeingLoaded) return;
   const std::string adUnitId = GetCurrentRewardedAdID();
   if (rewardedAd) {
+    // Destroyed on screen, it closes without a close event: the screen it held is free again.
+    releaseScreen(FullScreenAd::AdmobRewarded);
     rewardedAd->destroy();
     rewardedAd.reset();
   }
@@ -320,12 +348,14 @@ void ThreeTierManager::Callback_RewardedAdShowing() {
 
 void ThreeTierManager::Callback_RewardedAdClosed() {
   engine::log::info("(------ CLOSED REWARDED AD ------");
+  releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
   engine::log::info("(------ SHOWING FAILED REWARDED AD ------");
+  releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
   if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
@@ -335,6 +365,12 @@ bool ThreeTierManager::isAdmobRWAdAvailable() { return rewardedAd && rewardedAd-
 
 void ThreeTierManager::showRewardedAd() {
   if (isAdmobRWAdAvailable()) {
+    // Another advert on its way or showing keeps the screen: the player hears there is no video now.
+    if (!takeScreen(FullScreenAd::AdmobRewarded)) {
+      engine::log::info(std::string("Admob rewarded show call cancel: ") + kScreenTaken);
+      if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
+      return;
+    }
     AdConstants::of(engine()).sawRewarded = false;
     isRewardedAdAdBeingLoaded = false;
     AdConstants::of(engine()).resumeFromAds = true;

@@ -22,6 +22,7 @@
 #include "engine/core/Ref.h"
 #include "plugin/admob/ThreeTierAd.h"
 #include "plugin/ads/AdController.h"
+#include "plugin/constants/FullScreenAdSlot.h"
 #include "services/admob/AdmobAds.h"
 #include "services/admob/AdmobTypes.h"
 
@@ -114,6 +115,10 @@ class ThreeTierManager : public engine::Component {
   void RegisterRewardedAdEventHandlers(services::RewardedAd& ad);
   // The SDK of this run, or null (logged once) when the app runs without platform services.
   services::MobileAds* sdk();
+  // The engine's one full-screen slot for this manager's advert of that format; false when taken.
+  bool takeScreen(FullScreenAd ad);
+  // Gives the slot back if this manager holds it for that format.
+  void releaseScreen(FullScreenAd ad);
 
   // Operations by name (scheduled reloads, scene controls, scenario runner) take plain values.
   void loadInterstitialByName() { LoadAdmobInterstitialAd(); }
@@ -124,6 +129,8 @@ class ThreeTierManager : public engine::Component {
   void destroyBannerByValue(int type) { DestroyBannerAd(static_cast<AdController::BannerAdTypes>(type)); }
 
   bool missingServicesReported_ = false;
+  // What this manager holds of the engine's full-screen slot.
+  FullScreenAd screenHeld_ = FullScreenAd::None;
 };
 
 }  // namespace plugin

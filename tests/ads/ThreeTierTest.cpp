@@ -203,6 +203,38 @@ TEST_F(ThreeTier, AThrowingAnalyticsServiceDoesNotStopTheShow) {
   EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
 }
 
+TEST_F(ThreeTier, OneFullScreenAdvertAtATimeWhicheverSdkServesIt) {
+  using Ad = plugin::AdController::AdType;
+  ThreeTierManager& tiers = startTiers();
+  plugin::AdController& ads = *plugin::AdController::shared(eng).instance;
+  run(1.5);
+  // An AdMob interstitial asked for: the mediation requests find the screen taken, so does AdMob's rewarded.
+  tiers.showAdmobInterstitialAd();
+  ads.ShowAd(Ad::REWARDED);
+  ads.ShowAd(Ad::INTERSTITIAL);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"noRewardedVideo", "noRewardedVideo"}));
+  EXPECT_GE(lineIndex("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------"), 0);
+  EXPECT_GE(lineIndex("Admob rewarded show call cancel: a full-screen ad is already on its way or showing"), 0);
+  EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"ad_admob_interstitial"});
+  run(3.0);  // shown and closed
+  EXPECT_EQ(sdkCallCount("showRewardedVideo") + sdkCallCount("showInterstitial") + admobCallCount("rewarded.show"), 0);
+  // A mediation interstitial inside its delay keeps the screen; cancelled there, it gives it back.
+  ads.ShowAd(Ad::INTERSTITIAL);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(events.count("noRewardedVideo"), 3);
+  ads.ResetInterstitialTime();
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(admobCallCount("rewarded.show"), 1);
+  run(0.7);  // the AdMob rewarded advert is open
+  ads.ShowAd(Ad::REWARDED);
+  EXPECT_EQ(events.count("noRewardedVideo"), 4);
+  run(3.0);  // it paid and closed: the screen is free again
+  ads.ShowAd(Ad::REWARDED);
+  EXPECT_EQ(sdkCallCount("showRewardedVideo"), 1);
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 0);
+}
+
 TEST_F(ThreeTier, PaidEventsReachTheRevenueBatchesOfTheirOwnFormat) {
   // Every sandbox impression is worth 0.004; the third one of a format reaches 0.01.
   admob.rewardedSettings().outcomes.push(AdOutcome::of(AdResult::Fill));
