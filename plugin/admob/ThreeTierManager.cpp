@@ -80,7 +80,9 @@ services::MobileAds* ThreeTierManager::sdk() {
 }
 
 void ThreeTierManager::Awake() {
-  shared(engine()).Instance = this;
+  engine::Ref<ThreeTierManager>& instance = shared(engine()).Instance;
+  if (instance && instance.get() != this) tookOverFrom_ = instance;
+  instance = this;
   // Made now, between the engine's systems' phases: the SDK's answers arrive inside them.
   AdConstants::of(engine());
   INTERSTITIAL_ID = AdsIds::AdmobInterstitialId(engine());
@@ -96,7 +98,9 @@ void ThreeTierManager::Awake() {
 }
 
 void ThreeTierManager::OnDestroy() {
-  if (shared(engine()).Instance == this) shared(engine()).Instance = nullptr;
+  // A second plugin object (the start scene opened again) takes over at creation and destroys itself
+  // in the same frame: the manager it took over from, still live, is the one again.
+  if (shared(engine()).Instance == this) shared(engine()).Instance = tookOverFrom_;
   // Its advert's close can no longer reach it: the screen must not stay taken for good.
   releaseScreen(FullScreenAd::AdmobInterstitial);
   releaseScreen(FullScreenAd::AdmobRewarded);

@@ -34,7 +34,8 @@ namespace plugin {
 
 class ThreeTierManager : public engine::Component {
  public:
-  // What one engine's tier managers share: the live one, set at creation (a later one takes over).
+  // What one engine's tier managers share: the live one, set at creation (a later one takes over;
+  // when that one goes, the one it took over from is live again if it still is).
   struct Shared {
     engine::Ref<ThreeTierManager> Instance;
   };
@@ -129,6 +130,8 @@ class ThreeTierManager : public engine::Component {
   void destroyBannerByValue(int type) { DestroyBannerAd(static_cast<AdController::BannerAdTypes>(type)); }
 
   bool missingServicesReported_ = false;
+  // The live manager this one replaced at creation.
+  engine::Ref<ThreeTierManager> tookOverFrom_;
   // What this manager holds of the engine's full-screen slot.
   FullScreenAd screenHeld_ = FullScreenAd::None;
 };
