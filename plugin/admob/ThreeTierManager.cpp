@@ -158,6 +158,8 @@ void ThreeTierManager::AdAnalysis(const std::string& adType) {
 std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitialAd() {
   if (!AdConstants::shouldDisplayAds(engine())) {
     engine::log::info("User has done remove ads");
+    // No load runs now and no retry follows: a show request after ads come back must load again.
+    isLoadingAdmobInterstitialAd = false;
     return nullptr;
   }
   if (interstitialAdmobAd) {
@@ -251,6 +253,9 @@ void ThreeTierManager::showAdmobInterstitialAd() {
     return;
   }
   engine::log::info("[TierBasedAdManager] ------ interstitial AD IS NOT READY YET ------- ");
+  // A load, or its retry a second after a failure, is under way: the request joins it. A second load
+  // would answer as well, and its advert would replace the first one's.
+  if (isLoadingAdmobInterstitialAd) return;
   interstitialAdmobAd = LoadAdmobInterstitialAd();
 }
 

@@ -53,7 +53,8 @@ class ThreeTierManager : public engine::Component {
   // --- interstitial ---
   std::string INTERSTITIAL_ID;
   std::shared_ptr<services::InterstitialAd> interstitialAdmobAd;
-  // Set when a load starts, cleared only by a successful load.
+  // Set when a load starts, cleared by a successful load (a failed one is retried a second later) or
+  // by a load refused because ads are removed.
   bool isLoadingAdmobInterstitialAd = false;
 
   // --- rewarded ---
@@ -69,6 +70,7 @@ class ThreeTierManager : public engine::Component {
   void showAd(ThreeTierAd ad);
   // Starts an interstitial load; returns the stored interstitial, which is none once a load started.
   std::shared_ptr<services::InterstitialAd> LoadAdmobInterstitialAd();
+  // Shows the stored interstitial; with none, starts a load unless one is under way.
   void showAdmobInterstitialAd();
   // Optionally moves to the next tier (even when a load is outstanding), then loads the current one.
   void LoadRewardedAd(bool idIncrement = true);

@@ -169,11 +169,31 @@ TEST_F(ThreeTier, InterstitialLoadsRetryEverySecondWithTheSameUnit) {
   run(5.2);
   EXPECT_EQ(loadedUnits("interstitial.load"), std::vector<std::string>(4, kInterstitialId));
   EXPECT_TRUE(tiers.isLoadingAdmobInterstitialAd);
-  // Asked to show with nothing loaded: a new load starts at once, even with one outstanding.
+  // Asked to show with nothing loaded while a load runs, or while its retry waits: the request joins
+  // it, and the retries keep their pace.
   tiers.showAdmobInterstitialAd();
   EXPECT_GE(lineIndex("Admob static already loading show call cancel"), 0);
   EXPECT_GE(lineIndex("[TierBasedAdManager] ------ interstitial AD IS NOT READY YET ------- "), 0);
-  EXPECT_EQ(admobCallCount("interstitial.load"), 5);
+  EXPECT_EQ(admobCallCount("interstitial.load"), 4);
+  run(0.5);  // that load failed; its retry is a second away
+  tiers.showAdmobInterstitialAd();
+  EXPECT_EQ(admobCallCount("interstitial.load"), 4);
+  run(3.0);
+  const std::vector<AdmobCall> loads = admobCalls({"interstitial.load"});
+  ASSERT_EQ(loads.size(), 6u);
+  for (std::size_t i = 1; i < loads.size(); ++i) EXPECT_NEAR(loads[i].time - loads[i - 1].time, 1.5, 0.05) << i;
+}
+
+TEST_F(ThreeTier, AnInterstitialRetryRefusedWhileAdsAreRemovedLetsAShowLoadOnceAdsAreBack) {
+  admob.interstitialSettings().outcomes.push(AdOutcome::of(AdResult::LoadError));
+  ThreeTierManager& tiers = startTiers();
+  run(1.2);  // the first load failed; its retry is due in a second
+  AdConstants::disableAds(eng);
+  run(1.0);
+  EXPECT_FALSE(tiers.isLoadingAdmobInterstitialAd);
+  AdConstants::EnableAds(eng);
+  tiers.showAdmobInterstitialAd();
+  EXPECT_EQ(admobCallCount("interstitial.load"), 2);
 }
 
 TEST_F(ThreeTier, RemovedAdsStopInterstitialLoadsAndShowsButNotRewardedLoads) {
