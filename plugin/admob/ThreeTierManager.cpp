@@ -360,11 +360,16 @@ void ThreeTierManager::Callback_RewardedAdClosed() {
   releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
+  // Closed without its reward: the game's rewarded flow ends with a cancel, as a mediation one does.
+  if (rewardedOutcomeReported_) return;
+  rewardedOutcomeReported_ = true;
+  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
   engine::log::info("(------ SHOWING FAILED REWARDED AD ------");
   releaseScreen(FullScreenAd::AdmobRewarded);
+  rewardedOutcomeReported_ = true;
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
   if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
@@ -381,6 +386,7 @@ void ThreeTierManager::showRewardedAd() {
       return;
     }
     AdConstants::of(engine()).sawRewarded = false;
+    rewardedOutcomeReported_ = false;
     isRewardedAdAdBeingLoaded = false;
     AdConstants::of(engine()).resumeFromAds = true;
     engine::Ref<ThreeTierManager> self = this;
@@ -397,6 +403,13 @@ void ThreeTierManager::showRewardedAd() {
 }
 
 void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) {
+  // A reward that comes after the close comes too late, as on the mediation path: the close has
+  // ended the flow with a cancel already.
+  if (rewardedOutcomeReported_) {
+    engine::log::info("Admob Rewarded reward after the close: skipped");
+    return;
+  }
+  rewardedOutcomeReported_ = true;
   AdConstants::of(engine()).sawRewarded = true;
   if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
   engine::log::info("Admob Rewarded  gave rewarded : ");

@@ -11,7 +11,9 @@
 //
 // Timing: the SDK starts at creation; load completions and advert events arrive in the services'
 // pump. Reloads run 1 s of scaled game time after a failure or a close, without limit. The ad-unit
-// identifiers come from the settings section "ads.admob" at creation.
+// identifiers come from the settings section "ads.admob" at creation. A shown rewarded advert
+// ends the game's flow once: the reward when it is earned, a cancel when it closes without it (a
+// reward after the close is too late), no advert when it fails to show.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -134,6 +136,9 @@ class ThreeTierManager : public engine::Component {
   bool missingServicesReported_ = false;
   // The live manager this one replaced at creation.
   engine::Ref<ThreeTierManager> tookOverFrom_;
+  // The shown rewarded advert has ended the game's rewarded flow (reward, cancel or no advert); true
+  // while none is shown.
+  bool rewardedOutcomeReported_ = true;
   // What this manager holds of the engine's full-screen slot.
   FullScreenAd screenHeld_ = FullScreenAd::None;
 };

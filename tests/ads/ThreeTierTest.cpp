@@ -95,6 +95,41 @@ TEST_F(ThreeTier, AWatchedRewardedGrantsTheRewardAndTheCloseLoadsTheNextTierASec
   EXPECT_NEAR(loads[1].time - callbackTime("rewarded.fullScreenContentClosed"), 1.0, 0.05);
 }
 
+struct AdmobRewardCase {
+  const char* name;
+  services::RewardTiming reward;
+  bool closedEarly;  // the player closes it before its countdown ends
+};
+
+class AdmobRewardEnd : public AdmobTest, public testing::WithParamInterface<AdmobRewardCase> {};
+
+TEST_P(AdmobRewardEnd, ARewardedClosedWithoutItsRewardCancelsOnceAsAMediationOneDoes) {
+  const AdmobRewardCase& c = GetParam();
+  admob.rewardedSettings().outcomes.setDefault(AdOutcome::of(AdResult::Fill, c.reward));
+  ThreeTierManager& tiers = startTiers();
+  run(1.5);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  run(0.7);  // open, its countdown still running
+  if (c.closedEarly) {
+    ASSERT_TRUE(hub.context().presentation.pressClose());
+  }
+  run(4.0);
+  EXPECT_EQ(events.count("cancelReward"), 1);
+  EXPECT_EQ(events.count("gaveReward"), 0);
+  EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
+  EXPECT_GT(lineIndex("DecideForReward CancelReward"), lineIndex("(------ CLOSED REWARDED AD ------"));
+  if (c.reward == services::RewardTiming::AfterClose) {
+    EXPECT_GE(lineIndex("Admob Rewarded reward after the close: skipped"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdmobRewardEnd,
+    testing::Values(AdmobRewardCase{"ClosedEarly", services::RewardTiming::BeforeClose, true},
+                    AdmobRewardCase{"NeverRewarded", services::RewardTiming::Never, false},
+                    AdmobRewardCase{"RewardAfterTheClose", services::RewardTiming::AfterClose, false}),
+    [](const testing::TestParamInfo<AdmobRewardCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ThreeTier, ARewardedThatFailsToShowReportsNoAdvertAndLoadsTheNextTier) {
   admob.rewardedSettings().outcomes.push(AdOutcome::of(AdResult::ShowFailure));
   ThreeTierManager& tiers = startTiers();
