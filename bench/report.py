@@ -194,6 +194,18 @@ def main():
     row("Frame dispatch to 10,000 components against a plain loop of virtual calls over them", fmt(m("core.dispatch.ratio"), 2, "×"),
         "—", f"{fmt(m('core.dispatch.ns_per_component'), 1)} ns per component")
     row("Store: 1,000 writes and a flush", fmt(m("core.store_ms"), 2, " ms"), "—", "")
+    web_skipped = ""
+    if os.path.exists(os.path.join(results, "web.skipped")):
+        with open(os.path.join(results, "web.skipped")) as f:
+            web_skipped = "not measured: " + f.read().strip()
+    row("Web page: download size (wasm and data, gzip)", fmt(m("web.download_mib"), 2, " MiB"), "≤ 8 MiB",
+        web_skipped, 8.0)
+    row("Web page: first frame in headless Chromium against the native offscreen start-up", fmt(m("web.first_frame.ratio"), 2, "×"),
+        "≤ 2×", web_skipped or f"native one-frame run {fmt(m('web.first_frame.native_ms'), 0)} ms, browser "
+        f"{fmt(m('web.first_frame.browser_ms'), 0)} ms from navigation", 2.0)
+    row("Web page: frame of the heaviest level against native (software WebGL, GPU waited for)", fmt(m("web.frame.ratio"), 2, "×"),
+        "≤ 2×", web_skipped or f"native {fmt(m('web.frame.native_ms'), 2)} ms, browser {fmt(m('web.frame.browser_ms'), 2)} ms "
+        f"(main thread {fmt(m('web.frame.main_thread_ms'), 2)} ms)", 2.0)
 
     cpu = "unknown CPU"
     try:
@@ -218,8 +230,9 @@ shadows) changes them.
 
 ![Physics cost against the number of awake ragdolls](images/performance-ragdolls.png)
 
-See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures, and
-`docs/rendering.md` ("Start-up") for the one behind the start-up figures.
+See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures,
+`docs/web.md` ("Speed") for the web page's, and `docs/rendering.md` ("Start-up") for the one behind
+the start-up figures.
 """
     with open(os.path.join(docs, "performance.md"), "w") as f:
         f.write(text)

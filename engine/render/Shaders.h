@@ -6,7 +6,6 @@ inline constexpr int kMaxBones = 24;
 
 extern const char* const meshVertex;
 extern const char* const meshFragment;
-extern const char* const effectFragment;
 extern const char* const shadowFragment;
 extern const char* const skyVertex;
 extern const char* const skyFragment;
