@@ -153,6 +153,7 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   world_.destroyBody(body.id_);  // its colliders and joints go with it
   body.id_ = {};
   body.colliders_.clear();
+  body.collidersElsewhere_ = 0;
   delist(bodies_, body);
   orderDirty_ = true;  // bodies below may have named it as their parent
   for (Collider* c : carried) {
@@ -208,7 +209,10 @@ void PhysicsSystem::addCollider(Collider& collider) {
 void PhysicsSystem::unplaceCollider(Collider& collider) {
   if (collider.id_) world_.destroyCollider(collider.id_);
   collider.id_ = {};
-  if (Rigidbody* body = collider.body_) std::erase(body->colliders_, &collider);
+  if (Rigidbody* body = collider.body_) {
+    std::erase(body->colliders_, &collider);
+    if (&collider.object() != &body->object()) --body->collidersElsewhere_;
+  }
   collider.body_ = nullptr;
 }
 
@@ -223,6 +227,7 @@ void PhysicsSystem::placeCollider(Collider& collider) {
   if (body && world_.bodyOf(collider.id_)) {
     collider.body_ = body;
     body->colliders_.push_back(&collider);
+    if (&collider.object() != &body->object()) ++body->collidersElsewhere_;
   }
 }
 
@@ -370,7 +375,10 @@ void PhysicsSystem::takeInTransforms() {
     bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
     unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
     int layer = c.object().layer();
-    if (version == c.syncedVersion_ && layer == c.syncedLayer_) continue;
+    // What the body's write-back left its transform at counts as seen (the pose it put there is
+    // the body's own): colliders on the body's object need no word of it.
+    const bool seen = version == c.syncedVersion_ || (onBodyObject && version == c.body_->writtenVersion_);
+    if (seen && layer == c.syncedLayer_) continue;
     c.syncedVersion_ = version;
     c.syncedLayer_ = layer;
     // A collider on its body's own object keeps that body whatever happens above it.
@@ -466,10 +474,8 @@ void PhysicsSystem::writeTransforms() {
   // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (bodies_.size() >= kPrefetchFrom && i + kFarAhead < bodies_.size()) {
+    if (bodies_.size() >= kPrefetchFrom && i + kFarAhead < bodies_.size())
       prefetchComponent(bodies_[i + kFarAhead], 256);
-      for (const Collider* c : bodies_[i + kNearAhead]->colliders_) prefetchComponent(c, 128);
-    }
     Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
@@ -477,8 +483,10 @@ void PhysicsSystem::writeTransforms() {
     body->writtenStamp_ = writePass_;  // its children count as carried too
     unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
-    for (Collider* c : body->colliders_)
-      c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
+    body->writtenVersion_ = version;
+    if (body->collidersElsewhere_ > 0)
+      for (Collider* c : body->colliders_)
+        if (&c->object() != &body->object()) c->syncedVersion_ = c->transform().version();
   }
 }
 

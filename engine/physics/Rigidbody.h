@@ -80,7 +80,8 @@ class Rigidbody : public Component {
   Rigidbody* parentBody_ = nullptr;  // the body on the parent object, if any (kept with the order)
   // What the system last saw of the transform and layer.
   unsigned syncedVersion_ = 0;
-  unsigned seenVersion_ = 0;  // this pass's reading, shared with colliders on the same object
+  unsigned seenVersion_ = 0;     // this pass's reading, shared with colliders on the same object
+  unsigned writtenVersion_ = 0;  // the version the last write-back left the transform at
   int syncedLayer_ = 0;
   std::uint32_t seenPlacements_ = 0;  // the world's placements count when writtenPose_ was last true
   std::uint64_t seenStamp_ = 0;       // the take-in pass seenVersion_ belongs to
@@ -88,6 +89,7 @@ class Rigidbody : public Component {
   bool awakeAtLastWrite_ = true;
   Pose writtenPose_;
   std::vector<Collider*> colliders_;
+  std::uint32_t collidersElsewhere_ = 0;  // of colliders_, those on other objects than the body's
   PhysicsSystem* system_ = nullptr;
 
   BodyDef def_;
