@@ -88,6 +88,8 @@ class Rigidbody : public Component {
   std::uint64_t writtenStamp_ = 0;
   bool awakeAtLastWrite_ = true;
   Pose writtenPose_;
+  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
+  std::uint64_t passScaleStamp_ = 0;
   std::vector<Collider*> colliders_;
   std::uint32_t collidersElsewhere_ = 0;  // of colliders_, those on other objects than the body's
   PhysicsSystem* system_ = nullptr;
@@ -101,8 +103,6 @@ class Rigidbody : public Component {
   glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 placedScale_{1.0f};
   std::uint64_t placedStamp_ = 0;
-  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
-  std::uint64_t passScaleStamp_ = 0;
   std::size_t slot_ = 0;
 };
 
