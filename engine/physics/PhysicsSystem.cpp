@@ -338,13 +338,12 @@ void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool te
   body.seenPlacements_ = world_.placements(body.id_);
 }
 
-// What a pass reads of a body: its object pointer (in the base), the state at the front of the
-// component, and the kinematic flag.
+// What a pass reads of a body: its object pointer (in the base) and the state right behind it.
 void PhysicsSystem::prefetchState(const Rigidbody& b) {
   prefetch(&b);
   prefetch(&b.id_);
-  prefetch(&b.writtenPose_);
-  prefetch(&b.def_.isKinematic);
+  prefetch(&b.writtenStamp_);
+  prefetch(reinterpret_cast<const char*>(&b.passScale_ + 1) - 1);
 }
 
 // Bodies well ahead; nearer, what their pointers lead to: the object and transform, and the
@@ -456,6 +455,7 @@ void PhysicsSystem::writeTransforms() {
     if (ahead) prefetchAhead(i);
     Rigidbody* body = bodies_[i];
     const BodyReading& reading = readings_[i];
+    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
     bool awake = !reading.sleeping;
@@ -468,7 +468,7 @@ void PhysicsSystem::writeTransforms() {
     Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();
-    if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
+    if (Rigidbody* parent = body->parentBody_; parent && !parent->kinematicAtWrite_) {
       // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
       // local values follow without walking the chain of matrices.
       const Pose& p = parent->writtenPose_;
@@ -494,7 +494,7 @@ void PhysicsSystem::writeTransforms() {
     Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-    if (!written && (!carried || body->def_.isKinematic)) continue;
+    if (!written && (!carried || body->kinematicAtWrite_)) continue;
     body->writtenStamp_ = writePass_;  // its children count as carried too
     unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
