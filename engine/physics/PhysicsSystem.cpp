@@ -51,6 +51,36 @@ void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
   }
 }
 
+// The passes over every body on every step touch each body's component, object and transform
+// once, scattered over the heap; with hundreds of bodies that memory is no longer in the caches
+// after the library's step, and one body at a time would wait for every fetch in turn. So the
+// memory is asked for ahead of use: a component well ahead, then (its pointers being there by
+// then) what it points at. A few dozen bodies stay in the caches: there it would only cost.
+constexpr std::size_t kFarAhead = 32, kNearAhead = 16;
+constexpr std::size_t kPrefetchFrom = 256;  // bodies or colliders in a pass
+
+void prefetchLines(const void* start, std::size_t bytes) {
+  const char* p = static_cast<const char*>(start);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+  __builtin_prefetch(p + bytes - 1);
+}
+
+// The base's object pointer and the system's state, at the front of the component.
+void prefetchComponent(const Component* c, std::size_t bytes) { prefetchLines(c, bytes); }
+
+// Its object's layer and parent, and the transform right behind them.
+void prefetchObject(const Component* c) {
+  const Transform& t = c->object().transform();
+  prefetchLines(reinterpret_cast<const char*>(&t) - 32, 32 + sizeof(Transform));
+}
+
+template <typename T>
+void prefetchAhead(const std::vector<T*>& list, std::size_t i) {
+  if (list.size() < kPrefetchFrom) return;
+  if (i + kFarAhead < list.size()) prefetchComponent(list[i + kFarAhead], 256);
+  if (i + kNearAhead < list.size()) prefetchObject(list[i + kNearAhead]);
+}
+
 Object& ownerObject(Collider& collider) {
   Rigidbody* body = collider.attachedRigidbody();
   return body ? body->object() : collider.object();
@@ -131,9 +161,10 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   }
   for (CharacterJoint* j : joints_)
     if (j->id_ && !world_.isValid(j->id_)) j->id_ = {};
-  // Colliders that stay on fall back to the next body up, or become scenery.
+  // Colliders that stay on fall back to the next body up, or become scenery; those going with
+  // their object (a level torn down) are not made again only to be removed in the same pass.
   for (Collider* c : carried)
-    if (c->isActiveAndEnabled()) placeCollider(*c);
+    if (c->isActiveAndEnabled() && !c->object().isDestroying()) placeCollider(*c);
 }
 
 // --- colliders ---
@@ -288,13 +319,16 @@ void PhysicsSystem::place(Rigidbody& body) {
 }
 
 void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
+  takeInTransformAt(body, body.transform().version(), teleport);
+}
+
+void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool teleport) {
   const Object& o = body.object();
   if (o.layer() != body.syncedLayer_) {
     world_.setLayer(body.id_, o.layer());
     body.syncedLayer_ = o.layer();
   }
   const Transform& t = o.transform();
-  unsigned version = t.version();
   body.seenVersion_ = version;
   if (version == body.syncedVersion_) return;
   body.syncedVersion_ = version;
@@ -316,8 +350,21 @@ void PhysicsSystem::takeInTransforms() {
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
-  for (Rigidbody* body : bodies_) takeInTransform(*body);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchAhead(bodies_, i);
+    Rigidbody* body = bodies_[i];
+    // A part hanging right under its parent part, read earlier in this pass (parents come first):
+    // its transform's version is the newer of its own and the parent's, without a walk up the
+    // hierarchy from every part.
+    const Transform& t = body->transform();
+    Rigidbody* parent = body->parentBody_;
+    const bool underParent =
+        parent && parent->seenStamp_ == takeInPass_ && body->object().parent() == &parent->object();
+    takeInTransformAt(*body, underParent ? std::max(t.ownVersion(), parent->seenVersion_) : t.version());
+    body->seenStamp_ = takeInPass_;
+  }
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    prefetchAhead(colliders_, i);
     Collider& c = *colliders_[i];
     // Most colliders sit on their body's own object: its reading is this collider's too.
     bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
@@ -344,9 +391,11 @@ void PhysicsSystem::sortBodiesParentsFirst() {
   byDepth.reserve(bodies_.size());
   for (Rigidbody* b : bodies_) byDepth.emplace_back(depthOf(b->object()), b);
   std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  sortedIds_.clear();
   for (std::size_t i = 0; i < byDepth.size(); ++i) {
     bodies_[i] = byDepth[i].second;
     bodies_[i]->slot_ = i;
+    sortedIds_.push_back(bodies_[i]->id_);
   }
   for (Rigidbody* b : bodies_) {
     Object* parent = b->object().parent();
@@ -374,18 +423,25 @@ void PhysicsSystem::writeTransforms() {
     }
     return b.passScale_;
   };
-  for (Rigidbody* body : bodies_) {
+  readings_.resize(bodies_.size());
+  world_.read(sortedIds_, readings_);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchAhead(bodies_, i);
+    // Parts come after all the parts a level up: the parent's pose is no longer at hand.
+    if (bodies_.size() >= kPrefetchFrom && i + kNearAhead < bodies_.size())
+      if (const Rigidbody* parent = bodies_[i + kNearAhead]->parentBody_) prefetchComponent(parent, 256);
+    Rigidbody* body = bodies_[i];
+    const BodyReading& reading = readings_[i];
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
-    bool awake = !world_.isSleeping(body->id_);
+    bool awake = !reading.sleeping;
     bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
     if (!awake && !wasAwake) continue;
     // Nor has a kinematic body that nothing placed since its pose was last looked at: most
     // kinematic bodies (animated parts) are only ever placed from their transforms.
-    const std::uint32_t placements = world_.placements(body->id_);
-    if (body->def_.isKinematic && placements == body->seenPlacements_) continue;
-    body->seenPlacements_ = placements;
-    Pose pose = world_.pose(body->id_);
+    if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
+    body->seenPlacements_ = reading.placements;
+    Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();
     if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
@@ -405,13 +461,21 @@ void PhysicsSystem::writeTransforms() {
   // What was written is known; only later changes count as moves from outside: the written
   // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
   // are left out: they must follow the parent.
+  // The versions, as the transforms give them now: the numbers only grow and parents were written
+  // first, so a written body's own number is the newest up its chain, and a body carried along
+  // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
-  for (Rigidbody* body : bodies_) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodies_.size() >= kPrefetchFrom && i + kFarAhead < bodies_.size()) {
+      prefetchComponent(bodies_[i + kFarAhead], 256);
+      for (const Collider* c : bodies_[i + kNearAhead]->colliders_) prefetchComponent(c, 128);
+    }
+    Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
     if (!written && (!carried || body->def_.isKinematic)) continue;
     body->writtenStamp_ = writePass_;  // its children count as carried too
-    unsigned version = body->transform().version();
+    unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
     for (Collider* c : body->colliders_)
       c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();

@@ -80,6 +80,8 @@ class PhysicsSystem : public System {
  private:
   void takeInTransforms();
   void takeInTransform(Rigidbody& body, bool teleport = false);
+  // `version`: the transform's version, as the caller read it.
+  void takeInTransformAt(Rigidbody& body, unsigned version, bool teleport = false);
   void place(Rigidbody& body);
   bool hierarchyChanged(const Rigidbody& body) const;
   void writeTransforms();
@@ -101,6 +103,8 @@ class PhysicsSystem : public System {
   std::vector<Collider*> colliders_;
   std::vector<CharacterJoint*> joints_;
   std::vector<Rigidbody*> written_;
+  std::vector<BodyId> sortedIds_;  // the bodies' handles, in the order of bodies_ (made with it)
+  std::vector<BodyReading> readings_;
   bool orderDirty_ = false;
   std::uint64_t takeInPass_ = 0;
   std::uint64_t writePass_ = 0;
