@@ -11,7 +11,6 @@
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
 // reached and its on-screen counter, the enemies defeated, whether the run is over, and where the
 // standing enemies are.
-#include <GLES3/gl3.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -74,8 +73,10 @@ bool frame() {
   ++page.frames;
   if (page.frames == 1) {
     // The first picture counts once it is drawn: a one-pixel read waits for the GPU.
-    unsigned char pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EM_ASM({
+      if (typeof GLctx !== "undefined" && GLctx)
+        GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
+    });
     mark("longarm:first-frame");
   }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
