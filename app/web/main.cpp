@@ -72,11 +72,8 @@ bool frame() {
   page.frameMilliseconds += emscripten_get_now() - started;
   ++page.frames;
   if (page.frames == 1) {
-    // The first picture counts once it is drawn: a one-pixel read waits for the GPU.
-    EM_ASM({
-      if (typeof GLctx !== "undefined" && GLctx)
-        GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
-    });
+    // The first picture counts once it is drawn.
+    game.systems().render->waitForGpu();
     mark("longarm:first-frame");
   }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.

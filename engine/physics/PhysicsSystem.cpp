@@ -56,29 +56,16 @@ void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
 // after the library's step, and one body at a time would wait for every fetch in turn. So the
 // memory is asked for ahead of use: a component well ahead, then (its pointers being there by
 // then) what it points at. A few dozen bodies stay in the caches: there it would only cost.
-constexpr std::size_t kFarAhead = 32, kNearAhead = 16;
+constexpr std::size_t kFarAhead = 16, kNearAhead = 8;
 constexpr std::size_t kPrefetchFrom = 256;  // bodies or colliders in a pass
 
-void prefetchLines(const void* start, std::size_t bytes) {
-  const char* p = static_cast<const char*>(start);
-  for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
-  __builtin_prefetch(p + bytes - 1);
-}
-
-// The base's object pointer and the system's state, at the front of the component.
-void prefetchComponent(const Component* c, std::size_t bytes) { prefetchLines(c, bytes); }
+void prefetch(const void* p) { __builtin_prefetch(p); }
 
 // Its object's layer and parent, and the transform right behind them.
-void prefetchObject(const Component* c) {
-  const Transform& t = c->object().transform();
-  prefetchLines(reinterpret_cast<const char*>(&t) - 32, 32 + sizeof(Transform));
-}
-
-template <typename T>
-void prefetchAhead(const std::vector<T*>& list, std::size_t i) {
-  if (list.size() < kPrefetchFrom) return;
-  if (i + kFarAhead < list.size()) prefetchComponent(list[i + kFarAhead], 256);
-  if (i + kNearAhead < list.size()) prefetchObject(list[i + kNearAhead]);
+void prefetchObject(const Component& c) {
+  const Transform& t = c.object().transform();
+  prefetch(reinterpret_cast<const char*>(&t) - 16);
+  prefetch(reinterpret_cast<const char*>(&t) + sizeof(Transform) - 1);
 }
 
 Object& ownerObject(Collider& collider) {
@@ -153,6 +140,7 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   world_.destroyBody(body.id_);  // its colliders and joints go with it
   body.id_ = {};
   body.colliders_.clear();
+  body.collidersElsewhere_ = 0;
   delist(bodies_, body);
   orderDirty_ = true;  // bodies below may have named it as their parent
   for (Collider* c : carried) {
@@ -208,7 +196,10 @@ void PhysicsSystem::addCollider(Collider& collider) {
 void PhysicsSystem::unplaceCollider(Collider& collider) {
   if (collider.id_) world_.destroyCollider(collider.id_);
   collider.id_ = {};
-  if (Rigidbody* body = collider.body_) std::erase(body->colliders_, &collider);
+  if (Rigidbody* body = collider.body_) {
+    std::erase(body->colliders_, &collider);
+    if (&collider.object() != &body->object()) --body->collidersElsewhere_;
+  }
   collider.body_ = nullptr;
 }
 
@@ -223,6 +214,7 @@ void PhysicsSystem::placeCollider(Collider& collider) {
   if (body && world_.bodyOf(collider.id_)) {
     collider.body_ = body;
     body->colliders_.push_back(&collider);
+    if (&collider.object() != &body->object()) ++body->collidersElsewhere_;
   }
 }
 
@@ -346,12 +338,41 @@ void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool te
   body.seenPlacements_ = world_.placements(body.id_);
 }
 
+// What a pass reads of a body: its object pointer (in the base) and the state right behind it.
+void PhysicsSystem::prefetchState(const Rigidbody& b) {
+  prefetch(&b);
+  prefetch(&b.id_);
+  prefetch(&b.writtenStamp_);
+  prefetch(reinterpret_cast<const char*>(&b.passScale_ + 1) - 1);
+}
+
+// Bodies well ahead; nearer, what their pointers lead to: the object and transform, and the
+// parent part (parts come after all the parts a level up, so it is no longer at hand).
+void PhysicsSystem::prefetchAhead(std::size_t i) const {
+  if (i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
+  if (i + kNearAhead < bodies_.size()) {
+    const Rigidbody& near = *bodies_[i + kNearAhead];
+    prefetchObject(near);
+    if (const Rigidbody* parent = near.parentBody_) prefetchState(*parent);
+  }
+}
+
+void PhysicsSystem::prefetchColliderAhead(std::size_t i) const {
+  if (i + kFarAhead < colliders_.size()) {
+    const Collider& far = *colliders_[i + kFarAhead];
+    prefetch(&far);
+    prefetch(&far.syncedVersion_);
+  }
+  if (i + kNearAhead < colliders_.size()) prefetchObject(*colliders_[i + kNearAhead]);
+}
+
 void PhysicsSystem::takeInTransforms() {
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    prefetchAhead(bodies_, i);
+    if (ahead) prefetchAhead(i);
     Rigidbody* body = bodies_[i];
     // A part hanging right under its parent part, read earlier in this pass (parents come first):
     // its transform's version is the newer of its own and the parent's, without a walk up the
@@ -363,14 +384,18 @@ void PhysicsSystem::takeInTransforms() {
     takeInTransformAt(*body, underParent ? std::max(t.ownVersion(), parent->seenVersion_) : t.version());
     body->seenStamp_ = takeInPass_;
   }
+  const bool collidersAhead = colliders_.size() >= kPrefetchFrom;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    prefetchAhead(colliders_, i);
+    if (collidersAhead) prefetchColliderAhead(i);
     Collider& c = *colliders_[i];
     // Most colliders sit on their body's own object: its reading is this collider's too.
     bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
     unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
     int layer = c.object().layer();
-    if (version == c.syncedVersion_ && layer == c.syncedLayer_) continue;
+    // What the body's write-back left its transform at counts as seen (the pose it put there is
+    // the body's own): colliders on the body's object need no word of it.
+    const bool seen = version == c.syncedVersion_ || (onBodyObject && version == c.body_->writtenVersion_);
+    if (seen && layer == c.syncedLayer_) continue;
     c.syncedVersion_ = version;
     c.syncedLayer_ = layer;
     // A collider on its body's own object keeps that body whatever happens above it.
@@ -425,13 +450,12 @@ void PhysicsSystem::writeTransforms() {
   };
   readings_.resize(bodies_.size());
   world_.read(sortedIds_, readings_);
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    prefetchAhead(bodies_, i);
-    // Parts come after all the parts a level up: the parent's pose is no longer at hand.
-    if (bodies_.size() >= kPrefetchFrom && i + kNearAhead < bodies_.size())
-      if (const Rigidbody* parent = bodies_[i + kNearAhead]->parentBody_) prefetchComponent(parent, 256);
+    if (ahead) prefetchAhead(i);
     Rigidbody* body = bodies_[i];
     const BodyReading& reading = readings_[i];
+    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
     bool awake = !reading.sleeping;
@@ -444,7 +468,7 @@ void PhysicsSystem::writeTransforms() {
     Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();
-    if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
+    if (Rigidbody* parent = body->parentBody_; parent && !parent->kinematicAtWrite_) {
       // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
       // local values follow without walking the chain of matrices.
       const Pose& p = parent->writtenPose_;
@@ -466,19 +490,18 @@ void PhysicsSystem::writeTransforms() {
   // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (bodies_.size() >= kPrefetchFrom && i + kFarAhead < bodies_.size()) {
-      prefetchComponent(bodies_[i + kFarAhead], 256);
-      for (const Collider* c : bodies_[i + kNearAhead]->colliders_) prefetchComponent(c, 128);
-    }
+    if (ahead && i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
     Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-    if (!written && (!carried || body->def_.isKinematic)) continue;
+    if (!written && (!carried || body->kinematicAtWrite_)) continue;
     body->writtenStamp_ = writePass_;  // its children count as carried too
     unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
-    for (Collider* c : body->colliders_)
-      c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
+    body->writtenVersion_ = version;
+    if (body->collidersElsewhere_ > 0)
+      for (Collider* c : body->colliders_)
+        if (&c->object() != &body->object()) c->syncedVersion_ = c->transform().version();
   }
 }
 

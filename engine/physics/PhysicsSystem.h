@@ -92,6 +92,9 @@ class PhysicsSystem : public System {
   ColliderDef definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale = nullptr) const;
   void buildJoint(CharacterJoint& joint);
   void sortBodiesParentsFirst();
+  static void prefetchState(const Rigidbody& body);
+  void prefetchAhead(std::size_t body) const;
+  void prefetchColliderAhead(std::size_t collider) const;
   template <typename T>
   static void enlist(std::vector<T*>& list, T& item);
   template <typename T>

@@ -621,7 +621,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
 
 void GlRenderer::render(const DrawList& list, glm::ivec2 viewport) { impl_->render(list, viewport); }
 
-void GlRenderer::finish() const { glFinish(); }
+void GlRenderer::finish() const {
+#ifdef __EMSCRIPTEN__
+  // WebGL's finish need not wait for the GPU process; reading one pixel back does.
+  unsigned char pixel[4];
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+  glFinish();
+#endif
+}
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 
