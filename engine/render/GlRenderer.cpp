@@ -332,7 +332,9 @@ struct GlRenderer::Impl {
       if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
         continue;
       if (!withinLight(list, item, light)) continue;
-      MeshProgram* p = use(kDepthOnly | (item.firstBone >= 0 ? kSkinned : 0u), lightUniforms);
+      // One program for every caster (a rigid one is a body of one bone): one shader less to build
+      // before the first frame, and the light's view has few rigid vertices.
+      MeshProgram* p = use(kDepthOnly | kSkinned, lightUniforms);
       if (!p) continue;
       const std::shared_ptr<const Mesh>& mesh = item.shadowMesh ? item.shadowMesh : item.mesh;
       casters.push_back(worldBoxOf(upload(item.mesh).reach, item, list.bones));
@@ -367,8 +369,11 @@ struct GlRenderer::Impl {
       const int count = std::min(item.boneCount, shaders::kMaxBones);
       glUniformMatrix4fv(p.bones, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
       glUniform1f(p.thinWeight, item.thinWeight);
-    } else {
+    } else if (p.model >= 0) {
       glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    } else {
+      glUniformMatrix4fv(p.bones, 1, GL_FALSE, glm::value_ptr(item.model));  // its vertices are all on bone 0
+      glUniform1f(p.thinWeight, 0.0f);
     }
     if (cull) {
       glEnable(GL_CULL_FACE);
