@@ -119,8 +119,7 @@ void printHeaviestLevelFrames() {
       shadowsOn, shadowsOff, minimal, shadowsOn / minimal, shadowsOff / minimal, draws);
   std::printf("@figure render.level.shadows_on_ms %.6g\n@figure render.level.shadows_off_ms %.6g\n", shadowsOn,
               shadowsOff);
-  std::printf("@figure render.level.minimal_ms %.6g\n@figure render.level.ratio %.6g\n", minimal,
-              shadowsOn / minimal);
+  std::printf("@figure render.level.minimal_ms %.6g\n@figure render.level.ratio %.6g\n", minimal, shadowsOn / minimal);
 }
 
 }  // namespace renderbench

@@ -132,8 +132,8 @@ struct MeshProgram {
   std::uint64_t frameSet = 0;  // the frame whose shared values it holds
   GLint viewProjection = -1, model = -1, bones = -1, thinWeight = -1, color = -1, emission = -1, dissolve = -1,
         edgeColor = -1, edgeWidth = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
-        cameraPosition = -1, patternScale = -1, patternA = -1, patternB = -1, fogColor = -1, fog = -1,
-        lightMatrix = -1, shadowTexel = -1, shadowMap = -1;
+        cameraPosition = -1, patternScale = -1, patternA = -1, patternB = -1, fogColor = -1, fog = -1, lightMatrix = -1,
+        shadowTexel = -1, shadowMap = -1;
 
   void locate() {
     auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
@@ -496,9 +496,9 @@ struct GlRenderer::Impl {
   // GL_LESS) leaves the pixels already drawn unshaded.
   void drawReceiver(const DrawList& list, const MeshDraw& item, unsigned features, bool cull) {
     const float floorY = worldBoxOf(upload(item.mesh).reach, item, list.bones).lo.y;
-    const std::vector<glm::ivec4> rects = shadowRectangles(casters, list.lightDirection, floorY,
-                                                           frameUniforms.viewProjection, viewport, kShadowMargin,
-                                                           kMaxShadowRectangles);
+    const std::vector<glm::ivec4> rects =
+        shadowRectangles(casters, list.lightDirection, floorY, frameUniforms.viewProjection, viewport, kShadowMargin,
+                         kMaxShadowRectangles);
     if (!rects.empty()) {
       MeshProgram* shadowed = use(features, frameUniforms);
       if (!shadowed) return;

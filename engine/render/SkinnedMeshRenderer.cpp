@@ -185,9 +185,8 @@ void SkinnedMeshRenderer::buildMesh() {
     capsule(Hips, limbs[Hips].a, limbs[RightUpLeg].a, limbs[RightUpLeg].radius, limbSides);
     // Hands and feet: a ball at each wrist, a short foot pointing the way the body faces.
     for (int hand : {LeftForeArm, RightForeArm}) {
-      emit(hand, [&](MeshBuilder& m) {
-        m.sphere(limbs[hand].b, limbs[hand].radius * 1.35f, hand, 0.75f, coarse ? 6 : 8);
-      });
+      emit(hand,
+           [&](MeshBuilder& m) { m.sphere(limbs[hand].b, limbs[hand].radius * 1.35f, hand, 0.75f, coarse ? 6 : 8); });
     }
     for (int foot : {LeftLeg, RightLeg}) {
       const float r = limbs[foot].radius * 0.95f;

@@ -46,7 +46,8 @@ TEST(ShadowRegions, EveryShadowedPointAboveTheFloorIsInARectangle) {
     for (int i = 0; i < 12; ++i) {
       const glm::vec3 at(-5 + 10 * unit(random), 0.0f, 1 + 8 * unit(random));
       const glm::vec3 size(0.2f + unit(random), 0.3f + 1.7f * unit(random), 0.2f + unit(random));
-      casters.push_back({at - glm::vec3(size.x, 0, size.z) * 0.5f, at + glm::vec3(size.x * 0.5f, size.y, size.z * 0.5f)});
+      casters.push_back(
+          {at - glm::vec3(size.x, 0, size.z) * 0.5f, at + glm::vec3(size.x * 0.5f, size.y, size.z * 0.5f)});
     }
     const auto rects = engine::shadowRectangles(casters, light, 0.0f, viewProjection, kViewport, margin, 4);
     ASSERT_FALSE(rects.empty());
@@ -105,7 +106,8 @@ TEST(ShadowRegions, BoxesHoldEveryVertexOfARigidAndASkinnedMesh) {
   builder.sphere({0.3f, 0.2f, 0}, 0.15f, 1, 0.5f, 8);
   const engine::MeshReach bodyReach = engine::reachOf(body);
   const std::vector<glm::mat4> bones = {
-      glm::translate(glm::mat4(1.0f), {1, 2, 3}) * glm::mat4_cast(glm::angleAxis(1.1f, glm::normalize(glm::vec3(1, 2, 0)))),
+      glm::translate(glm::mat4(1.0f), {1, 2, 3}) *
+          glm::mat4_cast(glm::angleAxis(1.1f, glm::normalize(glm::vec3(1, 2, 0)))),
       glm::translate(glm::mat4(1.0f), {-2, 0.5f, 1}) * glm::mat4_cast(glm::angleAxis(-2.0f, glm::vec3(0, 0, 1)))};
   engine::MeshDraw skinned;
   skinned.firstBone = 0;
@@ -128,5 +130,6 @@ TEST(ShadowRegions, BoxesHoldEveryVertexOfARigidAndASkinnedMesh) {
     const glm::vec3 thinned = v.position + v.normal * v.thin * (skinned.thinWeight / 100.0f);
     expectInside(skinnedBox, glm::vec3(bones[static_cast<std::size_t>(v.bone)] * glm::vec4(thinned, 1.0f)));
   }
-  for (const engine::MeshVertex& v : capsule.vertices) expectInside(rigidBox, glm::vec3(rigid.model * glm::vec4(v.position, 1.0f)));
+  for (const engine::MeshVertex& v : capsule.vertices)
+    expectInside(rigidBox, glm::vec3(rigid.model * glm::vec4(v.position, 1.0f)));
 }
