@@ -52,6 +52,9 @@ class Transform {
 
   // Bumped on every change of this transform or of a parent; the physics layer uses it to notice moves.
   unsigned version() const;
+  // Bumped on a change of this transform alone; version() is the newest of these up the chain. The
+  // numbers only grow, across all transforms: right after a change this one is the newest.
+  unsigned ownVersion() const { return version_; }
 
  private:
   friend class Object;

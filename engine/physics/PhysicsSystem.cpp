@@ -51,6 +51,23 @@ void deliverTo(Collider& receiver, Moment moment, Deliver deliver) {
   }
 }
 
+// The passes over every body on every step touch each body's component, object and transform
+// once, scattered over the heap; with hundreds of bodies that memory is no longer in the caches
+// after the library's step, and one body at a time would wait for every fetch in turn. So the
+// memory is asked for ahead of use: a component well ahead, then (its pointers being there by
+// then) what it points at. A few dozen bodies stay in the caches: there it would only cost.
+constexpr std::size_t kFarAhead = 16, kNearAhead = 8;
+constexpr std::size_t kPrefetchFrom = 256;  // bodies or colliders in a pass
+
+void prefetch(const void* p) { __builtin_prefetch(p); }
+
+// Its object's layer and parent, and the transform right behind them.
+void prefetchObject(const Component& c) {
+  const Transform& t = c.object().transform();
+  prefetch(reinterpret_cast<const char*>(&t) - 16);
+  prefetch(reinterpret_cast<const char*>(&t) + sizeof(Transform) - 1);
+}
+
 Object& ownerObject(Collider& collider) {
   Rigidbody* body = collider.attachedRigidbody();
   return body ? body->object() : collider.object();
@@ -123,6 +140,7 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   world_.destroyBody(body.id_);  // its colliders and joints go with it
   body.id_ = {};
   body.colliders_.clear();
+  body.collidersElsewhere_ = 0;
   delist(bodies_, body);
   orderDirty_ = true;  // bodies below may have named it as their parent
   for (Collider* c : carried) {
@@ -131,9 +149,10 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   }
   for (CharacterJoint* j : joints_)
     if (j->id_ && !world_.isValid(j->id_)) j->id_ = {};
-  // Colliders that stay on fall back to the next body up, or become scenery.
+  // Colliders that stay on fall back to the next body up, or become scenery; those going with
+  // their object (a level torn down) are not made again only to be removed in the same pass.
   for (Collider* c : carried)
-    if (c->isActiveAndEnabled()) placeCollider(*c);
+    if (c->isActiveAndEnabled() && !c->object().isDestroying()) placeCollider(*c);
 }
 
 // --- colliders ---
@@ -177,7 +196,10 @@ void PhysicsSystem::addCollider(Collider& collider) {
 void PhysicsSystem::unplaceCollider(Collider& collider) {
   if (collider.id_) world_.destroyCollider(collider.id_);
   collider.id_ = {};
-  if (Rigidbody* body = collider.body_) std::erase(body->colliders_, &collider);
+  if (Rigidbody* body = collider.body_) {
+    std::erase(body->colliders_, &collider);
+    if (&collider.object() != &body->object()) --body->collidersElsewhere_;
+  }
   collider.body_ = nullptr;
 }
 
@@ -192,6 +214,7 @@ void PhysicsSystem::placeCollider(Collider& collider) {
   if (body && world_.bodyOf(collider.id_)) {
     collider.body_ = body;
     body->colliders_.push_back(&collider);
+    if (&collider.object() != &body->object()) ++body->collidersElsewhere_;
   }
 }
 
@@ -288,13 +311,16 @@ void PhysicsSystem::place(Rigidbody& body) {
 }
 
 void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
+  takeInTransformAt(body, body.transform().version(), teleport);
+}
+
+void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool teleport) {
   const Object& o = body.object();
   if (o.layer() != body.syncedLayer_) {
     world_.setLayer(body.id_, o.layer());
     body.syncedLayer_ = o.layer();
   }
   const Transform& t = o.transform();
-  unsigned version = t.version();
   body.seenVersion_ = version;
   if (version == body.syncedVersion_) return;
   body.syncedVersion_ = version;
@@ -312,18 +338,64 @@ void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
   body.seenPlacements_ = world_.placements(body.id_);
 }
 
+// What a pass reads of a body: its object pointer (in the base) and the state right behind it.
+void PhysicsSystem::prefetchState(const Rigidbody& b) {
+  prefetch(&b);
+  prefetch(&b.id_);
+  prefetch(&b.writtenStamp_);
+  prefetch(reinterpret_cast<const char*>(&b.passScale_ + 1) - 1);
+}
+
+// Bodies well ahead; nearer, what their pointers lead to: the object and transform, and the
+// parent part (parts come after all the parts a level up, so it is no longer at hand).
+void PhysicsSystem::prefetchAhead(std::size_t i) const {
+  if (i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
+  if (i + kNearAhead < bodies_.size()) {
+    const Rigidbody& near = *bodies_[i + kNearAhead];
+    prefetchObject(near);
+    if (const Rigidbody* parent = near.parentBody_) prefetchState(*parent);
+  }
+}
+
+void PhysicsSystem::prefetchColliderAhead(std::size_t i) const {
+  if (i + kFarAhead < colliders_.size()) {
+    const Collider& far = *colliders_[i + kFarAhead];
+    prefetch(&far);
+    prefetch(&far.syncedVersion_);
+  }
+  if (i + kNearAhead < colliders_.size()) prefetchObject(*colliders_[i + kNearAhead]);
+}
+
 void PhysicsSystem::takeInTransforms() {
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
-  for (Rigidbody* body : bodies_) takeInTransform(*body);
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (ahead) prefetchAhead(i);
+    Rigidbody* body = bodies_[i];
+    // A part hanging right under its parent part, read earlier in this pass (parents come first):
+    // its transform's version is the newer of its own and the parent's, without a walk up the
+    // hierarchy from every part.
+    const Transform& t = body->transform();
+    Rigidbody* parent = body->parentBody_;
+    const bool underParent =
+        parent && parent->seenStamp_ == takeInPass_ && body->object().parent() == &parent->object();
+    takeInTransformAt(*body, underParent ? std::max(t.ownVersion(), parent->seenVersion_) : t.version());
+    body->seenStamp_ = takeInPass_;
+  }
+  const bool collidersAhead = colliders_.size() >= kPrefetchFrom;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (collidersAhead) prefetchColliderAhead(i);
     Collider& c = *colliders_[i];
     // Most colliders sit on their body's own object: its reading is this collider's too.
     bool onBodyObject = c.body_ && &c.body_->object() == &c.object();
     unsigned version = onBodyObject ? c.body_->seenVersion_ : c.transform().version();
     int layer = c.object().layer();
-    if (version == c.syncedVersion_ && layer == c.syncedLayer_) continue;
+    // What the body's write-back left its transform at counts as seen (the pose it put there is
+    // the body's own): colliders on the body's object need no word of it.
+    const bool seen = version == c.syncedVersion_ || (onBodyObject && version == c.body_->writtenVersion_);
+    if (seen && layer == c.syncedLayer_) continue;
     c.syncedVersion_ = version;
     c.syncedLayer_ = layer;
     // A collider on its body's own object keeps that body whatever happens above it.
@@ -344,9 +416,11 @@ void PhysicsSystem::sortBodiesParentsFirst() {
   byDepth.reserve(bodies_.size());
   for (Rigidbody* b : bodies_) byDepth.emplace_back(depthOf(b->object()), b);
   std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  sortedIds_.clear();
   for (std::size_t i = 0; i < byDepth.size(); ++i) {
     bodies_[i] = byDepth[i].second;
     bodies_[i]->slot_ = i;
+    sortedIds_.push_back(bodies_[i]->id_);
   }
   for (Rigidbody* b : bodies_) {
     Object* parent = b->object().parent();
@@ -374,21 +448,27 @@ void PhysicsSystem::writeTransforms() {
     }
     return b.passScale_;
   };
-  for (Rigidbody* body : bodies_) {
+  readings_.resize(bodies_.size());
+  world_.read(sortedIds_, readings_);
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (ahead) prefetchAhead(i);
+    Rigidbody* body = bodies_[i];
+    const BodyReading& reading = readings_[i];
+    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
-    bool awake = !world_.isSleeping(body->id_);
+    bool awake = !reading.sleeping;
     bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
     if (!awake && !wasAwake) continue;
     // Nor has a kinematic body that nothing placed since its pose was last looked at: most
     // kinematic bodies (animated parts) are only ever placed from their transforms.
-    const std::uint32_t placements = world_.placements(body->id_);
-    if (body->def_.isKinematic && placements == body->seenPlacements_) continue;
-    body->seenPlacements_ = placements;
-    Pose pose = world_.pose(body->id_);
+    if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
+    body->seenPlacements_ = reading.placements;
+    Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();
-    if (Rigidbody* parent = body->parentBody_; parent && !parent->def_.isKinematic) {
+    if (Rigidbody* parent = body->parentBody_; parent && !parent->kinematicAtWrite_) {
       // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
       // local values follow without walking the chain of matrices.
       const Pose& p = parent->writtenPose_;
@@ -405,16 +485,23 @@ void PhysicsSystem::writeTransforms() {
   // What was written is known; only later changes count as moves from outside: the written
   // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
   // are left out: they must follow the parent.
+  // The versions, as the transforms give them now: the numbers only grow and parents were written
+  // first, so a written body's own number is the newest up its chain, and a body carried along
+  // has its parent body's (nothing between them changed since).
   for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
-  for (Rigidbody* body : bodies_) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (ahead && i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
+    Rigidbody* body = bodies_[i];
     bool written = body->writtenStamp_ == writePass_;
     bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-    if (!written && (!carried || body->def_.isKinematic)) continue;
+    if (!written && (!carried || body->kinematicAtWrite_)) continue;
     body->writtenStamp_ = writePass_;  // its children count as carried too
-    unsigned version = body->transform().version();
+    unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
-    for (Collider* c : body->colliders_)
-      c->syncedVersion_ = &c->object() == &body->object() ? version : c->transform().version();
+    body->writtenVersion_ = version;
+    if (body->collidersElsewhere_ > 0)
+      for (Collider* c : body->colliders_)
+        if (&c->object() != &body->object()) c->syncedVersion_ = c->transform().version();
   }
 }
 

@@ -80,6 +80,8 @@ class PhysicsSystem : public System {
  private:
   void takeInTransforms();
   void takeInTransform(Rigidbody& body, bool teleport = false);
+  // `version`: the transform's version, as the caller read it.
+  void takeInTransformAt(Rigidbody& body, unsigned version, bool teleport = false);
   void place(Rigidbody& body);
   bool hierarchyChanged(const Rigidbody& body) const;
   void writeTransforms();
@@ -90,6 +92,9 @@ class PhysicsSystem : public System {
   ColliderDef definitionOf(const Collider& collider, const Rigidbody* body, const glm::vec3* scale = nullptr) const;
   void buildJoint(CharacterJoint& joint);
   void sortBodiesParentsFirst();
+  static void prefetchState(const Rigidbody& body);
+  void prefetchAhead(std::size_t body) const;
+  void prefetchColliderAhead(std::size_t collider) const;
   template <typename T>
   static void enlist(std::vector<T*>& list, T& item);
   template <typename T>
@@ -101,6 +106,8 @@ class PhysicsSystem : public System {
   std::vector<Collider*> colliders_;
   std::vector<CharacterJoint*> joints_;
   std::vector<Rigidbody*> written_;
+  std::vector<BodyId> sortedIds_;  // the bodies' handles, in the order of bodies_ (made with it)
+  std::vector<BodyReading> readings_;
   bool orderDirty_ = false;
   std::uint64_t takeInPass_ = 0;
   std::uint64_t writePass_ = 0;

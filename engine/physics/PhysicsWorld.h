@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/physics/BodyDef.h"
@@ -57,6 +58,15 @@ struct Pose {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// What the pass after a step needs of a body: whether it may have moved, and where it is.
+struct BodyReading {
+  Pose pose;                     // filled when `posed`: for awake dynamic bodies
+  std::uint32_t placements = 0;  // see PhysicsWorld::placements
+  bool sleeping = false;
+  bool kinematic = false;
+  bool posed = false;
+};
+
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(const PhysicsSettings& settings = {});
@@ -82,6 +92,10 @@ class PhysicsWorld {
   // that a change of mass, centre of mass, colliders or kinematic state does). Stepping never
   // moves a kinematic body, so while this stays the same, neither does its pose.
   std::uint32_t placements(BodyId body) const;
+  // The readings of many bodies at once, `readings[i]` for `bodies[i]` (same sizes). Their state
+  // is fetched a few bodies ahead of use: with hundreds of bodies it is no longer in the caches
+  // after a step, and one body at a time would wait for every fetch in turn.
+  void read(std::span<const BodyId> bodies, std::span<BodyReading> readings) const;
   // `teleport` places a kinematic body without the sweep (no velocity from the move).
   void setPose(BodyId body, glm::vec3 position, glm::quat rotation, bool teleport = false);
   glm::vec3 velocity(BodyId body) const;

@@ -195,14 +195,21 @@ void PhysicsWorld::destroyBody(BodyId id) {
       impl_->buildConstraint(j);
     }
   }
+  // What touches the body or its triggers wakes up, found in one look over the contacts (not one
+  // per collider); the body goes whole, so its shape is not rebuilt as each collider leaves.
+  std::vector<const btCollisionObject*> going = {b.body.get()};
+  for (std::uint32_t slot : b.triggers)
+    if (const auto& o = impl_->colliders.entries[slot].object) going.push_back(o.get());
+  impl_->wakeTouching(going);
+  for (std::uint32_t slot : b.triggers)
+    if (auto& o = impl_->colliders.entries[slot].object) impl_->world.removeCollisionObject(o.get());
+  impl_->world.removeRigidBody(b.body.get());
   std::vector<std::uint32_t> owned = b.solids;
   owned.insert(owned.end(), b.triggers.begin(), b.triggers.end());
   owned.insert(owned.end(), b.detached.begin(), b.detached.end());
-  for (std::uint32_t slot : owned) impl_->destroyCollider(slot);
-  impl_->wakeTouching(b.body.get());
-  impl_->world.removeRigidBody(b.body.get());
   b.body.reset();
   b.compound.reset();
+  for (std::uint32_t slot : owned) impl_->releaseCollider(slot);
   impl_->bodies.release(id.index);
 }
 
@@ -210,6 +217,38 @@ bool PhysicsWorld::isValid(BodyId id) const { return impl_->bodies.find(id) != n
 std::uint64_t PhysicsWorld::user(BodyId id) const { return impl_->body(id).def.user; }
 Pose PhysicsWorld::pose(BodyId id) const { return impl_->poseOf(impl_->body(id)); }
 std::uint32_t PhysicsWorld::placements(BodyId id) const { return impl_->body(id).placements; }
+
+void PhysicsWorld::read(std::span<const BodyId> ids, std::span<BodyReading> readings) const {
+  assert(ids.size() == readings.size());
+  const auto& entries = impl_->bodies.entries;
+  // Two stages ahead: a body's entry (which names its library body), then the library body's
+  // pose and activation lines. A few dozen bodies stay in the caches: there it would only cost.
+  constexpr std::size_t entryAhead = 16, bodyAhead = 8, aheadFrom = 256;
+  const bool ahead = ids.size() >= aheadFrom;
+  auto entryOf = [&](std::size_t i) -> const BodyEntry* {
+    if (i >= ids.size() || ids[i].index >= entries.size()) return nullptr;
+    return &entries[ids[i].index];
+  };
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (const BodyEntry* next = ahead ? entryOf(i + entryAhead) : nullptr) {
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 63);
+    }
+    if (const BodyEntry* next = ahead ? entryOf(i + bodyAhead) : nullptr; next && next->alive) {
+      const char* rb = reinterpret_cast<const char*>(next->body.get());
+      for (int offset : {0, 64, 224, 247}) __builtin_prefetch(rb + offset);
+    }
+    const BodyEntry& b = impl_->body(ids[i]);
+    const btRigidBody& rb = *b.body;
+    BodyReading& r = readings[i];
+    // The kinematic flag sits beside the activation state; the definition is a cache line away.
+    r.sleeping = rb.getActivationState() == ISLAND_SLEEPING;
+    r.kinematic = rb.isKinematicObject();
+    r.placements = b.placements;
+    r.posed = !r.sleeping && !r.kinematic;
+    if (r.posed) r.pose = impl_->poseOf(b);
+  }
+}
 
 void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation, bool teleport) {
   BodyEntry& b = impl_->body(id);

@@ -62,11 +62,18 @@ void PhysicsWorld::Impl::attach(std::uint32_t slot) {
 }
 
 // What rests on a collider that goes away would otherwise sleep on in the air.
-void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
+void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) { wakeTouching(std::span(&o, 1)); }
+
+void PhysicsWorld::Impl::wakeTouching(std::span<const btCollisionObject* const> objects) {
+  auto among = [&](const btCollisionObject* o) {
+    return std::find(objects.begin(), objects.end(), o) != objects.end();
+  };
   btDispatcher* d = world.getDispatcher();
   for (int i = 0; i < d->getNumManifolds(); ++i) {
     btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-    const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+    const btCollisionObject* other = among(m->getBody0())   ? m->getBody1()
+                                     : among(m->getBody1()) ? m->getBody0()
+                                                            : nullptr;
     if (other) const_cast<btCollisionObject*>(other)->activate(true);
   }
 }
@@ -163,7 +170,14 @@ void PhysicsWorld::Impl::destroyCollider(std::uint32_t slot) {
   detach(slot);
   ColliderEntry& c = colliders.entries[slot];
   if (c.body != none) std::erase(bodies.entries[c.body].detached, slot);
+  releaseCollider(slot);
+}
+
+void PhysicsWorld::Impl::releaseCollider(std::uint32_t slot) {
+  ColliderEntry& c = colliders.entries[slot];
+  c.object.reset();
   c.shape.reset();
+  c.attached = false;
   colliders.release(slot);
 }
 

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -64,20 +65,21 @@ struct Slots {
 };
 
 struct BodyEntry {
+  // What every step reads first, together.
   std::uint32_t generation = 0;
   bool alive = false;
+  std::uint32_t placements = 0;               // see PhysicsWorld::placements
+  std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it, so it goes after
+  std::unique_ptr<btRigidBody> body;
+  glm::vec3 centerOfMass{0.0f};  // in effect, local to the object origin
   std::uint32_t sequence = 0;
   BodyDef def;
-  glm::vec3 centerOfMass{0.0f};  // in effect, local to the object origin
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> body;
   std::vector<std::uint32_t> solids;    // collider slots, in the compound's child order
   std::vector<std::uint32_t> triggers;  // collider slots with objects of their own
   std::vector<std::uint32_t> detached;  // disabled collider slots
   std::vector<std::uint32_t> joints;    // joint slots naming this body on either side
   glm::vec3 stepStartVelocity{0.0f};
   glm::vec3 stepStartAngularVelocity{0.0f};
-  std::uint32_t placements = 0;  // see PhysicsWorld::placements
 };
 
 struct ColliderEntry {
@@ -201,11 +203,14 @@ struct PhysicsWorld::Impl {
   bool standsAlone(const ColliderEntry& c) const { return c.body == none || c.def.isTrigger; }
   void attach(std::uint32_t slot);
   void wakeTouching(const btCollisionObject* o);
+  void wakeTouching(std::span<const btCollisionObject* const> objects);  // touching any of them
   void detach(std::uint32_t slot);
   void swapShape(std::uint32_t slot, std::unique_ptr<btCollisionShape> shape);
   void movePose(std::uint32_t slot);
   void updateCollider(std::uint32_t slot, const ColliderDef& next);
   void destroyCollider(std::uint32_t slot);
+  // Frees the slot of a collider already out of the library's world (or whose body is leaving).
+  void releaseCollider(std::uint32_t slot);
 
   // --- joints ---
   void buildConstraint(JointEntry& j);

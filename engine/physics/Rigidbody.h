@@ -73,15 +73,29 @@ class Rigidbody : public Component {
   friend class PhysicsSystem;
   PhysicsWorld* world() const;
 
-  BodyDef def_;
+  // Kept by the system, and read by it for every body on every step: together (about two cache
+  // lines) right after the base's object pointer, so a step touches as few lines per body as it
+  // can (with hundreds of bodies none of them is in the caches after the library's step).
   BodyId id_;
-  PhysicsSystem* system_ = nullptr;
-  // Kept by the system: what it last saw of the transform and layer, and what hangs on the body.
+  Rigidbody* parentBody_ = nullptr;  // the body on the parent object, if any (kept with the order)
+  // What the system last saw of the transform and layer.
   unsigned syncedVersion_ = 0;
-  unsigned seenVersion_ = 0;  // this pass's reading, shared with colliders on the same object
+  unsigned seenVersion_ = 0;     // this pass's reading, shared with colliders on the same object
+  unsigned writtenVersion_ = 0;  // the version the last write-back left the transform at
   int syncedLayer_ = 0;
+  std::uint32_t seenPlacements_ = 0;      // the world's placements count when writtenPose_ was last true
+  std::uint32_t collidersElsewhere_ = 0;  // of colliders_, those on other objects than the body's
+  bool awakeAtLastWrite_ = true;
+  bool kinematicAtWrite_ = false;  // as the world said in the current write pass
+  std::uint64_t seenStamp_ = 0;    // the take-in pass seenVersion_ belongs to
+  std::uint64_t writtenStamp_ = 0;
+  std::uint64_t passScaleStamp_ = 0;
   Pose writtenPose_;
-  Rigidbody* parentBody_ = nullptr;       // the body on the parent object, if any (kept with the order)
+  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
+
+  std::vector<Collider*> colliders_;
+  PhysicsSystem* system_ = nullptr;
+  BodyDef def_;
   const Object* sortedParent_ = nullptr;  // the parent object and depth the order was made with
   int sortedDepth_ = 0;
   // The object's world placement as the transform computes it, found once per take-in pass.
@@ -90,12 +104,6 @@ class Rigidbody : public Component {
   glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 placedScale_{1.0f};
   std::uint64_t placedStamp_ = 0;
-  bool awakeAtLastWrite_ = true;
-  std::uint32_t seenPlacements_ = 0;  // the world's placements count when writtenPose_ was last true
-  std::uint64_t writtenStamp_ = 0;
-  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
-  std::uint64_t passScaleStamp_ = 0;
-  std::vector<Collider*> colliders_;
   std::size_t slot_ = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -220,10 +222,9 @@ struct GlRenderer::Impl {
     glDeleteBuffers(1, &m.ibo);
   }
 
+  // The sky and the UI: every frame draws them, a splash screen of UI alone too. Mesh programs are
+  // built when first drawn, so a first frame of UI alone does not wait for the lit shader's compile.
   bool build(std::string* error) {
-    // The variant nearly every scene draws first is built now, so that a shader this context
-    // cannot build is reported here; the others are built when first drawn.
-    if (!meshProgram(kLit | kShadows, error)) return false;
     skyProgram = link(shaders::skyVertex, shaders::skyFragment, error);
     if (!skyProgram) return false;
     uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
@@ -515,12 +516,27 @@ struct GlRenderer::Impl {
     drawTriangles(list, item, item.mesh, *lit, cull);
   }
 
+  // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
+  // form) hides everything drawn before it: the scene is not drawn under it.
+  static std::optional<std::size_t> screenCover(const DrawList& list, glm::ivec2 viewport) {
+    for (std::size_t i = list.ui.size(); i-- > 0;) {
+      const UiDraw& d = list.ui[i];
+      if (d.shape == UiDraw::Shape::Rect && d.color.a >= 1.0f && d.min.x <= 0.0f && d.min.y <= 0.0f &&
+          d.max.x >= static_cast<float>(viewport.x) && d.max.y >= static_cast<float>(viewport.y))
+        return i;
+    }
+    return std::nullopt;
+  }
+
   void render(const DrawList& list, glm::ivec2 size) {
     ++frame;
     currentProgram = 0;
     viewport = size;
     casters.clear();
-    const bool shadows = list.shadows && list.hasCamera && !list.meshes.empty();
+    const std::optional<std::size_t> cover = screenCover(list, viewport);
+    const std::span<const UiDraw> shownUi = std::span(list.ui).subspan(cover.value_or(0));
+    const bool meshes = !cover && list.hasCamera && !list.meshes.empty();
+    const bool shadows = list.shadows && meshes;
     const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
     if (shadows) renderShadowMap(list, light);
     glViewport(0, 0, viewport.x, viewport.y);
@@ -533,7 +549,6 @@ struct GlRenderer::Impl {
 
     std::vector<const MeshDraw*> blended;
     std::vector<const MeshDraw*> overlays;
-    const bool meshes = list.hasCamera && !list.meshes.empty();
     if (meshes) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LESS);
@@ -577,7 +592,7 @@ struct GlRenderer::Impl {
         list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
     glUniformMatrix4fv(su.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!cover) glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 
@@ -612,7 +627,7 @@ struct GlRenderer::Impl {
       glDisable(GL_CULL_FACE);
     }
 
-    if (!list.ui.empty()) {
+    if (!shownUi.empty()) {
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -621,7 +636,15 @@ struct GlRenderer::Impl {
       glUniform1i(uu.picture, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(emptyVao);
-      for (const UiDraw& item : list.ui) {
+      // Shapes sample nothing, yet the texture bound is part of the state a software rasteriser
+      // compiles the shader for: with a picture bound from the start, a first frame whose shapes
+      // come before its text compiles one shader instead of two.
+      for (const UiDraw& item : shownUi) {
+        if (item.shape != UiDraw::Shape::Picture || !item.picture || item.picture->empty()) continue;
+        glBindTexture(GL_TEXTURE_2D, texture(item));
+        break;
+      }
+      for (const UiDraw& item : shownUi) {
         if (item.shape == UiDraw::Shape::Picture) {
           if (!item.picture || item.picture->empty()) continue;
           glBindTexture(GL_TEXTURE_2D, texture(item));
@@ -651,7 +674,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
 
 void GlRenderer::render(const DrawList& list, glm::ivec2 viewport) { impl_->render(list, viewport); }
 
-void GlRenderer::finish() const { glFinish(); }
+void GlRenderer::finish() const {
+#ifdef __EMSCRIPTEN__
+  // WebGL's finish need not wait for the GPU process; reading one pixel back does.
+  unsigned char pixel[4];
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+  glFinish();
+#endif
+}
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 

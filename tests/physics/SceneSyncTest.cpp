@@ -6,6 +6,7 @@
 
 #include "SceneFixture.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/RagdollObjects.h"
 #include "engine/physics/Rigidbody2D.h"
 
 using namespace physics_test;
@@ -126,4 +127,47 @@ TEST_F(SceneTest, AnimatedKinematicPartsFollowTheirPosesAndAReparentedChildIsWri
   }
   EXPECT_GT(holder.transform().position().y, 3.0f);
   EXPECT_EQ(child.transform().parent(), &middle.transform());
+}
+
+// Parts take in their object's pose through the part above them: a move of an ancestor alone (no
+// part's own transform changes) must still reach every part, kinematic or dynamic, at every depth;
+// and a falling ragdoll's parts, written parents first, must keep their objects on their bodies.
+TEST_F(SceneTest, AMoveOfAnAncestorAloneReachesEveryPartBelowIt) {
+  floor();
+  engine::Object& walker = object("walker", {0, 1, 0});
+  engine::Object& hips = object("hips", {0, 0, 0}, &walker);  // no body of its own
+  engine::Object* under = &hips;
+  std::vector<engine::Object*> limbs;
+  for (int i = 0; i < 3; ++i) {
+    engine::Object& limb = object("limb" + std::to_string(i), {0, 0, 0}, under);
+    limb.transform().setLocalPosition({0, 0.5f, 0.1f * static_cast<float>(i)});
+    limb.addComponent<engine::Rigidbody>().setKinematic(true);
+    limb.addComponent<engine::BoxCollider>();
+    limbs.push_back(&limb);
+    under = &limb;
+  }
+  engine::Object& crowd = object("crowd", {6, 0, 0});
+  engine::addRagdoll(crowd, engine::humanoidRagdoll());
+  std::vector<engine::Rigidbody*> parts = crowd.getComponentsInChildren<engine::Rigidbody>();
+
+  auto onPose = [](const engine::Object& o, float tolerance) {
+    const engine::Rigidbody& body = *o.getComponent<engine::Rigidbody>();
+    return glm::distance(body.position(), o.transform().position()) <= tolerance &&
+           std::abs(glm::dot(body.rotation(), o.transform().rotation())) >= 1.0f - 1e-5f;
+  };
+  for (int frame = 0; frame < 90; ++frame) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    walker.transform().setPosition({std::sin(2.0f * t), 1, 0});  // only the root moves
+    if (frame == 45) crowd.transform().setPosition({6, 2, 3});   // the ragdoll is put elsewhere at once
+    const std::uint64_t steps = physics->world().stepCount();
+    eng.frame();
+    if (physics->world().stepCount() == steps) continue;
+    for (engine::Object* limb : limbs) EXPECT_TRUE(onPose(*limb, 1e-4f)) << limb->name() << " at frame " << frame;
+    for (engine::Rigidbody* part : parts)
+      EXPECT_TRUE(onPose(part->object(), 1e-4f)) << part->object().name() << " at frame " << frame;
+    if (frame == 45) {
+      for (engine::Rigidbody* part : parts)
+        EXPECT_GT(part->position().z, 2.0f) << part->object().name() << " stayed behind";
+    }
+  }
 }
