@@ -173,6 +173,11 @@ def main():
         row(f"Render: one-stickman frame against a minimal GL program ({where})", fmt(m(prefix + "render.frame1.ratio"), 2, "×"),
             "≤ 1.2×", f"minimal program {fmt(m(prefix + 'render.frame1.minimal_ms'), 2)} ms, engine "
             f"{fmt(m(prefix + 'render.frame1.engine_ms'), 2)} ms", 1.2)
+        row(f"Render: heaviest level at 1280×720, shadows on, GPU waited for ({where})",
+            fmt(m(prefix + "render.level.shadows_on_ms"), 2, " ms"), "≤ 8 ms" if not prefix else "— (reported)",
+            f"shadows off {fmt(m(prefix + 'render.level.shadows_off_ms'), 2)} ms; minimal GL frame "
+            f"{fmt(m(prefix + 'render.level.minimal_ms'), 2)} ms (ratio {fmt(m(prefix + 'render.level.ratio'), 1)})",
+            8.0 if not prefix else None)
     for which, what in (("game", "the game (its splash screen, a fresh store)"),
                         ("showcase", "the render showcase (every shader the game has in one frame)")):
         for cache, target in (("cold", 2.0), ("warm", None)):

@@ -117,6 +117,9 @@ void printHeaviestLevelFrames() {
       "  shadows on %.2f ms, shadows off %.2f ms, minimal GL frame %.2f ms; ratios to minimal %.1f and %.1f; "
       "%zu mesh draws\n",
       shadowsOn, shadowsOff, minimal, shadowsOn / minimal, shadowsOff / minimal, draws);
+  std::printf("@figure render.level.shadows_on_ms %.6g\n@figure render.level.shadows_off_ms %.6g\n", shadowsOn,
+              shadowsOff);
+  std::printf("@figure render.level.minimal_ms %.6g\n@figure render.level.ratio %.6g\n", minimal, shadowsOn / minimal);
 }
 
 }  // namespace renderbench

@@ -18,8 +18,12 @@ enum class BlendMode { Opaque, Alpha, Additive };
 
 struct MeshDraw {
   std::shared_ptr<const Mesh> mesh;
+  // Drawn into the light's depth map instead of `mesh` when set: a coarser shape with the same
+  // bones, whose shadow looks the same.
+  std::shared_ptr<const Mesh> shadowMesh;
   glm::mat4 model{1.0f};
-  // Skinned meshes: vertices of bone i follow DrawList::bones[firstBone + i]; -1 uses model.
+  // Skinned meshes: vertices of bone i follow DrawList::bones[firstBone + i]; -1 uses model (the
+  // vertices of a mesh drawn that way are all on bone 0).
   int firstBone = -1;
   int boneCount = 0;
   glm::vec4 color{1.0f};

@@ -15,6 +15,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/ShadowRegions.h"
 
 namespace engine {
 namespace {
@@ -72,6 +73,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   std::weak_ptr<const Mesh> source;
+  MeshReach reach;
 };
 
 struct GpuTexture {
@@ -84,6 +86,10 @@ struct GpuTexture {
 constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 13.0f;  // metres around the centre the map covers
 constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its centre sits
+// How far past a caster its soft edge can reach: the lookups' spread (two and a half texels), the
+// receiver's offset along its normal (at most 7 cm) and a little to spare.
+constexpr float kShadowMargin = 2.5f * 2.0f * kShadowRadius / kShadowSize + 0.07f + 0.05f;
+constexpr std::size_t kMaxShadowRectangles = 8;
 
 // What a mesh draw asks of its shader; each combination is one program, built when first drawn.
 enum MeshFeature : unsigned {
@@ -183,6 +189,8 @@ struct GlRenderer::Impl {
   GLuint currentProgram = 0;
   FrameUniforms frameUniforms, lightUniforms;
   float passDeterminant = -1.0f;  // of the view-projection the pass draws with
+  std::vector<WorldBox> casters;  // what the depth map holds this frame
+  glm::ivec2 viewport{1, 1};
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   GLuint emptyVao = 0;
   std::string description;
@@ -320,15 +328,20 @@ struct GlRenderer::Impl {
     glPolygonOffset(1.5f, 2.0f);
     lightUniforms.viewProjection = light;
     passDeterminant = glm::determinant(light);
+    casters.clear();
     for (const MeshDraw& item : list.meshes) {
       if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
         continue;
       if (!withinLight(list, item, light)) continue;
-      MeshProgram* p = use(kDepthOnly | (item.firstBone >= 0 ? kSkinned : 0u), lightUniforms);
+      // One program for every caster (a rigid one is a body of one bone): one shader less to build
+      // before the first frame, and the light's view has few rigid vertices.
+      MeshProgram* p = use(kDepthOnly | kSkinned, lightUniforms);
       if (!p) continue;
+      const std::shared_ptr<const Mesh>& mesh = item.shadowMesh ? item.shadowMesh : item.mesh;
+      casters.push_back(worldBoxOf(upload(item.mesh).reach, item, list.bones));
       // The faces turned to the light are the nearest to it, so the depth map is the same without
       // the others.
-      drawTriangles(list, item, *p, item.mesh->closed);
+      drawTriangles(list, item, mesh, *p, mesh->closed);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -350,14 +363,18 @@ struct GlRenderer::Impl {
   }
 
   // The item's pose, and its triangles; faces turned away from the eye are skipped when `cull`.
-  void drawTriangles(const DrawList& list, const MeshDraw& item, const MeshProgram& p, bool cull) {
-    GpuMesh& g = upload(item.mesh);
+  void drawTriangles(const DrawList& list, const MeshDraw& item, const std::shared_ptr<const Mesh>& mesh,
+                     const MeshProgram& p, bool cull) {
+    GpuMesh& g = upload(mesh);
     if (item.firstBone >= 0 && item.boneCount > 0) {
       const int count = std::min(item.boneCount, shaders::kMaxBones);
       glUniformMatrix4fv(p.bones, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
       glUniform1f(p.thinWeight, item.thinWeight);
-    } else {
+    } else if (p.model >= 0) {
       glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    } else {
+      glUniformMatrix4fv(p.bones, 1, GL_FALSE, glm::value_ptr(item.model));  // its vertices are all on bone 0
+      glUniform1f(p.thinWeight, 0.0f);
     }
     if (cull) {
       glEnable(GL_CULL_FACE);
@@ -399,6 +416,7 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, thin)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh->indices.size());
+    g.reach = reachOf(*mesh);
     return meshes.emplace(mesh->id(), g).first->second;
   }
 
@@ -443,26 +461,59 @@ struct GlRenderer::Impl {
     }
   }
 
+  static void setMaterial(const MeshProgram& p, const MeshDraw& item, unsigned features) {
+    glUniform4fv(p.color, 1, glm::value_ptr(item.color));
+    glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
+    if (features & kDissolve) {
+      glUniform1f(p.dissolve, item.dissolve);
+      glUniform3fv(p.edgeColor, 1, glm::value_ptr(item.dissolveEdgeColor));
+      glUniform1f(p.edgeWidth, item.dissolveEdgeWidth);
+    }
+    if (features >> kPatternShift) {
+      glUniform1f(p.patternScale, item.patternScale);
+      glUniform3fv(p.patternA, 1, glm::value_ptr(item.patternA));
+      glUniform3fv(p.patternB, 1, glm::value_ptr(item.patternB));
+    }
+  }
+
   void drawMesh(const DrawList& list, const MeshDraw& item, bool shadows) {
     if (!item.mesh || item.dissolve >= 1.0f) return;
     const unsigned features = featuresOf(item, shadows);
     MeshProgram* p = use(features, frameUniforms);
     if (!p) return;
-    glUniform4fv(p->color, 1, glm::value_ptr(item.color));
-    glUniform3fv(p->emission, 1, glm::value_ptr(item.emission));
-    if (features & kDissolve) {
-      glUniform1f(p->dissolve, item.dissolve);
-      glUniform3fv(p->edgeColor, 1, glm::value_ptr(item.dissolveEdgeColor));
-      glUniform1f(p->edgeWidth, item.dissolveEdgeWidth);
-    }
-    if (features >> kPatternShift) {
-      glUniform1f(p->patternScale, item.patternScale);
-      glUniform3fv(p->patternA, 1, glm::value_ptr(item.patternA));
-      glUniform3fv(p->patternB, 1, glm::value_ptr(item.patternB));
-    }
+    setMaterial(*p, item, features);
     // An opaque solid hides its own far side, unless it is dissolving and shows it through holes.
     const bool cull = item.mesh->closed && item.blend == BlendMode::Opaque && !item.overlay && item.dissolve <= 0.0f;
-    drawTriangles(list, item, *p, cull);
+    if ((features & kShadows) && !item.castsShadow && item.blend == BlendMode::Opaque && !item.overlay) {
+      drawReceiver(list, item, features, cull);
+    } else {
+      drawTriangles(list, item, item.mesh, *p, cull);
+    }
+  }
+
+  // A receiver that casts nothing (the ground) reads the depth map only where a caster's shadow
+  // can reach it; everywhere else the variant without lookups draws the same colour. It is drawn
+  // first inside those rectangles, then once more everywhere: the depth test (equal depth fails
+  // GL_LESS) leaves the pixels already drawn unshaded.
+  void drawReceiver(const DrawList& list, const MeshDraw& item, unsigned features, bool cull) {
+    const float floorY = worldBoxOf(upload(item.mesh).reach, item, list.bones).lo.y;
+    const std::vector<glm::ivec4> rects =
+        shadowRectangles(casters, list.lightDirection, floorY, frameUniforms.viewProjection, viewport, kShadowMargin,
+                         kMaxShadowRectangles);
+    if (!rects.empty()) {
+      MeshProgram* shadowed = use(features, frameUniforms);
+      if (!shadowed) return;
+      glEnable(GL_SCISSOR_TEST);
+      for (const glm::ivec4& r : rects) {
+        glScissor(r.x, r.y, r.z, r.w);
+        drawTriangles(list, item, item.mesh, *shadowed, cull);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+    MeshProgram* lit = use(features & ~kShadows, frameUniforms);
+    if (!lit) return;
+    setMaterial(*lit, item, features);
+    drawTriangles(list, item, item.mesh, *lit, cull);
   }
 
   // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
@@ -477,9 +528,11 @@ struct GlRenderer::Impl {
     return std::nullopt;
   }
 
-  void render(const DrawList& list, glm::ivec2 viewport) {
+  void render(const DrawList& list, glm::ivec2 size) {
     ++frame;
     currentProgram = 0;
+    viewport = size;
+    casters.clear();
     const std::optional<std::size_t> cover = screenCover(list, viewport);
     const std::span<const UiDraw> shownUi = std::span(list.ui).subspan(cover.value_or(0));
     const bool meshes = !cover && list.hasCamera && !list.meshes.empty();

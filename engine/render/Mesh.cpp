@@ -69,10 +69,12 @@ void MeshBuilder::capsule(glm::vec3 a, glm::vec3 b, float radius, int bone, floa
     }
   }
   const int stride = segments + 1;
+  // The first and last rows are the poles: of each quad touching one, only the triangle with area.
   for (int r = 0; r + 1 < rows; ++r) {
     for (int s = 0; s < segments; ++s) {
       const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-      mesh_.indices.insert(mesh_.indices.end(), {i0, i1, i2, i1, i3, i2});
+      if (r > 0) mesh_.indices.insert(mesh_.indices.end(), {i0, i1, i2});
+      if (r + 2 < rows) mesh_.indices.insert(mesh_.indices.end(), {i1, i3, i2});
     }
   }
 }
@@ -92,7 +94,8 @@ void MeshBuilder::sphere(glm::vec3 center, float radius, int bone, float thinSca
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
       const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-      mesh_.indices.insert(mesh_.indices.end(), {i0, i2, i1, i1, i2, i3});
+      if (r > 0) mesh_.indices.insert(mesh_.indices.end(), {i0, i2, i1});
+      if (r + 1 < rings) mesh_.indices.insert(mesh_.indices.end(), {i1, i2, i3});
     }
   }
 }

@@ -11,6 +11,9 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_bone;
 layout(location = 3) in float a_thin;
+// Every variant puts a vertex at the same depth, so that a mesh drawn twice (the ground, with and
+// without shadow lookups) fails the depth test the second time.
+invariant gl_Position;
 uniform mat4 u_viewProjection;
 #ifdef SKINNED
 uniform mat4 u_bones[24];

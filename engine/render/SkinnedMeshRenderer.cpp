@@ -137,57 +137,69 @@ void SkinnedMeshRenderer::buildMesh() {
     }
     limbs[i] = {a, b, radius};
   }
-  auto mesh = std::make_shared<Mesh>();
-  MeshBuilder builder(*mesh);
-  // Shapes are laid out in world space at the rest pose, then moved into the space of their bone.
-  auto emit = [&](int bone, const std::function<void(MeshBuilder&)>& shape) {
-    const std::size_t first = mesh->vertices.size();
-    shape(builder);
-    const glm::mat4 toBone = glm::inverse(bind[bone]);
-    for (std::size_t v = first; v < mesh->vertices.size(); ++v) {
-      MeshVertex& vertex = mesh->vertices[v];
-      vertex.position = glm::vec3(toBone * glm::vec4(vertex.position, 1.0f));
-      vertex.normal = glm::vec3(toBone * glm::vec4(vertex.normal, 0.0f));
-    }
-  };
-  // Few sides per limb: a stickman is small on screen, and fifteen of them must stay cheap to draw.
-  auto capsule = [&](int bone, glm::vec3 a, glm::vec3 b, float radius, int sides = 6) {
-    emit(bone, [&](MeshBuilder& m) { m.capsule(a, b, radius, bone, 0.75f, sides); });
-  };
-  for (int i = 0; i < kBoneCount; ++i) {
-    if (i == Head) continue;
-    capsule(i, limbs[i].a, limbs[i].b, limbs[i].radius, i == Hips || i == Spine ? 10 : 6);
-  }
-  // Collar bones and hips join the limbs to the trunk.
   const glm::vec3 neck = limbs[Spine].b;
-  auto onSpine = [&](glm::vec3 q) {
-    const glm::vec3 d = limbs[Spine].b - limbs[Spine].a;
-    const float t = glm::clamp(glm::dot(q - limbs[Spine].a, d) / std::max(glm::dot(d, d), 1e-8f), 0.0f, 1.0f);
-    return limbs[Spine].a + d * t;
-  };
-  capsule(Spine, onSpine(limbs[LeftArm].a), limbs[LeftArm].a, limbs[LeftArm].radius);
-  capsule(Spine, onSpine(limbs[RightArm].a), limbs[RightArm].a, limbs[RightArm].radius);
-  capsule(Hips, limbs[Hips].a, limbs[LeftUpLeg].a, limbs[LeftUpLeg].radius);
-  capsule(Hips, limbs[Hips].a, limbs[RightUpLeg].a, limbs[RightUpLeg].radius);
-  // Hands and feet: a ball at each wrist, a short foot pointing the way the body faces.
   const glm::vec3 facing = glm::normalize(glm::vec3(bind[Hips] * glm::vec4(0, 0, 1, 0)) + glm::vec3(0, 1e-6f, 0));
-  for (int hand : {LeftForeArm, RightForeArm}) {
-    emit(hand, [&](MeshBuilder& m) { m.sphere(limbs[hand].b, limbs[hand].radius * 1.35f, hand, 0.75f, 8); });
-  }
-  for (int foot : {LeftLeg, RightLeg}) {
-    const float r = limbs[foot].radius * 0.95f;
-    const glm::vec3 heel = limbs[foot].b;
-    capsule(foot, heel, heel + facing * r * 2.2f, r);
-  }
   const bool headFromCollider = bones[Head]->getComponent<CapsuleCollider>() != nullptr;
   const float headRadius = limbs[Head].radius;
   const glm::vec3 up = glm::normalize(p[Head] - p[Spine]);
   const glm::vec3 headCentre =
       headFromCollider ? (limbs[Head].a + limbs[Head].b) * 0.5f : p[Head] + up * headRadius * 0.9f;
-  // The neck joins the trunk's top to the head's own centre, so a nodding head stays on it.
-  capsule(Head, neck, headCentre, limbs[Spine].radius * 0.45f);
-  emit(Head, [&](MeshBuilder& m) { m.sphere(headCentre, headRadius, Head, 0.35f, 14); });
-  mesh_ = std::move(mesh);
+  // The same figure twice: as it is seen, and coarser for the light's depth map, where the
+  // shadow's soft edge hides the difference and each triangle costs a software rasteriser as much
+  // as it does on screen. The coarse limbs lie inside the fine ones, so a body never shadows itself
+  // where it is lit.
+  auto build = [&](bool coarse) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->closed = true;
+    MeshBuilder builder(*mesh);
+    // Shapes are laid out in world space at the rest pose, then moved into the space of their bone.
+    auto emit = [&](int bone, const std::function<void(MeshBuilder&)>& shape) {
+      const std::size_t first = mesh->vertices.size();
+      shape(builder);
+      const glm::mat4 toBone = glm::inverse(bind[bone]);
+      for (std::size_t v = first; v < mesh->vertices.size(); ++v) {
+        MeshVertex& vertex = mesh->vertices[v];
+        vertex.position = glm::vec3(toBone * glm::vec4(vertex.position, 1.0f));
+        vertex.normal = glm::vec3(toBone * glm::vec4(vertex.normal, 0.0f));
+      }
+    };
+    // Few sides per limb: a stickman is small on screen, and fifteen of them must stay cheap to
+    // draw. Odd counts in the coarse body keep a limb's shadow about as wide whichever way it turns.
+    const int limbSides = coarse ? 5 : 6, trunkSides = coarse ? 7 : 10;
+    auto capsule = [&](int bone, glm::vec3 a, glm::vec3 b, float radius, int sides) {
+      emit(bone, [&](MeshBuilder& m) { m.capsule(a, b, radius, bone, 0.75f, sides); });
+    };
+    for (int i = 0; i < kBoneCount; ++i) {
+      if (i == Head) continue;
+      capsule(i, limbs[i].a, limbs[i].b, limbs[i].radius, i == Hips || i == Spine ? trunkSides : limbSides);
+    }
+    // Collar bones and hips join the limbs to the trunk.
+    auto onSpine = [&](glm::vec3 q) {
+      const glm::vec3 d = limbs[Spine].b - limbs[Spine].a;
+      const float t = glm::clamp(glm::dot(q - limbs[Spine].a, d) / std::max(glm::dot(d, d), 1e-8f), 0.0f, 1.0f);
+      return limbs[Spine].a + d * t;
+    };
+    capsule(Spine, onSpine(limbs[LeftArm].a), limbs[LeftArm].a, limbs[LeftArm].radius, limbSides);
+    capsule(Spine, onSpine(limbs[RightArm].a), limbs[RightArm].a, limbs[RightArm].radius, limbSides);
+    capsule(Hips, limbs[Hips].a, limbs[LeftUpLeg].a, limbs[LeftUpLeg].radius, limbSides);
+    capsule(Hips, limbs[Hips].a, limbs[RightUpLeg].a, limbs[RightUpLeg].radius, limbSides);
+    // Hands and feet: a ball at each wrist, a short foot pointing the way the body faces.
+    for (int hand : {LeftForeArm, RightForeArm}) {
+      emit(hand,
+           [&](MeshBuilder& m) { m.sphere(limbs[hand].b, limbs[hand].radius * 1.35f, hand, 0.75f, coarse ? 6 : 8); });
+    }
+    for (int foot : {LeftLeg, RightLeg}) {
+      const float r = limbs[foot].radius * 0.95f;
+      const glm::vec3 heel = limbs[foot].b;
+      capsule(foot, heel, heel + facing * r * 2.2f, r, limbSides);
+    }
+    // The neck joins the trunk's top to the head's own centre, so a nodding head stays on it.
+    capsule(Head, neck, headCentre, limbs[Spine].radius * 0.45f, limbSides);
+    emit(Head, [&](MeshBuilder& m) { m.sphere(headCentre, headRadius, Head, 0.35f, coarse ? 10 : 14); });
+    return std::shared_ptr<const Mesh>(std::move(mesh));
+  };
+  mesh_ = build(false);
+  shadowMesh_ = build(true);
   lastPose_ = bind;
 }
 
@@ -206,6 +218,7 @@ void SkinnedMeshRenderer::collect(DrawContext& context) {
     if (i < static_cast<int>(bones.size()) && bones[i]) lastPose_[i] = poseOf(bones[i]->transform());
   }
   item.mesh = mesh_;
+  item.shadowMesh = shadowMesh_;
   item.firstBone = static_cast<int>(context.list.bones.size());
   item.boneCount = kBoneCount;
   item.model = lastPose_[Hips];

@@ -48,6 +48,7 @@ class SkinnedMeshRenderer : public Renderer {
   void buildMesh();
 
   std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<const Mesh> shadowMesh_;  // coarser, for the light's depth map
   std::array<glm::mat4, kBoneCount> lastPose_{};
 };
 
