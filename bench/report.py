@@ -173,12 +173,17 @@ def main():
         row(f"Render: one-stickman frame against a minimal GL program ({where})", fmt(m(prefix + "render.frame1.ratio"), 2, "×"),
             "≤ 1.2×", f"minimal program {fmt(m(prefix + 'render.frame1.minimal_ms'), 2)} ms, engine "
             f"{fmt(m(prefix + 'render.frame1.engine_ms'), 2)} ms", 1.2)
-    cold = ratio_of(figures, "render.startup_cold.engine_ms", "render.startup_cold.bare_ms")
-    warm = ratio_of(figures, "render.startup_warm.engine_ms", "render.startup_warm.bare_ms")
-    row("Start-up to the first finished frame, cold shader cache", fmt(statistics.median(cold) if cold else None, 2, "×"), "≤ 2×",
-        f"minimal SDL+GL program {fmt(m('render.startup_cold.bare_ms'), 1)} ms, engine {fmt(m('render.startup_cold.engine_ms'), 1)} ms", 2.0)
-    row("Start-up to the first finished frame, warm shader cache", fmt(statistics.median(warm) if warm else None, 2, "×"), "—",
-        f"minimal SDL+GL program {fmt(m('render.startup_warm.bare_ms'), 1)} ms, engine {fmt(m('render.startup_warm.engine_ms'), 1)} ms")
+    for which, what in (("game", "the game (its splash screen, a fresh store)"),
+                        ("showcase", "the render showcase (every shader the game has in one frame)")):
+        for cache, target in (("cold", 2.0), ("warm", None)):
+            ratios = ratio_of(figures, f"startup_{cache}.{which}_ms", f"startup_{cache}.bare_ms")
+            phases = ", ".join(f"{phase} {fmt(m(f'startup_{cache}.{which}.{phase}_ms'), 0)}"
+                               for phase in ("app", "scene", "frame"))
+            row(f"Start-up to the first finished frame, {what}, {cache} shader cache",
+                fmt(statistics.median(ratios) if ratios else None, 2, "×"), "≤ 2×" if target else "—",
+                f"minimal SDL+GL program {fmt(m(f'startup_{cache}.bare_ms'), 1)} ms (window and GL context "
+                f"{fmt(m(f'startup_{cache}.bare.platform_ms'), 0)}), this "
+                f"{fmt(m(f'startup_{cache}.{which}_ms'), 1)} ms ({phases})", target)
     row("Headless frame with renderer components against the same objects without", fmt(m("render.headless.ratio"), 3, "×"),
         "≤ 1.05×", "the same scene without renderers", 1.05)
     row("Level rebuild (destroy the level, copy the next template)", fmt(m("game.rebuild_ms"), 3, " ms"), "≤ 2 ms",
@@ -189,6 +194,18 @@ def main():
     row("Frame dispatch to 10,000 components against a plain loop of virtual calls over them", fmt(m("core.dispatch.ratio"), 2, "×"),
         "—", f"{fmt(m('core.dispatch.ns_per_component'), 1)} ns per component")
     row("Store: 1,000 writes and a flush", fmt(m("core.store_ms"), 2, " ms"), "—", "")
+    web_skipped = ""
+    if os.path.exists(os.path.join(results, "web.skipped")):
+        with open(os.path.join(results, "web.skipped")) as f:
+            web_skipped = "not measured: " + f.read().strip()
+    row("Web page: download size (wasm and data, gzip)", fmt(m("web.download_mib"), 2, " MiB"), "≤ 8 MiB",
+        web_skipped, 8.0)
+    row("Web page: first frame in headless Chromium against the native offscreen start-up", fmt(m("web.first_frame.ratio"), 2, "×"),
+        "≤ 2×", web_skipped or f"native one-frame run {fmt(m('web.first_frame.native_ms'), 0)} ms, browser "
+        f"{fmt(m('web.first_frame.browser_ms'), 0)} ms from navigation", 2.0)
+    row("Web page: frame of the heaviest level against native (software WebGL, GPU waited for)", fmt(m("web.frame.ratio"), 2, "×"),
+        "≤ 2×", web_skipped or f"native {fmt(m('web.frame.native_ms'), 2)} ms, browser {fmt(m('web.frame.browser_ms'), 2)} ms "
+        f"(main thread {fmt(m('web.frame.main_thread_ms'), 2)} ms)", 2.0)
 
     cpu = "unknown CPU"
     try:
@@ -213,7 +230,9 @@ shadows) changes them.
 
 ![Physics cost against the number of awake ragdolls](images/performance-ragdolls.png)
 
-See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures.
+See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures,
+`docs/web.md` ("Speed") for the web page's, and `docs/rendering.md` ("Start-up") for the one behind
+the start-up figures.
 """
     with open(os.path.join(docs, "performance.md"), "w") as f:
         f.write(text)

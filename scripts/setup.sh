@@ -20,8 +20,9 @@ packages=(
   "${extra[@]}"
 )
 if [ "$web" -eq 1 ]; then
-  # emscripten; the tools that fetch and prepare Debian sources; the browser the tests drive.
-  packages+=(emscripten dpkg-dev tcl python3 chromium)
+  # emscripten; the tools that fetch and prepare Debian sources; the page's font cutter; the browser
+  # the tests drive.
+  packages+=(emscripten dpkg-dev tcl python3 python3-fonttools chromium)
   # Any node and npm will do (a newer one may come from elsewhere).
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

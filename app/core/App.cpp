@@ -146,6 +146,8 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   }
 
   installQuitSignals();
+  // The template files are parsed while the platform starts (the GL context takes longest).
+  engine::ContentPrefetch templates(contentDir);
   const engine::PlatformOptions platformSettings = platformOptions(options_, engine.settings());
   engine::PlatformResult platform = engine::createPlatform(platformSettings);
   if (!platform.platform) {
@@ -175,7 +177,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   adOverlay_ = std::make_unique<AdOverlayView>(engine, context.presentation, *systems_);
 
   engine::installAssetLoaders(engine, contentDir);
-  const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir);
+  const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir, &templates);
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
   if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);

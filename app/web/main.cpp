@@ -50,6 +50,12 @@ struct Page {
 };
 Page page;
 
+// A named moment of the page's start, for the benchmark's breakdown of the first frame (the browser's
+// performance timeline; nothing reads it otherwise).
+void mark(const char* name) {
+  EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
 void showError(const std::string& text) {
   std::fprintf(stderr, "longarm: %s\n", text.c_str());
   EM_ASM({ if (Module.showError) Module.showError(UTF8ToString($0)); }, text.c_str());
@@ -65,6 +71,11 @@ bool frame() {
   engine.frame();
   page.frameMilliseconds += emscripten_get_now() - started;
   ++page.frames;
+  if (page.frames == 1) {
+    // The first picture counts once it is drawn.
+    game.systems().render->waitForGpu();
+    mark("longarm:first-frame");
+  }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
   if (engine.store().pendingChanges() > 0) engine.store().flush();
   engine::keepPersisted();
@@ -78,6 +89,7 @@ void finish() {
 }
 
 void start(bool storageOk, const std::string& storageError) {
+  mark("longarm:storage-ready");
   if (!storageOk) showError("the saved game cannot be read (" + storageError + "); playing without it");
   std::vector<std::string> args = {"--content", kContentFolder, "--store", kStoreFolder};
   int startLevel = 0;
@@ -110,6 +122,7 @@ void start(bool storageOk, const std::string& storageError) {
     showError(error);
     return;
   }
+  mark("longarm:game-created");
   if (startLevel > 0) {
     engine::Store& store = page.game->engine().store();
     store.setInt("levelNo", startLevel - 1);
@@ -119,6 +132,7 @@ void start(bool storageOk, const std::string& storageError) {
     showError("no start scene (see the log)");
     return;
   }
+  mark("longarm:launched");
   engine::runMainLoop(frame, finish);
 }
 
@@ -159,6 +173,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
 }
 
 int main(int argc, char** argv) {
+  mark("longarm:main");
   page.args.assign(argv + 1, argv + argc);
   // The store folder must hold what earlier visits saved before the game opens it.
   engine::mountPersistentFolder(kStoreFolder, start);

@@ -5,10 +5,9 @@
 //   2. the same with one stickman (the cost every frame pays whatever is in it);
 //   3. headless frames with renderer components present against the same objects without them;
 //   4. the heaviest level of the game with shadows on and off against a minimal GL frame (LevelFrames.h);
-//   5. start-up to the first finished frame, one process per measure (`--startup engine` or
-//      `--startup bare`): the shader cache is as the caller leaves it (empty: cold).
 // Lines starting with "@figure" are read by scripts/bench.sh.
-// Run: build/bench/render/bench_render [--screenshot FILE] [--startup engine|bare]
+// Run: build/bench/render/bench_render [--screenshot FILE]
+// Start-up to the first frame: bench/startup.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -109,45 +108,13 @@ double headlessFrameMicros(bool renderers, int frames) {
   return millisSince(start) * 1e3 / frames;
 }
 
-// From the start of the process's work to the first finished frame.
-int startup(const std::string& which) {
-  const auto start = Clock::now();
-  if (which == "bare") {
-    engine::PlatformOptions p;
-    p.mode = engine::RunMode::Offscreen;
-    p.audio = false;
-    auto platform = engine::createPlatform(p);
-    if (!platform.platform) {
-      std::printf("offscreen GL unavailable: %s\n", platform.error.c_str());
-      return 1;
-    }
-    engine::DrawList one;  // a clear and one shader made: the least a GL program does
-    renderbench::MinimalGlScene minimal(one);
-    minimal.drawAndFinish(1280, 720);
-    platform.platform->present();
-  } else {
-    auto app = offscreenApp();
-    if (!app) return 1;
-    renderbench::buildShowcase(app->engine());
-    app->engine().frame();
-    renderbench::finishGpu();
-  }
-  const double ms = millisSince(start);
-  std::printf("start-up to the first finished frame (%s): %.1f ms\n", which.c_str(), ms);
-  figure(which == "bare" ? "render.startup.bare_ms" : "render.startup.engine_ms", ms);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string screenshot, startupOf;
-  for (int i = 1; i + 1 < argc; ++i) {
+  std::string screenshot;
+  for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--screenshot") screenshot = argv[i + 1];
-    if (std::string(argv[i]) == "--startup") startupOf = argv[i + 1];
-  }
   engine::log::setConsoleEnabled(false);
-  if (!startupOf.empty()) return startup(startupOf);
 
   const char* threads = std::getenv("LP_NUM_THREADS");
   {

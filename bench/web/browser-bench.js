@@ -1,15 +1,23 @@
 // The web page against the native game on this machine, as ratios measured in one run:
 //   1. download size: the page's files compressed (gzip -9), against the 8 MiB a casual web game may take;
-//   2. first frame: headless chromium from navigation to the first frame, against the native offscreen
-//      game from start to its first frame (both cold: empty store, nothing cached);
+//   2. first frame: headless chromium from the page's navigation to its first frame drawn (the page's
+//      own mark, after a one-pixel read that waits for the GPU), against the native offscreen game's
+//      whole one-frame run (start-up, frame, shutdown); both cold: empty store, nothing cached. Each
+//      round pairs one browser page (in a fresh browser context) with one native run;
 //   3. frame cost of the heaviest level (the most enemies), the autoplay bot playing, offscreen clock,
-//      both rendering on the CPU (the browser's software WebGL, Mesa natively).
-// Nothing passes or fails on these figures.
+//      both rendering on the CPU (the browser's software WebGL, Mesa natively). Each browser frame waits
+//      for the GPU (a one-pixel read); the native figure is the difference of two whole runs.
+// Each round prints its figures ("@figure key value", scripts/bench.sh reads them) and the medians
+// over the rounds close the output. Where the browser's time goes is printed beside the totals: the
+// phases of the start, and for a frame the main thread (game code and WebGL calls) against the wait
+// for the GPU process (SwiftShader), with the CPU time each process spent per frame. Nothing passes or
+// fails on these figures.
 //
-//   node browser-bench.js --page BUILD-WEB/app/web --native BUILD/app/longarm [--frames 600]
+//   node browser-bench.js --page BUILD-WEB/app/web --native BUILD/app/longarm
+//                         [--rounds 5] [--frame-rounds 3] [--frames 600]
 // with NODE_PATH at the cached puppeteer-core (docs/web.md).
 "use strict";
-const { execFileSync, spawnSync } = require("child_process");
+const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -19,8 +27,12 @@ const { servePage, launchChromium, waitForState, commandLineOption: option } = r
 
 const pageDir = option("--page");
 const nativeGame = option("--native");
+const rounds = Number(option("--rounds", "5"));
+const frameRounds = Number(option("--frame-rounds", "3"));
 const frames = Number(option("--frames", "600"));
 const content = path.join(__dirname, "../../content");
+// The consent form at the start stays for 6 s (360 frames): frames are counted after it has closed.
+const warmUp = 420;
 
 // The level template with the most enemy references; its 1-based number in the catalogue.
 function heaviestLevel() {
@@ -35,9 +47,15 @@ function heaviestLevel() {
 }
 
 const nativeEnv = { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy", EGL_PLATFORM: "surfaceless" };
+// Runs a command and reports its wall seconds and the CPU seconds it and its threads used.
+const timedRun = `import resource, subprocess, sys, time
+started = time.monotonic()
+status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600).returncode
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(status, time.monotonic() - started, usage.ru_utime + usage.ru_stime)`;
 
-// Seconds one native run takes, with a fresh store, optionally starting on a level.
-function nativeSeconds(args, level) {
+// One native run with a fresh store, optionally starting on a level: { wall, cpu } in seconds.
+function nativeRun(args, level) {
   const store = fs.mkdtempSync(path.join(os.tmpdir(), "longarm-bench-store-"));
   if (level) {
     // The store is an SQLite table kv(key, type 0 = integer, value).
@@ -46,86 +64,155 @@ function nativeSeconds(args, level) {
     execFileSync("python3", ["-c", "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit()",
       path.join(store, "store.db"), sql]);
   }
-  const started = process.hrtime.bigint();
-  const run = spawnSync(nativeGame, ["--offscreen", "--store", store, "--mute", "--seed", "1", ...args],
-    { env: nativeEnv, stdio: "ignore", timeout: 600000 });
-  if (run.status !== 0) throw new Error(`the native game failed (${run.status}): ${args.join(" ")}`);
-  return Number(process.hrtime.bigint() - started) / 1e9;
+  const args_ = [nativeGame, "--offscreen", "--store", store, "--mute", "--seed", "1", ...args];
+  const [status, wall, cpu] = execFileSync("python3", ["-c", timedRun, ...args_], { env: nativeEnv, encoding: "utf8" })
+    .trim().split(" ").map(Number);
+  fs.rmSync(store, { recursive: true, force: true });
+  if (status !== 0) throw new Error(`the native game failed (${status}): ${args.join(" ")}`);
+  return { wall, cpu };
 }
 
-async function browserRun(browser, url, query, until) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const started = Date.now();
-  await page.goto(url + query, { waitUntil: "load", timeout: 120000 });
-  const marks = await until(page, started);
-  await context.close();
-  return marks;
+// CPU seconds so far of the browser's GPU process and of its renderers.
+async function browserCpu(browser) {
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  const sum = (type) => processInfo.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
+  return { gpu: sum("GPU"), renderer: sum("renderer") };
 }
+
+async function inFreshContext(browser, url, body) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: "domcontentloaded", timeout: 120000 });
+    return await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
+// The page's start: milliseconds from navigation to each of its marks.
+async function firstFrame(browser, url) {
+  return inFreshContext(browser, url + "?offscreen&mute&seed=1", async (page) => {
+    await waitForState(page, (s) => s.frames >= 1, 120, "the first frame");
+    const marks = await page.evaluate(() => {
+      const at = {};
+      for (const m of performance.getEntriesByType("mark")) at[m.name.replace("longarm:", "")] = m.startTime;
+      for (const r of performance.getEntriesByType("resource")) at[path(r.name)] = r.responseEnd;
+      function path(url) { return "fetched " + url.split("/").pop(); }
+      return at;
+    });
+    if (!marks["first-frame"]) throw new Error("the page set no first-frame mark");
+    return marks;
+  });
+}
+
+async function heavyFrames(browser, url, level) {
+  const query = `?offscreen&mute&seed=1&autoplay&level=${level.number}&frames=${warmUp + frames}`;
+  return inFreshContext(browser, url + query, async (page) => {
+    await waitForState(page, (s) => s.frames >= 1, 120, "the first frame");
+    // Each frame waits for the GPU (a one-pixel read), as a rendering benchmark must.
+    await page.evaluate(() => {
+      const pixel = new Uint8Array(4);
+      Module.gpuMilliseconds = 0;
+      Module.preMainLoop = () => { Module.frameStarted = performance.now(); };
+      Module.postMainLoop = () => {
+        GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixel);
+        Module.gpuMilliseconds += performance.now() - Module.frameStarted;
+      };
+    });
+    const start = await waitForState(page, (s) => s.frames >= warmUp, 300, `${warmUp} frames`);
+    const [g0, cpu0] = [await page.evaluate(() => Module.gpuMilliseconds), await browserCpu(browser)];
+    const end = await waitForState(page, (s) => s.finished, 1200, `${frames} frames`);
+    const [g1, cpu1] = [await page.evaluate(() => Module.gpuMilliseconds), await browserCpu(browser)];
+    const n = end.frames - start.frames;
+    return {
+      frame: (g1 - g0) / n,  // ms, the GPU's part included
+      mainThread: (end.frameMilliseconds - start.frameMilliseconds) / n,  // ms inside the game's frame
+      gpuCpu: ((cpu1.gpu - cpu0.gpu) * 1000) / n,  // ms of CPU the GPU process spent per frame
+      rendererCpu: ((cpu1.renderer - cpu0.renderer) * 1000) / n,
+    };
+  });
+}
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+}
+const figure = (key, value) => console.log(`@figure ${key} ${value}`);
 
 async function main() {
   const files = ["longarm.html", "longarm.js", "longarm.wasm", "longarm.data"];
   let raw = 0, packed = 0;
+  const mib = (n) => (n / 1048576).toFixed(2);
+  const parts = [];
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(pageDir, f));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
-    packed += zlib.gzipSync(bytes, { level: 9 }).length;
+    packed += gz;
+    parts.push(`${f} ${mib(gz)}`);
   }
-  const mib = (n) => (n / 1048576).toFixed(2);
-  console.log(`download size: ${mib(packed)} MiB compressed (${mib(raw)} MiB as served), ` +
+  console.log(`download size: ${mib(packed)} MiB compressed (${mib(raw)} MiB as served; ${parts.join(", ")}), ` +
     `${(packed / (8 * 1048576)).toFixed(2)} of the 8 MiB target`);
+  figure("web.download_mib", mib(packed));
 
   const server = await servePage(pageDir);
   const browser = await launchChromium(puppeteer);
   const url = `http://127.0.0.1:${server.address().port}/longarm.html`;
   try {
-    // 2. First frame. The native figure is a whole one-frame run (start-up, frame, shutdown): an
-    // upper bound of its start-up.
-    const native = nativeSeconds(["--frames", "1"]);
-    const first = await browserRun(browser, url, "?offscreen&mute&seed=1", async (page, started) => {
-      await waitForState(page, (s) => s.frames >= 1, 120, "the first frame");
-      return (Date.now() - started) / 1000;
-    });
-    console.log(`first frame: browser ${first.toFixed(2)} s, native ${native.toFixed(2)} s, ` +
-      `ratio ${(first / native).toFixed(2)} (target <= 2)`);
+    // The browser's own start (its first page, its GPU process) is not the page's: one page first.
+    await firstFrame(browser, url);
 
-    // 3. Frame cost of the heaviest level, with the bot punching, once the consent form at the start
-    // has closed (it stays for 6 s).
+    const starts = [];
+    for (let r = 0; r < rounds; r++) {
+      const native = nativeRun(["--frames", "1"]).wall * 1000;
+      const marks = await firstFrame(browser, url);
+      const browserMs = marks["first-frame"];
+      starts.push({ native, marks });
+      console.log(`first frame, round ${r + 1}: browser ${browserMs.toFixed(0)} ms, native ${native.toFixed(0)} ms, ` +
+        `ratio ${(browserMs / native).toFixed(2)}`);
+      figure("web.first_frame.browser_ms", browserMs.toFixed(1));
+      figure("web.first_frame.native_ms", native.toFixed(1));
+      figure("web.first_frame.ratio", (browserMs / native).toFixed(3));
+    }
+    const ratio = median(starts.map((s) => s.marks["first-frame"] / s.native));
+    const phase = (from, to) => median(starts.map((s) => s.marks[to] - (from ? s.marks[from] : 0))).toFixed(0);
+    console.log(`first frame: browser ${phase(null, "first-frame")} ms, native ${median(starts.map((s) => s.native)).toFixed(0)} ms, ` +
+      `ratio ${ratio.toFixed(2)} (target <= 2; medians of ${rounds} rounds)`);
+    console.log(`  page: code and data fetched, compiled and started ${phase(null, "main")} ms; saved game read ` +
+      `${phase("main", "storage-ready")} ms; game set up (content, store, WebGL context, renderer, services) ` +
+      `${phase("storage-ready", "game-created")} ms; first scene ${phase("game-created", "launched")} ms; first frame drawn ` +
+      `${phase("launched", "first-frame")} ms`);
+
     const level = heaviestLevel();
-    const warmUp = 420;
-    const nativeLong = nativeSeconds(["--frames", String(warmUp + frames), "--autoplay"], level.number);
-    const nativeShort = nativeSeconds(["--frames", String(warmUp), "--autoplay"], level.number);
-    const nativeFrame = (nativeLong - nativeShort) / frames;
-    const browserFrame = await browserRun(browser, url, `?offscreen&mute&seed=1&autoplay&level=${level.number}&frames=${warmUp + frames}`,
-      async (page) => {
-        // Each frame waits for the GPU (a one-pixel read), as a rendering benchmark must.
-        await page.evaluate(() => {
-          const pixel = new Uint8Array(4);
-          Module.gpuMilliseconds = 0;
-          Module.preMainLoop = () => { Module.frameStarted = performance.now(); };
-          Module.postMainLoop = () => {
-            GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixel);
-            Module.gpuMilliseconds += performance.now() - Module.frameStarted;
-          };
-        });
-        const start = await waitForState(page, (s) => s.frames >= warmUp, 300, `${warmUp} frames`);
-        const g0 = await page.evaluate(() => Module.gpuMilliseconds);
-        const t0 = await page.evaluate(() => performance.now());
-        const end = await waitForState(page, (s) => s.finished, 1200, `${frames} frames`);
-        const t1 = await page.evaluate(() => performance.now());
-        const g1 = await page.evaluate(() => Module.gpuMilliseconds);
-        const n = end.frames - start.frames;
-        return { wall: (t1 - t0) / 1000 / n, inside: (end.frameMilliseconds - start.frameMilliseconds) / 1000 / n,
-          withGpu: (g1 - g0) / 1000 / n };
-      });
-    console.log(`heaviest level ${level.name} (${level.enemies} enemies), ${frames} frames, bot playing:`);
-    // The page's frames come at most at the display's rate: the cost is what a frame takes, the
-    // GPU's part included; the time on the main thread alone and between frames are shown beside it.
-    console.log(`  browser ${(browserFrame.withGpu * 1000).toFixed(2)} ms per frame with the GPU's part ` +
-      `(${(browserFrame.inside * 1000).toFixed(2)} ms on the main thread, ` +
-      `${(browserFrame.wall * 1000).toFixed(2)} ms between frames)`);
-    console.log(`  native  ${(nativeFrame * 1000).toFixed(2)} ms per frame (whole run, start-up left out)`);
-    console.log(`  ratio   ${(browserFrame.withGpu / nativeFrame).toFixed(2)} (target <= 2)`);
+    console.log(`heaviest level ${level.name} (${level.enemies} enemies), ${frames} frames after ${warmUp}, bot playing:`);
+    const costs = [];
+    for (let r = 0; r < frameRounds; r++) {
+      const long = nativeRun(["--frames", String(warmUp + frames), "--autoplay"], level.number);
+      const short = nativeRun(["--frames", String(warmUp), "--autoplay"], level.number);
+      const native = { frame: ((long.wall - short.wall) * 1000) / frames, cpu: ((long.cpu - short.cpu) * 1000) / frames };
+      const web = await heavyFrames(browser, url, level);
+      costs.push({ native, web });
+      console.log(`  round ${r + 1}: browser ${web.frame.toFixed(2)} ms per frame (main thread ${web.mainThread.toFixed(2)} ms, ` +
+        `GPU process CPU ${web.gpuCpu.toFixed(1)} ms, renderer CPU ${web.rendererCpu.toFixed(1)} ms), native ` +
+        `${native.frame.toFixed(2)} ms (CPU ${native.cpu.toFixed(1)} ms), ratio ${(web.frame / native.frame).toFixed(2)}`);
+      figure("web.frame.browser_ms", web.frame.toFixed(3));
+      figure("web.frame.main_thread_ms", web.mainThread.toFixed(3));
+      figure("web.frame.gpu_process_cpu_ms", web.gpuCpu.toFixed(2));
+      figure("web.frame.native_ms", native.frame.toFixed(3));
+      figure("web.frame.native_cpu_ms", native.cpu.toFixed(2));
+      figure("web.frame.ratio", (web.frame / native.frame).toFixed(3));
+      figure("web.frame.cpu_ratio", ((web.gpuCpu + web.rendererCpu) / native.cpu).toFixed(3));
+    }
+    const m = (f) => median(costs.map(f));
+    console.log(`  browser ${m((c) => c.web.frame).toFixed(2)} ms per frame with the GPU's part: main thread ` +
+      `${m((c) => c.web.mainThread).toFixed(2)} ms (game code and WebGL calls), the rest waiting for the GPU process`);
+    console.log(`  native  ${m((c) => c.native.frame).toFixed(2)} ms per frame (whole run, start-up left out)`);
+    console.log(`  ratio   ${m((c) => c.web.frame / c.native.frame).toFixed(2)} (target <= 2; medians of ${frameRounds} rounds)`);
+    console.log(`  CPU per frame: browser's GPU process ${m((c) => c.web.gpuCpu).toFixed(1)} ms and renderer ` +
+      `${m((c) => c.web.rendererCpu).toFixed(1)} ms, native ${m((c) => c.native.cpu).toFixed(1)} ms (all threads)`);
   } finally {
     await browser.close();
     server.close();

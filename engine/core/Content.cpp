@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
@@ -187,7 +189,57 @@ std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string
   return doc;
 }
 
+// The template files under `dir`, parsed, named by their path there without ".json", in path order;
+// the files that do not read are left out and named in `errors`.
+struct TemplateFiles {
+  std::vector<std::pair<std::string, nlohmann::json>> docs;
+  std::vector<std::string> errors;
+};
+
+TemplateFiles readTemplateFiles(const fs::path& dir) {
+  TemplateFiles out;
+  if (!fs::is_directory(dir)) return out;
+  std::vector<fs::path> files;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (auto& f : files) {
+    std::string name = fs::relative(f, dir).replace_extension().generic_string();
+    if (auto doc = readDoc(f, out.errors)) out.docs.emplace_back(name, std::move(*doc));
+  }
+  return out;
+}
+
 }  // namespace
+
+struct ContentPrefetch::State {
+  fs::path templates;
+  std::thread thread;
+  bool read = false;  // set by the thread when `files` holds every file
+  TemplateFiles files;
+};
+
+ContentPrefetch::ContentPrefetch(const std::string& dir) : state_(std::make_unique<State>()) {
+  state_->templates = fs::path(dir) / "templates";
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  try {
+    state_->thread = std::thread([s = state_.get()] {
+      try {
+        s->files = readTemplateFiles(s->templates);
+        s->read = true;
+      } catch (const std::exception&) {
+        // loadFolder() reads the folder again and reports what went wrong.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: loadFolder() reads the files.
+  }
+#endif
+}
+
+ContentPrefetch::~ContentPrefetch() {
+  if (state_->thread.joinable()) state_->thread.join();
+}
 
 ContentReport ContentLoader::loadTemplates(const std::vector<std::pair<std::string, nlohmann::json>>& namedDocs) {
   ContentReport report;
@@ -248,23 +300,21 @@ bool ContentLoader::buildScene(const nlohmann::json& doc, const std::string& fil
   return true;
 }
 
-ContentReport ContentLoader::loadFolder(const std::string& dir) {
+ContentReport ContentLoader::loadFolder(const std::string& dir, ContentPrefetch* prefetched) {
   ContentReport report;
   const fs::path root(dir);
-  std::vector<std::pair<std::string, nlohmann::json>> docs;
-  const fs::path tdir = root / "templates";
-  if (fs::is_directory(tdir)) {
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(tdir))
-      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
-      std::string name = fs::relative(f, tdir).replace_extension().generic_string();
-      if (auto doc = readDoc(f, report.errors)) docs.emplace_back(name, std::move(*doc));
-    }
+  TemplateFiles files;
+  ContentPrefetch::State* ahead = prefetched ? prefetched->state_.get() : nullptr;
+  if (ahead && ahead->thread.joinable()) ahead->thread.join();
+  if (ahead && ahead->read && ahead->templates == root / "templates") {
+    files = std::move(ahead->files);
+    ahead->read = false;
+  } else {
+    files = readTemplateFiles(root / "templates");
   }
+  report.errors = std::move(files.errors);
   for (auto& e : report.errors) log::error(e);
-  ContentReport t = loadTemplates(docs);
+  ContentReport t = loadTemplates(files.docs);
   report.templatesLoaded = t.templatesLoaded;
   report.errors.insert(report.errors.end(), t.errors.begin(), t.errors.end());
 

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
+#include <span>
+#include <string>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
@@ -37,8 +41,8 @@ GLuint compile(GLenum type, const std::string& source, std::string* error) {
   return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string* error) {
-  const std::string header = versionHeader();
+GLuint link(const char* vertex, const char* fragment, std::string* error, const std::string& defines = "") {
+  const std::string header = versionHeader() + defines;
   GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
   if (!vs) return 0;
   GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, error);
@@ -81,10 +85,104 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 13.0f;  // metres around the centre the map covers
 constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its centre sits
 
+// What a mesh draw asks of its shader; each combination is one program, built when first drawn.
+enum MeshFeature : unsigned {
+  kSkinned = 1u << 0,
+  kLit = 1u << 1,
+  kShadows = 1u << 2,
+  kDissolve = 1u << 3,
+  kDepthOnly = 1u << 4,
+  kPatternShift = 5u,  // the ground pattern (0-4) in the bits from here
+};
+
+unsigned featuresOf(const MeshDraw& item, bool shadows) {
+  unsigned features = item.firstBone >= 0 ? kSkinned : 0u;
+  if (item.lit) features |= kLit;
+  if (item.lit && shadows) features |= kShadows;
+  if (item.dissolve > 0.0f) features |= kDissolve;
+  if (item.pattern > 0 && item.pattern <= 4) features |= static_cast<unsigned>(item.pattern) << kPatternShift;
+  return features;
+}
+
+std::string definesOf(unsigned features) {
+  std::string defines;
+  if (features & kSkinned) defines += "#define SKINNED\n";
+  if (features & kLit) defines += "#define LIT\n";
+  if (features & kShadows) defines += "#define SHADOWS\n";
+  if (features & kDissolve) defines += "#define DISSOLVE\n";
+  if (features & kDepthOnly) defines += "#define DEPTH_ONLY\n";
+  defines += "#define PATTERN " + std::to_string(features >> kPatternShift) + "\n";
+  return defines;
+}
+
+// The frame's shared values, set once a frame on each program that draws.
+struct FrameUniforms {
+  glm::mat4 viewProjection{1.0f}, lightMatrix{1.0f};
+  glm::vec3 toLight{0, 1, 0}, lightColor{1.0f}, ambientSky{0.0f}, ambientGround{0.0f}, cameraPosition{0.0f};
+  glm::vec3 fogColor{1.0f};
+  glm::vec2 fog{30.0f, 140.0f};
+};
+
+struct MeshProgram {
+  GLuint program = 0;
+  std::uint64_t frameSet = 0;  // the frame whose shared values it holds
+  GLint viewProjection = -1, model = -1, bones = -1, thinWeight = -1, color = -1, emission = -1, dissolve = -1,
+        edgeColor = -1, edgeWidth = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
+        cameraPosition = -1, patternScale = -1, patternA = -1, patternB = -1, fogColor = -1, fog = -1, lightMatrix = -1,
+        shadowTexel = -1, shadowMap = -1;
+
+  void locate() {
+    auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
+    viewProjection = at("u_viewProjection");
+    model = at("u_model");
+    bones = at("u_bones");
+    thinWeight = at("u_thinWeight");
+    color = at("u_color");
+    emission = at("u_emission");
+    dissolve = at("u_dissolve");
+    edgeColor = at("u_edgeColor");
+    edgeWidth = at("u_edgeWidth");
+    toLight = at("u_toLight");
+    lightColor = at("u_lightColor");
+    ambientSky = at("u_ambientSky");
+    ambientGround = at("u_ambientGround");
+    cameraPosition = at("u_cameraPosition");
+    patternScale = at("u_patternScale");
+    patternA = at("u_patternA");
+    patternB = at("u_patternB");
+    fogColor = at("u_fogColor");
+    fog = at("u_fog");
+    lightMatrix = at("u_lightMatrix");
+    shadowTexel = at("u_shadowTexel");
+    shadowMap = at("u_shadowMap");
+  }
+
+  void setFrame(const FrameUniforms& f, std::uint64_t frame) {
+    if (frameSet == frame) return;
+    frameSet = frame;
+    glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
+    glUniformMatrix4fv(lightMatrix, 1, GL_FALSE, glm::value_ptr(f.lightMatrix));
+    glUniform3fv(toLight, 1, glm::value_ptr(f.toLight));
+    glUniform3fv(lightColor, 1, glm::value_ptr(f.lightColor));
+    glUniform3fv(ambientSky, 1, glm::value_ptr(f.ambientSky));
+    glUniform3fv(ambientGround, 1, glm::value_ptr(f.ambientGround));
+    glUniform3fv(cameraPosition, 1, glm::value_ptr(f.cameraPosition));
+    glUniform3fv(fogColor, 1, glm::value_ptr(f.fogColor));
+    glUniform2fv(fog, 1, glm::value_ptr(f.fog));
+    glUniform1f(shadowTexel, 1.0f / kShadowSize);
+    glUniform1i(shadowMap, 1);
+  }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0, shadowProgram = 0;
+  GLuint skyProgram = 0, uiProgram = 0;
+  // By MeshFeature bits; a variant that did not build stays with program 0 and draws nothing.
+  std::unordered_map<unsigned, MeshProgram> meshPrograms;
+  GLuint currentProgram = 0;
+  FrameUniforms frameUniforms, lightUniforms;
+  float passDeterminant = -1.0f;  // of the view-projection the pass draws with
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   GLuint emptyVao = 0;
   std::string description;
@@ -92,17 +190,9 @@ struct GlRenderer::Impl {
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
 
-  struct MeshUniforms {
-    GLint viewProjection, bones, thinWeight, color, emission, dissolve, edgeColor, edgeWidth, lit, lightDirection,
-        lightColor, ambientSky, ambientGround, cameraPosition, pattern, patternScale, patternA, patternB, fogColor, fog,
-        shadows, lightMatrix, shadowTexel, shadowMap;
-  } mu{};
   struct SkyUniforms {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
-  struct ShadowUniforms {
-    GLint viewProjection, bones, thinWeight;
-  } shu{};
   struct UiUniforms {
     GLint screen, min, max, color, shape, radius, picture;
   } uu{};
@@ -113,8 +203,7 @@ struct GlRenderer::Impl {
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
-    glDeleteProgram(shadowProgram);
-    glDeleteProgram(meshProgram);
+    for (auto& [features, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(skyProgram);
     glDeleteProgram(uiProgram);
   }
@@ -125,49 +214,53 @@ struct GlRenderer::Impl {
     glDeleteBuffers(1, &m.ibo);
   }
 
+  // The sky and the UI: every frame draws them, a splash screen of UI alone too. Mesh programs are
+  // built when first drawn, so a first frame of UI alone does not wait for the lit shader's compile.
   bool build(std::string* error) {
-    meshProgram = link(shaders::meshVertex, shaders::meshFragment, error);
-    if (!meshProgram) return false;
     skyProgram = link(shaders::skyVertex, shaders::skyFragment, error);
     if (!skyProgram) return false;
     uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
     if (!uiProgram) return false;
-    shadowProgram = link(shaders::meshVertex, shaders::shadowFragment, error);
-    if (!shadowProgram) return false;
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-    mu = {at(meshProgram, "u_viewProjection"),
-          at(meshProgram, "u_bones"),
-          at(meshProgram, "u_thinWeight"),
-          at(meshProgram, "u_color"),
-          at(meshProgram, "u_emission"),
-          at(meshProgram, "u_dissolve"),
-          at(meshProgram, "u_edgeColor"),
-          at(meshProgram, "u_edgeWidth"),
-          at(meshProgram, "u_lit"),
-          at(meshProgram, "u_lightDirection"),
-          at(meshProgram, "u_lightColor"),
-          at(meshProgram, "u_ambientSky"),
-          at(meshProgram, "u_ambientGround"),
-          at(meshProgram, "u_cameraPosition"),
-          at(meshProgram, "u_pattern"),
-          at(meshProgram, "u_patternScale"),
-          at(meshProgram, "u_patternA"),
-          at(meshProgram, "u_patternB"),
-          at(meshProgram, "u_fogColor"),
-          at(meshProgram, "u_fog"),
-          at(meshProgram, "u_shadows"),
-          at(meshProgram, "u_lightMatrix"),
-          at(meshProgram, "u_shadowTexel"),
-          at(meshProgram, "u_shadowMap")};
     su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
           at(skyProgram, "u_inverseViewProjection")};
-    shu = {at(shadowProgram, "u_viewProjection"), at(shadowProgram, "u_bones"), at(shadowProgram, "u_thinWeight")};
     if (!buildShadowMap(error)) return false;
     uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
           at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return true;
+  }
+
+  // The program for these features, built on first use; null (logged once) when it does not build.
+  MeshProgram* meshProgram(unsigned features, std::string* error = nullptr) {
+    auto it = meshPrograms.find(features);
+    if (it == meshPrograms.end()) {
+      std::string why;
+      MeshProgram p;
+      const char* fragment = (features & kDepthOnly) ? shaders::shadowFragment : shaders::meshFragment;
+      p.program = link(shaders::meshVertex, fragment, &why, definesOf(features));
+      if (p.program) {
+        p.locate();
+      } else {
+        why = "mesh shader (" + definesOf(features) + "): " + why;
+        if (error) *error = why;
+        log::error("render: " + why);
+      }
+      it = meshPrograms.emplace(features, p).first;
+    }
+    return it->second.program ? &it->second : nullptr;
+  }
+
+  MeshProgram* use(unsigned features, const FrameUniforms& shared) {
+    MeshProgram* p = meshProgram(features);
+    if (!p) return nullptr;
+    if (currentProgram != p->program) {
+      glUseProgram(p->program);
+      currentProgram = p->program;
+    }
+    p->setFrame(shared, frame);
+    return p;
   }
 
   bool buildShadowMap(std::string* error) {
@@ -225,19 +318,20 @@ struct GlRenderer::Impl {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(shadowProgram);
-    glUniformMatrix4fv(shu.viewProjection, 1, GL_FALSE, glm::value_ptr(light));
+    lightUniforms.viewProjection = light;
+    passDeterminant = glm::determinant(light);
     for (const MeshDraw& item : list.meshes) {
       if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
         continue;
       if (!withinLight(list, item, light)) continue;
-      GpuMesh& g = upload(item.mesh);
-      setBones(list, item, shu.bones);
-      glUniform1f(shu.thinWeight, item.thinWeight);
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      MeshProgram* p = use(kDepthOnly | (item.firstBone >= 0 ? kSkinned : 0u), lightUniforms);
+      if (!p) continue;
+      // The faces turned to the light are the nearest to it, so the depth map is the same without
+      // the others.
+      drawTriangles(list, item, *p, item.mesh->closed);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -255,13 +349,28 @@ struct GlRenderer::Impl {
     return std::abs(at.x) <= margin && std::abs(at.y) <= margin;
   }
 
-  static void setBones(const DrawList& list, const MeshDraw& item, GLint location) {
+  // The item's pose, and its triangles; faces turned away from the eye are skipped when `cull`.
+  void drawTriangles(const DrawList& list, const MeshDraw& item, const MeshProgram& p, bool cull) {
+    GpuMesh& g = upload(item.mesh);
     if (item.firstBone >= 0 && item.boneCount > 0) {
       const int count = std::min(item.boneCount, shaders::kMaxBones);
-      glUniformMatrix4fv(location, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
+      glUniformMatrix4fv(p.bones, count, GL_FALSE, glm::value_ptr(list.bones[item.firstBone]));
+      glUniform1f(p.thinWeight, item.thinWeight);
     } else {
-      glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(item.model));
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
     }
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+      // Whether a face wound counter-clockwise outside still turns counter-clockwise on screen: the
+      // sign of the whole transform's determinant (negative for a right-handed view, positive for
+      // the main camera's left-handed one or a mirroring model).
+      const float model = item.firstBone >= 0 ? 1.0f : glm::determinant(glm::mat3(item.model));
+      glFrontFace(passDeterminant * model < 0.0f ? GL_CCW : GL_CW);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
 
   GpuMesh& upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -334,30 +443,47 @@ struct GlRenderer::Impl {
     }
   }
 
-  void drawMesh(const DrawList& list, const MeshDraw& item) {
+  void drawMesh(const DrawList& list, const MeshDraw& item, bool shadows) {
     if (!item.mesh || item.dissolve >= 1.0f) return;
-    GpuMesh& g = upload(item.mesh);
-    setBones(list, item, mu.bones);
-    glUniform1f(mu.thinWeight, item.thinWeight);
-    glUniform1i(mu.pattern, item.pattern);
-    if (item.pattern != 0) {
-      glUniform1f(mu.patternScale, item.patternScale);
-      glUniform3fv(mu.patternA, 1, glm::value_ptr(item.patternA));
-      glUniform3fv(mu.patternB, 1, glm::value_ptr(item.patternB));
+    const unsigned features = featuresOf(item, shadows);
+    MeshProgram* p = use(features, frameUniforms);
+    if (!p) return;
+    glUniform4fv(p->color, 1, glm::value_ptr(item.color));
+    glUniform3fv(p->emission, 1, glm::value_ptr(item.emission));
+    if (features & kDissolve) {
+      glUniform1f(p->dissolve, item.dissolve);
+      glUniform3fv(p->edgeColor, 1, glm::value_ptr(item.dissolveEdgeColor));
+      glUniform1f(p->edgeWidth, item.dissolveEdgeWidth);
     }
-    glUniform4fv(mu.color, 1, glm::value_ptr(item.color));
-    glUniform3fv(mu.emission, 1, glm::value_ptr(item.emission));
-    glUniform1f(mu.dissolve, item.dissolve);
-    glUniform3fv(mu.edgeColor, 1, glm::value_ptr(item.dissolveEdgeColor));
-    glUniform1f(mu.edgeWidth, item.dissolveEdgeWidth);
-    glUniform1i(mu.lit, item.lit ? 1 : 0);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    if (features >> kPatternShift) {
+      glUniform1f(p->patternScale, item.patternScale);
+      glUniform3fv(p->patternA, 1, glm::value_ptr(item.patternA));
+      glUniform3fv(p->patternB, 1, glm::value_ptr(item.patternB));
+    }
+    // An opaque solid hides its own far side, unless it is dissolving and shows it through holes.
+    const bool cull = item.mesh->closed && item.blend == BlendMode::Opaque && !item.overlay && item.dissolve <= 0.0f;
+    drawTriangles(list, item, *p, cull);
+  }
+
+  // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
+  // form) hides everything drawn before it: the scene is not drawn under it.
+  static std::optional<std::size_t> screenCover(const DrawList& list, glm::ivec2 viewport) {
+    for (std::size_t i = list.ui.size(); i-- > 0;) {
+      const UiDraw& d = list.ui[i];
+      if (d.shape == UiDraw::Shape::Rect && d.color.a >= 1.0f && d.min.x <= 0.0f && d.min.y <= 0.0f &&
+          d.max.x >= static_cast<float>(viewport.x) && d.max.y >= static_cast<float>(viewport.y))
+        return i;
+    }
+    return std::nullopt;
   }
 
   void render(const DrawList& list, glm::ivec2 viewport) {
     ++frame;
-    const bool shadows = list.shadows && list.hasCamera && !list.meshes.empty();
+    currentProgram = 0;
+    const std::optional<std::size_t> cover = screenCover(list, viewport);
+    const std::span<const UiDraw> shownUi = std::span(list.ui).subspan(cover.value_or(0));
+    const bool meshes = !cover && list.hasCamera && !list.meshes.empty();
+    const bool shadows = list.shadows && meshes;
     const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
     if (shadows) renderShadowMap(list, light);
     glViewport(0, 0, viewport.x, viewport.y);
@@ -366,11 +492,46 @@ struct GlRenderer::Impl {
     glClearColor(list.skyColor.r, list.skyColor.g, list.skyColor.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // Sky first, behind everything; it writes no depth.
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+
+    std::vector<const MeshDraw*> blended;
+    std::vector<const MeshDraw*> overlays;
+    if (meshes) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      FrameUniforms& f = frameUniforms;
+      f.viewProjection = list.projection * list.view;
+      passDeterminant = glm::determinant(f.viewProjection);
+      f.lightMatrix = light;
+      f.toLight = -glm::normalize(list.lightDirection);
+      f.lightColor = list.lightColor;
+      f.ambientSky = list.ambientSky;
+      f.ambientGround = list.ambientGround;
+      f.cameraPosition = list.cameraPosition;
+      f.fogColor = glm::vec3(list.horizonColor);
+      f.fog = {list.fogStart, std::max(list.fogEnd, list.fogStart + 1e-3f)};
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadowTexture);
+      glActiveTexture(GL_TEXTURE0);
+      for (const MeshDraw& item : list.meshes) {
+        if (item.overlay) {
+          overlays.push_back(&item);
+        } else if (item.blend == BlendMode::Opaque) {
+          drawMesh(list, item, shadows);
+        } else {
+          blended.push_back(&item);
+        }
+      }
+      glDisable(GL_CULL_FACE);
+    }
+
+    // The sky behind everything, after the opaque meshes: the depth test leaves the pixels they
+    // cover unshaded. It writes no depth.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
+    currentProgram = skyProgram;
     glUniform4fv(su.skyColor, 1, glm::value_ptr(list.skyColor));
     glUniform4fv(su.horizonColor, 1, glm::value_ptr(list.horizonColor));
     glUniform1i(su.hasCamera, list.hasCamera ? 1 : 0);
@@ -378,40 +539,11 @@ struct GlRenderer::Impl {
         list.hasCamera ? glm::inverse(list.projection * list.view) : glm::mat4(1.0f);
     glUniformMatrix4fv(su.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!cover) glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 
-    if (list.hasCamera && !list.meshes.empty()) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LESS);
-      glUseProgram(meshProgram);
-      const glm::mat4 viewProjection = list.projection * list.view;
-      glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-      glUniform3fv(mu.lightDirection, 1, glm::value_ptr(list.lightDirection));
-      glUniform3fv(mu.lightColor, 1, glm::value_ptr(list.lightColor));
-      glUniform3fv(mu.ambientSky, 1, glm::value_ptr(list.ambientSky));
-      glUniform3fv(mu.ambientGround, 1, glm::value_ptr(list.ambientGround));
-      glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
-      glUniform3fv(mu.fogColor, 1, glm::value_ptr(glm::vec3(list.horizonColor)));
-      glUniform2f(mu.fog, list.fogStart, std::max(list.fogEnd, list.fogStart + 1e-3f));
-      glUniform1i(mu.shadows, shadows ? 1 : 0);
-      glUniformMatrix4fv(mu.lightMatrix, 1, GL_FALSE, glm::value_ptr(light));
-      glUniform1f(mu.shadowTexel, 1.0f / kShadowSize);
-      glUniform1i(mu.shadowMap, 1);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTexture);
-      glActiveTexture(GL_TEXTURE0);
-
-      std::vector<const MeshDraw*> blended;
-      std::vector<const MeshDraw*> overlays;
-      for (const MeshDraw& item : list.meshes) {
-        if (item.overlay) {
-          overlays.push_back(&item);
-        } else if (item.blend == BlendMode::Opaque) {
-          drawMesh(list, item);
-        } else {
-          blended.push_back(&item);
-        }
-      }
+    if (meshes) {
       if (!blended.empty()) {
         // Far to near, so that see-through effects layer correctly.
         auto distance = [&](const MeshDraw* d) {
@@ -429,7 +561,7 @@ struct GlRenderer::Impl {
           } else {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
           }
-          drawMesh(list, *item);
+          drawMesh(list, *item, shadows);
         }
         glDepthMask(GL_TRUE);
       }
@@ -437,11 +569,12 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (const MeshDraw* item : overlays) drawMesh(list, *item);
+        for (const MeshDraw* item : overlays) drawMesh(list, *item, shadows);
       }
+      glDisable(GL_CULL_FACE);
     }
 
-    if (!list.ui.empty()) {
+    if (!shownUi.empty()) {
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -450,7 +583,15 @@ struct GlRenderer::Impl {
       glUniform1i(uu.picture, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(emptyVao);
-      for (const UiDraw& item : list.ui) {
+      // Shapes sample nothing, yet the texture bound is part of the state a software rasteriser
+      // compiles the shader for: with a picture bound from the start, a first frame whose shapes
+      // come before its text compiles one shader instead of two.
+      for (const UiDraw& item : shownUi) {
+        if (item.shape != UiDraw::Shape::Picture || !item.picture || item.picture->empty()) continue;
+        glBindTexture(GL_TEXTURE_2D, texture(item));
+        break;
+      }
+      for (const UiDraw& item : shownUi) {
         if (item.shape == UiDraw::Shape::Picture) {
           if (!item.picture || item.picture->empty()) continue;
           glBindTexture(GL_TEXTURE_2D, texture(item));
@@ -480,7 +621,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
 
 void GlRenderer::render(const DrawList& list, glm::ivec2 viewport) { impl_->render(list, viewport); }
 
-void GlRenderer::finish() const { glFinish(); }
+void GlRenderer::finish() const {
+#ifdef __EMSCRIPTEN__
+  // WebGL's finish need not wait for the GPU process; reading one pixel back does.
+  unsigned char pixel[4];
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+  glFinish();
+#endif
+}
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 

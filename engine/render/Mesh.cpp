@@ -72,7 +72,7 @@ void MeshBuilder::capsule(glm::vec3 a, glm::vec3 b, float radius, int bone, floa
   for (int r = 0; r + 1 < rows; ++r) {
     for (int s = 0; s < segments; ++s) {
       const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-      mesh_.indices.insert(mesh_.indices.end(), {i0, i2, i1, i1, i2, i3});
+      mesh_.indices.insert(mesh_.indices.end(), {i0, i1, i2, i1, i3, i2});
     }
   }
 }
@@ -112,7 +112,7 @@ void MeshBuilder::cylinder(glm::vec3 a, glm::vec3 b, float radius, int bone, int
   }
   for (int s = 0; s < segments; ++s) {
     const std::uint32_t i0 = side + 2 * s, i1 = i0 + 1, i2 = i0 + 2, i3 = i0 + 3;
-    mesh_.indices.insert(mesh_.indices.end(), {i0, i1, i2, i2, i1, i3});
+    mesh_.indices.insert(mesh_.indices.end(), {i0, i2, i1, i2, i3, i1});
   }
   for (int cap = 0; cap < 2; ++cap) {
     const glm::vec3 centre = cap == 0 ? a : b;
@@ -122,7 +122,14 @@ void MeshBuilder::cylinder(glm::vec3 a, glm::vec3 b, float radius, int bone, int
       const float theta = 2 * kPi * s / segments;
       add(centre + (std::cos(theta) * u + std::sin(theta) * v) * radius, n, bone, 0);
     }
-    for (int s = 0; s < segments; ++s) mesh_.indices.insert(mesh_.indices.end(), {mid, mid + 1 + s, mid + 2 + s});
+    for (int s = 0; s < segments; ++s) {
+      const std::uint32_t next = mid + 1 + s, after = mid + 2 + s;
+      if (cap == 0) {
+        mesh_.indices.insert(mesh_.indices.end(), {mid, after, next});
+      } else {
+        mesh_.indices.insert(mesh_.indices.end(), {mid, next, after});
+      }
+    }
   }
 }
 
@@ -156,12 +163,17 @@ std::shared_ptr<const Mesh> Mesh::primitive(PrimitiveType type) {
       auto m = std::make_shared<Mesh>();
       MeshBuilder b(*m);
       fill(b);
-      return std::shared_ptr<const Mesh>(std::move(m));
+      return m;
     };
-    out[0] = make([](MeshBuilder& b) { b.box({0, 0, 0}, {1, 1, 1}, 0); });
-    out[1] = make([](MeshBuilder& b) { b.sphere({0, 0, 0}, 0.5f, 0, 0.0f, 24); });
-    out[2] = make([](MeshBuilder& b) { b.capsule({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 0, 0.0f, 20); });
-    out[3] = make([](MeshBuilder& b) { b.cylinder({0, -1, 0}, {0, 1, 0}, 0.5f, 0, 24); });
+    auto solid = [&](auto fill) {
+      std::shared_ptr<Mesh> m = make(fill);
+      m->closed = true;
+      return m;
+    };
+    out[0] = solid([](MeshBuilder& b) { b.box({0, 0, 0}, {1, 1, 1}, 0); });
+    out[1] = solid([](MeshBuilder& b) { b.sphere({0, 0, 0}, 0.5f, 0, 0.0f, 24); });
+    out[2] = solid([](MeshBuilder& b) { b.capsule({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 0, 0.0f, 20); });
+    out[3] = solid([](MeshBuilder& b) { b.cylinder({0, -1, 0}, {0, 1, 0}, 0.5f, 0, 24); });
     out[4] = make([](MeshBuilder& b) { b.quad({0, 0, 0}, {10, 0, 0}, {0, 0, 10}, 0); });
     out[5] = make([](MeshBuilder& b) { b.quad({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0); });
     return out;

@@ -30,6 +30,9 @@ class Mesh {
   Mesh();
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
+  // Every triangle is wound counter-clockwise seen from outside and the surface has no opening, so
+  // the renderer may skip the faces turned away from the eye (half the triangles of a solid body).
+  bool closed = false;
   std::uint64_t id() const { return id_; }
 
   static std::shared_ptr<const Mesh> primitive(PrimitiveType type);
@@ -38,7 +41,8 @@ class Mesh {
   std::uint64_t id_;
 };
 
-// Appends shapes to a mesh, each bound to one bone.
+// Appends shapes to a mesh, each bound to one bone. Capsules, spheres, cylinders and boxes are
+// closed and wound counter-clockwise seen from outside; a quad is seen from both sides.
 class MeshBuilder {
  public:
   explicit MeshBuilder(Mesh& mesh) : mesh_(mesh) {}

@@ -2,33 +2,58 @@
 
 namespace engine::shaders {
 
+// The mesh shaders are built in variants: the renderer puts #defines in front for what a draw
+// needs (SKINNED, LIT, SHADOWS, DISSOLVE, PATTERN 1-4, DEPTH_ONLY). A software rasteriser runs
+// both sides of every branch for every pixel, so a feature a draw does not use must not be in its
+// shader at all.
 const char* const meshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_bone;
 layout(location = 3) in float a_thin;
 uniform mat4 u_viewProjection;
+#ifdef SKINNED
 uniform mat4 u_bones[24];
 uniform float u_thinWeight;
-uniform mat4 u_lightMatrix;
-uniform vec3 u_lightDirection;
+#else
+uniform mat4 u_model;
+#endif
+#ifndef DEPTH_ONLY
 out vec3 v_worldPosition;
 out vec3 v_normal;
+#endif
+#ifdef DISSOLVE
 out vec3 v_localPosition;
+#endif
+#ifdef SHADOWS
+uniform mat4 u_lightMatrix;
+uniform vec3 u_toLight;
 out vec3 v_lightPosition;
+#endif
 void main() {
+#ifdef SKINNED
   vec3 p = a_position + a_normal * a_thin * (u_thinWeight / 100.0);
   mat4 m = u_bones[int(a_bone + 0.5)];
+#else
+  vec3 p = a_position;
+  mat4 m = u_model;
+#endif
   vec4 world = m * vec4(p, 1.0);
+#ifndef DEPTH_ONLY
   v_worldPosition = world.xyz;
   v_normal = mat3(m) * a_normal;
+#endif
+#ifdef DISSOLVE
   v_localPosition = a_position;
+#endif
+#ifdef SHADOWS
   // Where the light's depth map is read: a little off the surface along its normal, more where the
   // light grazes it, so that lit faces do not shadow themselves.
   vec3 n = normalize(v_normal);
-  float slope = 1.0 - max(dot(n, -normalize(u_lightDirection)), 0.0);
+  float slope = 1.0 - max(dot(n, u_toLight), 0.0);
   vec4 l = u_lightMatrix * vec4(world.xyz + n * (0.02 + 0.05 * slope), 1.0);
   v_lightPosition = l.xyz / l.w * 0.5 + 0.5;
+#endif
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -38,30 +63,14 @@ void main() {
 const char* const meshFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
-in vec3 v_localPosition;
-in vec3 v_lightPosition;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform float u_dissolve;
-uniform vec3 u_edgeColor;
-uniform float u_edgeWidth;
-uniform int u_lit;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPosition;
-uniform int u_pattern;
-uniform float u_patternScale;
-uniform vec3 u_patternA;
-uniform vec3 u_patternB;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
-uniform int u_shadows;
-uniform float u_shadowTexel;
-uniform sampler2DShadow u_shadowMap;
 out vec4 o_color;
 
+#if defined(DISSOLVE) || PATTERN == 4
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
   p *= 17.0;
@@ -75,26 +84,50 @@ float valueNoise(vec3 p) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
              f.z);
 }
+#endif
 
+#ifdef DISSOLVE
+in vec3 v_localPosition;
+uniform float u_dissolve;
+uniform vec3 u_edgeColor;
+uniform float u_edgeWidth;
+#endif
+
+#if PATTERN != 0
+uniform float u_patternScale;
+uniform vec3 u_patternA;
+uniform vec3 u_patternB;
 // 0 = pattern colour A, 1 = B; soft-edged so that far cells do not shimmer.
 float patternMix(vec2 p) {
   vec2 cell = p / u_patternScale;
   vec2 w = fwidth(cell) + 1e-4;
-  if (u_pattern == 1) {
-    vec2 s = clamp((abs(fract(cell) - 0.5) - 0.25) / w + 0.5, 0.0, 1.0);
-    return abs(s.x - s.y);
-  } else if (u_pattern == 2) {
-    return clamp((abs(fract(cell.y) - 0.5) - 0.25) / w.y + 0.5, 0.0, 1.0);
-  } else if (u_pattern == 3) {
-    vec2 e = abs(fract(cell) - 0.5);
-    vec2 g = clamp((e - 0.46) / w + 0.5, 0.0, 1.0);
-    return max(g.x, g.y);
-  }
+#if PATTERN == 1
+  vec2 s = clamp((abs(fract(cell) - 0.5) - 0.25) / w + 0.5, 0.0, 1.0);
+  return abs(s.x - s.y);
+#elif PATTERN == 2
+  return clamp((abs(fract(cell.y) - 0.5) - 0.25) / w.y + 0.5, 0.0, 1.0);
+#elif PATTERN == 3
+  vec2 e = abs(fract(cell) - 0.5);
+  vec2 g = clamp((e - 0.46) / w + 0.5, 0.0, 1.0);
+  return max(g.x, g.y);
+#else
   return smoothstep(0.45, 0.8, valueNoise(vec3(cell * 4.0, 0.5))) * 0.6 + valueNoise(vec3(cell * 0.6, 2.0)) * 0.4;
+#endif
 }
+#endif
 
+#ifdef LIT
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+#endif
+
+#ifdef SHADOWS
+in vec3 v_lightPosition;
+uniform float u_shadowTexel;
+uniform sampler2DShadow u_shadowMap;
 float lightVisible() {
-  if (u_shadows == 0) return 1.0;
   vec3 c = v_lightPosition;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   c.z -= 0.0015;
@@ -103,28 +136,33 @@ float lightVisible() {
               texture(u_shadowMap, vec3(c.xy + vec2(-t, t), c.z)) + texture(u_shadowMap, vec3(c.xy + vec2(t, t), c.z));
   return sum * 0.25;
 }
+#endif
 
 void main() {
   vec3 emissive = u_emission;
-  if (u_dissolve > 0.0) {
-    float n = 0.65 * valueNoise(v_localPosition * 6.0) + 0.35 * valueNoise(v_localPosition * 17.0);
-    n = clamp(n, 0.0, 0.999);
-    if (n < u_dissolve) discard;
-    if (n < u_dissolve + u_edgeWidth) emissive += u_edgeColor * 2.0;
-  }
+#ifdef DISSOLVE
+  float n = 0.65 * valueNoise(v_localPosition * 6.0) + 0.35 * valueNoise(v_localPosition * 17.0);
+  n = clamp(n, 0.0, 0.999);
+  if (n < u_dissolve) discard;
+  if (n < u_dissolve + u_edgeWidth) emissive += u_edgeColor * 2.0;
+#endif
   vec3 base = u_color.rgb;
-  if (u_pattern != 0) base *= mix(u_patternA, u_patternB, patternMix(v_worldPosition.xz));
+#if PATTERN != 0
+  base *= mix(u_patternA, u_patternB, patternMix(v_worldPosition.xz));
+#endif
   vec3 rgb = base;
-  if (u_lit != 0) {
-    vec3 n = normalize(v_normal);
-    vec3 toLight = -normalize(u_lightDirection);
-    float diffuse = max(dot(n, toLight), 0.0);
-    if (diffuse > 0.0) diffuse *= lightVisible();
-    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    rgb = base * (ambient + u_lightColor * diffuse) + vec3(rim);
-  }
+#ifdef LIT
+  vec3 normal = normalize(v_normal);
+  float diffuse = max(dot(normal, u_toLight), 0.0);
+#ifdef SHADOWS
+  diffuse *= lightVisible();
+#endif
+  vec3 ambient = mix(u_ambientGround, u_ambientSky, normal.y * 0.5 + 0.5);
+  vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
+  float edge = 1.0 - max(dot(normal, toEye), 0.0);
+  float rim = edge * edge * edge * 0.25;
+  rgb = base * (ambient + u_lightColor * diffuse) + vec3(rim);
+#endif
   rgb = clamp(rgb + emissive, 0.0, 1.0);
   float fog = smoothstep(u_fog.x, u_fog.y, length(v_worldPosition - u_cameraPosition));
   o_color = vec4(mix(rgb, u_fogColor, fog), clamp(u_color.a, 0.0, 1.0));
@@ -148,7 +186,7 @@ void main() {
   vec4 far = u_inverseViewProjection * vec4(ndc, 1.0, 1.0);
   vec4 near = u_inverseViewProjection * vec4(ndc, -1.0, 1.0);
   v_direction = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(ndc, 0.9999, 1.0);
+  gl_Position = vec4(ndc, 1.0, 1.0);  // on the far plane: any mesh in front hides it
 }
 )";
 

@@ -41,6 +41,9 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
   std::unique_ptr<App> app(new App());
   app->options_ = options;
   app->createdAt_ = steadySeconds();
+  // The template files are parsed while the platform starts (the GL context takes longest).
+  std::unique_ptr<ContentPrefetch> templates;
+  if (!options.engine.contentDir.empty()) templates = std::make_unique<ContentPrefetch>(options.engine.contentDir);
   PlatformResult platform = createPlatform(options.platform);
   if (!platform.platform) {
     if (error) *error = platform.error;
@@ -60,7 +63,7 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
 
   installAssetLoaders(engine, contentDir);
   if (!contentDir.empty()) {
-    const ContentReport report = ContentLoader(engine).loadFolder(contentDir);
+    const ContentReport report = ContentLoader(engine).loadFolder(contentDir, templates.get());
     if (!report.ok()) log::error("content: " + std::to_string(report.errors.size()) + " problem(s) in " + contentDir);
   }
   log::info(std::string("running ") + toString(options.platform.mode));

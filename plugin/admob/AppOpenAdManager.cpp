@@ -107,8 +107,12 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     return;
   }
   if (isShowingAd) return;
+  // Another full-screen advert on its way or showing, or this one asked for and not yet open, keeps
+  // the screen.
+  if (!flags.fullScreenAd.isFree()) return;
   attachHandlers();
   if (!flags.canShowAOA) return;
+  flags.fullScreenAd.take(FullScreenAd::AppOpen);
   analytics->AdAnalysis(AdType::OPEN_AD);
   ad->show();
 }
@@ -157,12 +161,14 @@ void AppOpenAdManager::dropAd() {
 void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
   dropAd();
   isShowingAd = false;
+  AdConstants::of(*engine_).fullScreenAd.release(FullScreenAd::AppOpen);
   LoadAOA();
 }
 
 void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const services::AdError& error) {
   engine::log::info(fmt::format("Failed to present the ad (reason: {0})", error.message));
   dropAd();
+  AdConstants::of(*engine_).fullScreenAd.release(FullScreenAd::AppOpen);
   LoadAOA();
 }
 

@@ -5,7 +5,8 @@
 //
 //   "AppOpencheck_" set (the player passed the interstitial threshold), remote entry 2 on, ads not
 //   removed, not returning from a full-screen advert (AdConstants::resumeFromAds), not already
-//   showing one, AdConstants::canShowAOA.
+//   showing one, no full-screen advert of either SDK on its way or showing
+//   (AdConstants::fullScreenAd), AdConstants::canShowAOA.
 //
 //   VantleAdmobOpenAds::AppOpenAdManager::Instance(engine).ShowAdIfAvailable();
 //

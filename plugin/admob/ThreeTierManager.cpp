@@ -27,6 +27,7 @@ namespace {
 constexpr std::array<const char*, 5> kThreeTierAdNames{"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL",
                                                        "OPEN_AD"};
 constexpr float kReloadDelaySeconds = 1.0f;
+constexpr const char* kScreenTaken = "a full-screen ad is already on its way or showing";
 
 }  // namespace
 
@@ -79,7 +80,9 @@ services::MobileAds* ThreeTierManager::sdk() {
 }
 
 void ThreeTierManager::Awake() {
-  shared(engine()).Instance = this;
+  engine::Ref<ThreeTierManager>& instance = shared(engine()).Instance;
+  if (instance && instance.get() != this) tookOverFrom_ = instance;
+  instance = this;
   // Made now, between the engine's systems' phases: the SDK's answers arrive inside them.
   AdConstants::of(engine());
   INTERSTITIAL_ID = AdsIds::AdmobInterstitialId(engine());
@@ -95,7 +98,24 @@ void ThreeTierManager::Awake() {
 }
 
 void ThreeTierManager::OnDestroy() {
-  if (shared(engine()).Instance == this) shared(engine()).Instance = nullptr;
+  // A second plugin object (the start scene opened again) takes over at creation and destroys itself
+  // in the same frame: the manager it took over from, still live, is the one again.
+  if (shared(engine()).Instance == this) shared(engine()).Instance = tookOverFrom_;
+  // Its advert's close can no longer reach it: the screen must not stay taken for good.
+  releaseScreen(FullScreenAd::AdmobInterstitial);
+  releaseScreen(FullScreenAd::AdmobRewarded);
+}
+
+bool ThreeTierManager::takeScreen(FullScreenAd ad) {
+  if (!AdConstants::of(engine()).fullScreenAd.take(ad)) return false;
+  screenHeld_ = ad;
+  return true;
+}
+
+void ThreeTierManager::releaseScreen(FullScreenAd ad) {
+  if (screenHeld_ != ad) return;
+  screenHeld_ = FullScreenAd::None;
+  AdConstants::of(engine()).fullScreenAd.release(ad);
 }
 
 void ThreeTierManager::InitializeGoogleMobileAds() {
@@ -138,9 +158,13 @@ void ThreeTierManager::AdAnalysis(const std::string& adType) {
 std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitialAd() {
   if (!AdConstants::shouldDisplayAds(engine())) {
     engine::log::info("User has done remove ads");
+    // No load runs now and no retry follows: a show request after ads come back must load again.
+    isLoadingAdmobInterstitialAd = false;
     return nullptr;
   }
   if (interstitialAdmobAd) {
+    // Destroyed on screen, it closes without a close event: the screen it held is free again.
+    releaseScreen(FullScreenAd::AdmobInterstitial);
     interstitialAdmobAd->destroy();
     interstitialAdmobAd.reset();
   }
@@ -186,10 +210,14 @@ void ThreeTierManager::RegisterAdmobInterstitialEventHandlers(services::Intersti
   e.fullScreenContentOpened.subscribe([] { engine::log::info("-------- interstitial ad Opened --------"); });
   e.fullScreenContentClosed.subscribe([self] {
     engine::log::info("admob interstitial ad full screen content closed.");
-    if (self) AdConstants::of(self->engine()).IsAdWasShowing = true;
+    if (self) {
+      self->releaseScreen(FullScreenAd::AdmobInterstitial);
+      AdConstants::of(self->engine()).IsAdWasShowing = true;
+    }
     engine::log::info("-------- interstitial ad dismissed --------");
   });
-  e.fullScreenContentFailed.subscribe([](const services::AdError& error) {
+  e.fullScreenContentFailed.subscribe([self](const services::AdError& error) {
+    if (self) self->releaseScreen(FullScreenAd::AdmobInterstitial);
     engine::log::info("-------- interstitial ad  Failed -------- " + error.message);
   });
 }
@@ -213,6 +241,10 @@ void ThreeTierManager::showAdmobInterstitialAd() {
       engine::log::info("Remove ad done interstitial call cancel");
       return;
     }
+    if (!takeScreen(FullScreenAd::AdmobInterstitial)) {
+      engine::log::info(std::string("Admob interstitial show call cancel: ") + kScreenTaken);
+      return;
+    }
     AdConstants::of(engine()).IsAdWasShowing = true;
     AdAnalysis("ad_admob_interstitial");
     AdConstants::of(engine()).resumeFromAds = true;
@@ -221,6 +253,9 @@ void ThreeTierManager::showAdmobInterstitialAd() {
     return;
   }
   engine::log::info("[TierBasedAdManager] ------ interstitial AD IS NOT READY YET ------- ");
+  // A load, or its retry a second after a failure, is under way: the request joins it. A second load
+  // would answer as well, and its advert would replace the first one's.
+  if (isLoadingAdmobInterstitialAd) return;
   interstitialAdmobAd = LoadAdmobInterstitialAd();
 }
 
@@ -245,6 +280,8 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
   if (isRewardedAdAdBeingLoaded) return;
   const std::string adUnitId = GetCurrentRewardedAdID();
   if (rewardedAd) {
+    // Destroyed on screen, it closes without a close event: the screen it held is free again.
+    releaseScreen(FullScreenAd::AdmobRewarded);
     rewardedAd->destroy();
     rewardedAd.reset();
   }
@@ -320,12 +357,19 @@ void ThreeTierManager::Callback_RewardedAdShowing() {
 
 void ThreeTierManager::Callback_RewardedAdClosed() {
   engine::log::info("(------ CLOSED REWARDED AD ------");
+  releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
+  // Closed without its reward: the game's rewarded flow ends with a cancel, as a mediation one does.
+  if (rewardedOutcomeReported_) return;
+  rewardedOutcomeReported_ = true;
+  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
   engine::log::info("(------ SHOWING FAILED REWARDED AD ------");
+  releaseScreen(FullScreenAd::AdmobRewarded);
+  rewardedOutcomeReported_ = true;
   isRewardedAdAdBeingLoaded = false;
   invoke("LoadRewardedAd", kReloadDelaySeconds);
   if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
@@ -335,7 +379,14 @@ bool ThreeTierManager::isAdmobRWAdAvailable() { return rewardedAd && rewardedAd-
 
 void ThreeTierManager::showRewardedAd() {
   if (isAdmobRWAdAvailable()) {
+    // Another advert on its way or showing keeps the screen: the player hears there is no video now.
+    if (!takeScreen(FullScreenAd::AdmobRewarded)) {
+      engine::log::info(std::string("Admob rewarded show call cancel: ") + kScreenTaken);
+      if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
+      return;
+    }
     AdConstants::of(engine()).sawRewarded = false;
+    rewardedOutcomeReported_ = false;
     isRewardedAdAdBeingLoaded = false;
     AdConstants::of(engine()).resumeFromAds = true;
     engine::Ref<ThreeTierManager> self = this;
@@ -352,6 +403,13 @@ void ThreeTierManager::showRewardedAd() {
 }
 
 void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) {
+  // A reward that comes after the close comes too late, as on the mediation path: the close has
+  // ended the flow with a cancel already.
+  if (rewardedOutcomeReported_) {
+    engine::log::info("Admob Rewarded reward after the close: skipped");
+    return;
+  }
+  rewardedOutcomeReported_ = true;
   AdConstants::of(engine()).sawRewarded = true;
   if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
   engine::log::info("Admob Rewarded  gave rewarded : ");

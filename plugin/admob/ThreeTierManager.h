@@ -11,7 +11,9 @@
 //
 // Timing: the SDK starts at creation; load completions and advert events arrive in the services'
 // pump. Reloads run 1 s of scaled game time after a failure or a close, without limit. The ad-unit
-// identifiers come from the settings section "ads.admob" at creation.
+// identifiers come from the settings section "ads.admob" at creation. A shown rewarded advert
+// ends the game's flow once: the reward when it is earned, a cancel when it closes without it (a
+// reward after the close is too late), no advert when it fails to show.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "engine/core/Ref.h"
 #include "plugin/admob/ThreeTierAd.h"
 #include "plugin/ads/AdController.h"
+#include "plugin/constants/FullScreenAdSlot.h"
 #include "services/admob/AdmobAds.h"
 #include "services/admob/AdmobTypes.h"
 
@@ -33,7 +36,8 @@ namespace plugin {
 
 class ThreeTierManager : public engine::Component {
  public:
-  // What one engine's tier managers share: the live one, set at creation (a later one takes over).
+  // What one engine's tier managers share: the live one, set at creation (a later one takes over;
+  // when that one goes, the one it took over from is live again if it still is).
   struct Shared {
     engine::Ref<ThreeTierManager> Instance;
   };
@@ -51,7 +55,8 @@ class ThreeTierManager : public engine::Component {
   // --- interstitial ---
   std::string INTERSTITIAL_ID;
   std::shared_ptr<services::InterstitialAd> interstitialAdmobAd;
-  // Set when a load starts, cleared only by a successful load.
+  // Set when a load starts, cleared by a successful load (a failed one is retried a second later) or
+  // by a load refused because ads are removed.
   bool isLoadingAdmobInterstitialAd = false;
 
   // --- rewarded ---
@@ -67,6 +72,7 @@ class ThreeTierManager : public engine::Component {
   void showAd(ThreeTierAd ad);
   // Starts an interstitial load; returns the stored interstitial, which is none once a load started.
   std::shared_ptr<services::InterstitialAd> LoadAdmobInterstitialAd();
+  // Shows the stored interstitial; with none, starts a load unless one is under way.
   void showAdmobInterstitialAd();
   // Optionally moves to the next tier (even when a load is outstanding), then loads the current one.
   void LoadRewardedAd(bool idIncrement = true);
@@ -114,6 +120,10 @@ class ThreeTierManager : public engine::Component {
   void RegisterRewardedAdEventHandlers(services::RewardedAd& ad);
   // The SDK of this run, or null (logged once) when the app runs without platform services.
   services::MobileAds* sdk();
+  // The engine's one full-screen slot for this manager's advert of that format; false when taken.
+  bool takeScreen(FullScreenAd ad);
+  // Gives the slot back if this manager holds it for that format.
+  void releaseScreen(FullScreenAd ad);
 
   // Operations by name (scheduled reloads, scene controls, scenario runner) take plain values.
   void loadInterstitialByName() { LoadAdmobInterstitialAd(); }
@@ -124,6 +134,13 @@ class ThreeTierManager : public engine::Component {
   void destroyBannerByValue(int type) { DestroyBannerAd(static_cast<AdController::BannerAdTypes>(type)); }
 
   bool missingServicesReported_ = false;
+  // The live manager this one replaced at creation.
+  engine::Ref<ThreeTierManager> tookOverFrom_;
+  // The shown rewarded advert has ended the game's rewarded flow (reward, cancel or no advert); true
+  // while none is shown.
+  bool rewardedOutcomeReported_ = true;
+  // What this manager holds of the engine's full-screen slot.
+  FullScreenAd screenHeld_ = FullScreenAd::None;
 };
 
 }  // namespace plugin

@@ -100,6 +100,7 @@ void AdController::Awake() {
     return;
   }
   instance = this;
+  isLiveInstance_ = true;
   if (dontDestroyOnLoad) object().setSurvivesSceneLoads(true);
   AdConstants::of(engine()).packageName = engine().settings().get<std::string>("app.packageName", "");
 
@@ -136,6 +137,8 @@ void AdController::Awake() {
 void AdController::OnDestroy() {
   for (auto& unsubscribe : unsubscribers_) unsubscribe();
   unsubscribers_.clear();
+  // Its advert's close can no longer reach it: the screen must not stay taken for good.
+  if (isLiveInstance_) releaseScreen();
 }
 
 void AdController::OnApplicationPause(bool paused) {

@@ -181,6 +181,11 @@ class AdController : public engine::Component {
   // Fails the running interstitial load when no answer has come in time (so it is retried).
   engine::Routine watchInterstitialLoad();
   static float retryDelaySeconds(int attempt);
+  // The engine's full-screen slot for a rewarded video: free, or handed over by this controller's
+  // interstitial still inside its delay.
+  bool takeScreenForRewarded();
+  // Gives back what this controller holds of the full-screen slot (it goes away with its advert).
+  void releaseScreen();
 
   // SDK handlers.
   void SdkInitializationCompletedEvent();
@@ -203,6 +208,8 @@ class AdController : public engine::Component {
   void hideBannerAdByValue(int type) { HideBannerAd(static_cast<BannerAdTypes>(type)); }
 
   std::vector<std::function<void()>> unsubscribers_;
+  // This controller became the live instance (a duplicate never does, and holds nothing).
+  bool isLiveInstance_ = false;
   engine::RoutineHandle interstitialLoadWatch_;
   bool missingServicesReported_ = false;
   // The local clock read once, then carried forward with the engine's real time, so the cooldown

@@ -1,7 +1,8 @@
 // Full-screen adverts of the mediation SDK: the interstitial (one load at a time, capped reload
 // back-off, a load unanswered for 60 s counted as failed, cooldown from the remote table, 1.5 s
 // real-time delay before the display) and the rewarded video with the reward decision taken when
-// it closes.
+// it closes. Both hold the engine's one full-screen advert slot from the show decision until the
+// advert ends, so neither opens over the other or over an AdMob advert.
 #include <fmt/format.h>
 
 #include <chrono>
@@ -24,6 +25,8 @@ constexpr float kInterstitialDelaySeconds = 1.5f;
 // without an answer the one-load-at-a-time flag would stay set and no interstitial would load again.
 constexpr float kInterstitialLoadAnswerSeconds = 60.0f;
 constexpr int kNoAnswerCode = -1;
+
+FullScreenAdSlot& screenOf(engine::Engine& engine) { return AdConstants::of(engine).fullScreenAd; }
 
 }  // namespace
 
@@ -84,6 +87,12 @@ void AdController::ShowInterstitial() {
     engine::log::info("Interstitial on Cooldown");
     return;
   }
+  // An app-open or AdMob advert, or this controller's own interstitial still inside its delay (a
+  // second level end), keeps the screen: this request is skipped.
+  if (!screenOf(engine()).take(FullScreenAd::MediationInterstitial)) {
+    engine::log::info("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------");
+    return;
+  }
   if (VantleAnalysisManager::shared(engine()).Instance)
     VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::INTERSTITIAL);
   UpdateGameSound(false);
@@ -94,29 +103,42 @@ void AdController::ShowInterstitial() {
 
 engine::Routine AdController::showInterstitialAfterDelay() {
   co_await engine::WaitRealSeconds{kInterstitialDelaySeconds};
-  // A rewarded video that opened meanwhile keeps the screen (its close turns the sound back on);
+  // A rewarded video that opened meanwhile took the screen (its close turns the sound back on);
   // this interstitial is dropped.
   if (rewardedShowing_) {
     engine::log::info("-------- Interstitial dropped: a rewarded ad is showing --------");
     co_return;
   }
-  if (services::MediationSdk* mediation = sdk()) {
-    interstitialShowing_ = true;
-    mediation->showInterstitial();
+  // A rewarded video that took the screen and ended already gave it back: the interstitial goes on
+  // unless another advert has come meanwhile.
+  FullScreenAdSlot& screen = screenOf(engine());
+  if (!screen.isHeldBy(FullScreenAd::MediationInterstitial) && !screen.take(FullScreenAd::MediationInterstitial)) {
+    engine::log::info("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------");
+    co_return;
   }
+  services::MediationSdk* mediation = sdk();
+  if (!mediation) {
+    screen.release(FullScreenAd::MediationInterstitial);
+    co_return;
+  }
+  interstitialShowing_ = true;
+  mediation->showInterstitial();
 }
 
 void AdController::ResetInterstitialTime() {
   currentTime_Interstitial = now();
-  // Cancels a show still inside its delay; its sound-off and resumeFromAds stay as they are.
+  // Cancels a show still inside its delay; its sound-off and resumeFromAds stay as they are, the
+  // screen is free again.
   if (interstitialDelayCoroutine) {
     engine::RoutineHandle pending = interstitialDelayCoroutine;
     stopRoutine(pending);
+    if (!interstitialShowing_) screenOf(engine()).release(FullScreenAd::MediationInterstitial);
   }
 }
 
 void AdController::InterstitialOnAdShowFailedEvent(const services::MediationError& error) {
   interstitialShowing_ = false;
+  screenOf(engine()).release(FullScreenAd::MediationInterstitial);
   AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Interstitial failed to display with error code: " + error.description + " --------");
   UpdateGameSound(true);
@@ -125,6 +147,7 @@ void AdController::InterstitialOnAdShowFailedEvent(const services::MediationErro
 
 void AdController::InterstitialOnAdClosedEvent() {
   interstitialShowing_ = false;
+  screenOf(engine()).release(FullScreenAd::MediationInterstitial);
   AdConstants::of(engine()).resumeFromAds = false;
   AdConstants::of(engine()).IsAdWasShowing = true;
   engine::log::info("-------- Interstitial dismissed --------");
@@ -138,8 +161,9 @@ void AdController::InterstitialOnAdClosedEvent() {
 void AdController::ShowRewardedAd() {
   AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
-  // An interstitial on its way to the screen keeps it: the player hears there is no video now.
-  if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_) {
+  // An advert on its way to the screen or showing keeps it: the player hears there is no video now.
+  // Only this controller's interstitial still inside its delay gives way (it is dropped then).
+  if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_ && takeScreenForRewarded()) {
     rewardedShowing_ = true;
     if (VantleAnalysisManager::shared(engine()).Instance)
       VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
@@ -163,8 +187,20 @@ void AdController::RewardedVideoOnAdRewardedEvent() {
   AdConstants::of(engine()).sawRewarded = true;
 }
 
+bool AdController::takeScreenForRewarded() {
+  FullScreenAdSlot& screen = screenOf(engine());
+  return screen.take(FullScreenAd::MediationRewarded) ||
+         screen.handOver(FullScreenAd::MediationInterstitial, FullScreenAd::MediationRewarded);
+}
+
+void AdController::releaseScreen() {
+  screenOf(engine()).release(FullScreenAd::MediationInterstitial);
+  screenOf(engine()).release(FullScreenAd::MediationRewarded);
+}
+
 void AdController::RewardedVideoOnAdClosedEvent() {
   rewardedShowing_ = false;
+  screenOf(engine()).release(FullScreenAd::MediationRewarded);
   AdConstants::of(engine()).resumeFromAds = false;
   engine::log::info("-------- Rewarded ad dismissed --------");
   currentTime_Rewarded = now();
@@ -175,6 +211,7 @@ void AdController::RewardedVideoOnAdClosedEvent() {
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
   rewardedShowing_ = false;
+  screenOf(engine()).release(FullScreenAd::MediationRewarded);
   ++rewardedRetryAttempt;
   const float delay = retryDelaySeconds(rewardedRetryAttempt);
   AdConstants::of(engine()).resumeFromAds = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin/constants/FullScreenAdSlot.h"
 #include "services/core/Event.h"
 
 namespace engine {
@@ -63,6 +64,9 @@ class AdConstants {
   bool sawRewarded = false;
   // A full-screen advert was started and has not closed yet (the app-open logic reads it on focus).
   bool resumeFromAds = false;
+  // The one full-screen advert on its way or showing, whichever SDK serves it: every show path takes
+  // it first and gives it back when its advert ends.
+  FullScreenAdSlot fullScreenAd;
   bool IsAdWasShowing = false;
   bool isUiOverNgui = false;
   bool showAppOpenAfterAd = false;

@@ -133,6 +133,25 @@ TEST_F(Interstitial, ResetInterstitialTimeInsideTheDelayCancelsTheShowAndRestart
   EXPECT_TRUE(logs.contains("Interstitial on Cooldown")) << "3 s after the reset, inside the 5 s cooldown";
 }
 
+TEST_F(Interstitial, ASecondRequestInsideTheDelayStartsNoSecondShow) {
+  AdController& ads = startController(0);
+  untilReady();
+  ads.ShowAd(Ad::INTERSTITIAL);
+  run(1.0);
+  ads.ShowAd(Ad::INTERSTITIAL);  // a second level end inside the 1.5 s
+  EXPECT_TRUE(
+      logs.contains("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------"));
+  run(4.0);  // shown, closed, the next one loaded
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 1);
+  const std::vector<std::string> reported = analyticsEvents();
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), "ad_interstitial"), 1);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"sound:off", "sound:on"}));
+  EXPECT_FALSE(AdConstants::of(eng).resumeFromAds);
+  ads.ShowAd(Ad::INTERSTITIAL);  // the screen is free again
+  run(2.0);
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 2);
+}
+
 TEST_F(Interstitial, ARewardedShowInsideTheDelayKeepsTheScreenAndTheInterstitialIsDropped) {
   AdController& ads = startController(0);
   untilReady();

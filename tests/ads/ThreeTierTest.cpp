@@ -95,6 +95,41 @@ TEST_F(ThreeTier, AWatchedRewardedGrantsTheRewardAndTheCloseLoadsTheNextTierASec
   EXPECT_NEAR(loads[1].time - callbackTime("rewarded.fullScreenContentClosed"), 1.0, 0.05);
 }
 
+struct AdmobRewardCase {
+  const char* name;
+  services::RewardTiming reward;
+  bool closedEarly;  // the player closes it before its countdown ends
+};
+
+class AdmobRewardEnd : public AdmobTest, public testing::WithParamInterface<AdmobRewardCase> {};
+
+TEST_P(AdmobRewardEnd, ARewardedClosedWithoutItsRewardCancelsOnceAsAMediationOneDoes) {
+  const AdmobRewardCase& c = GetParam();
+  admob.rewardedSettings().outcomes.setDefault(AdOutcome::of(AdResult::Fill, c.reward));
+  ThreeTierManager& tiers = startTiers();
+  run(1.5);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  run(0.7);  // open, its countdown still running
+  if (c.closedEarly) {
+    ASSERT_TRUE(hub.context().presentation.pressClose());
+  }
+  run(4.0);
+  EXPECT_EQ(events.count("cancelReward"), 1);
+  EXPECT_EQ(events.count("gaveReward"), 0);
+  EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
+  EXPECT_GT(lineIndex("DecideForReward CancelReward"), lineIndex("(------ CLOSED REWARDED AD ------"));
+  if (c.reward == services::RewardTiming::AfterClose) {
+    EXPECT_GE(lineIndex("Admob Rewarded reward after the close: skipped"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdmobRewardEnd,
+    testing::Values(AdmobRewardCase{"ClosedEarly", services::RewardTiming::BeforeClose, true},
+                    AdmobRewardCase{"NeverRewarded", services::RewardTiming::Never, false},
+                    AdmobRewardCase{"RewardAfterTheClose", services::RewardTiming::AfterClose, false}),
+    [](const testing::TestParamInfo<AdmobRewardCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ThreeTier, ARewardedThatFailsToShowReportsNoAdvertAndLoadsTheNextTier) {
   admob.rewardedSettings().outcomes.push(AdOutcome::of(AdResult::ShowFailure));
   ThreeTierManager& tiers = startTiers();
@@ -169,11 +204,31 @@ TEST_F(ThreeTier, InterstitialLoadsRetryEverySecondWithTheSameUnit) {
   run(5.2);
   EXPECT_EQ(loadedUnits("interstitial.load"), std::vector<std::string>(4, kInterstitialId));
   EXPECT_TRUE(tiers.isLoadingAdmobInterstitialAd);
-  // Asked to show with nothing loaded: a new load starts at once, even with one outstanding.
+  // Asked to show with nothing loaded while a load runs, or while its retry waits: the request joins
+  // it, and the retries keep their pace.
   tiers.showAdmobInterstitialAd();
   EXPECT_GE(lineIndex("Admob static already loading show call cancel"), 0);
   EXPECT_GE(lineIndex("[TierBasedAdManager] ------ interstitial AD IS NOT READY YET ------- "), 0);
-  EXPECT_EQ(admobCallCount("interstitial.load"), 5);
+  EXPECT_EQ(admobCallCount("interstitial.load"), 4);
+  run(0.5);  // that load failed; its retry is a second away
+  tiers.showAdmobInterstitialAd();
+  EXPECT_EQ(admobCallCount("interstitial.load"), 4);
+  run(3.0);
+  const std::vector<AdmobCall> loads = admobCalls({"interstitial.load"});
+  ASSERT_EQ(loads.size(), 6u);
+  for (std::size_t i = 1; i < loads.size(); ++i) EXPECT_NEAR(loads[i].time - loads[i - 1].time, 1.5, 0.05) << i;
+}
+
+TEST_F(ThreeTier, AnInterstitialRetryRefusedWhileAdsAreRemovedLetsAShowLoadOnceAdsAreBack) {
+  admob.interstitialSettings().outcomes.push(AdOutcome::of(AdResult::LoadError));
+  ThreeTierManager& tiers = startTiers();
+  run(1.2);  // the first load failed; its retry is due in a second
+  AdConstants::disableAds(eng);
+  run(1.0);
+  EXPECT_FALSE(tiers.isLoadingAdmobInterstitialAd);
+  AdConstants::EnableAds(eng);
+  tiers.showAdmobInterstitialAd();
+  EXPECT_EQ(admobCallCount("interstitial.load"), 2);
 }
 
 TEST_F(ThreeTier, RemovedAdsStopInterstitialLoadsAndShowsButNotRewardedLoads) {
@@ -201,6 +256,38 @@ TEST_F(ThreeTier, AThrowingAnalyticsServiceDoesNotStopTheShow) {
   EXPECT_GE(lineIndex("analytics not ready"), 0);
   EXPECT_EQ(admobCallCount("interstitial.show"), 1);
   EXPECT_TRUE(AdConstants::of(eng).resumeFromAds);
+}
+
+TEST_F(ThreeTier, OneFullScreenAdvertAtATimeWhicheverSdkServesIt) {
+  using Ad = plugin::AdController::AdType;
+  ThreeTierManager& tiers = startTiers();
+  plugin::AdController& ads = *plugin::AdController::shared(eng).instance;
+  run(1.5);
+  // An AdMob interstitial asked for: the mediation requests find the screen taken, so does AdMob's rewarded.
+  tiers.showAdmobInterstitialAd();
+  ads.ShowAd(Ad::REWARDED);
+  ads.ShowAd(Ad::INTERSTITIAL);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"noRewardedVideo", "noRewardedVideo"}));
+  EXPECT_GE(lineIndex("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------"), 0);
+  EXPECT_GE(lineIndex("Admob rewarded show call cancel: a full-screen ad is already on its way or showing"), 0);
+  EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"ad_admob_interstitial"});
+  run(3.0);  // shown and closed
+  EXPECT_EQ(sdkCallCount("showRewardedVideo") + sdkCallCount("showInterstitial") + admobCallCount("rewarded.show"), 0);
+  // A mediation interstitial inside its delay keeps the screen; cancelled there, it gives it back.
+  ads.ShowAd(Ad::INTERSTITIAL);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(events.count("noRewardedVideo"), 3);
+  ads.ResetInterstitialTime();
+  tiers.showAd(ThreeTierAd::REWARDED);
+  EXPECT_EQ(admobCallCount("rewarded.show"), 1);
+  run(0.7);  // the AdMob rewarded advert is open
+  ads.ShowAd(Ad::REWARDED);
+  EXPECT_EQ(events.count("noRewardedVideo"), 4);
+  run(3.0);  // it paid and closed: the screen is free again
+  ads.ShowAd(Ad::REWARDED);
+  EXPECT_EQ(sdkCallCount("showRewardedVideo"), 1);
+  EXPECT_EQ(sdkCallCount("showInterstitial"), 0);
 }
 
 TEST_F(ThreeTier, PaidEventsReachTheRevenueBatchesOfTheirOwnFormat) {

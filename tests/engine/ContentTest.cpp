@@ -143,6 +143,37 @@ TEST_F(ContentFixture, WrongTypesAndDeepNestingInFilesAreReportedAndLeftOut) {
   fs::remove_all(dir);
 }
 
+// Template files parsed ahead on a thread load as the folder does without it: the same templates and
+// errors; a prefetch of another folder is not used, and one is used once (a later load reads again).
+TEST(ContentPrefetch, LoadsWhatTheFolderHoldsOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("longarm-prefetch-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "templates" / "a");
+  std::ofstream(dir / "templates" / "a" / "one.json") << R"({"object": {"name": "One"}})";
+  std::ofstream(dir / "templates" / "two.json") << R"({"object": {"name": "Two"}})";
+  std::ofstream(dir / "templates" / "bad.json") << R"({"object": )";
+  engine::LogCapture cap;
+  auto load = [&](engine::ContentPrefetch* prefetch) {
+    engine::Engine e;
+    const engine::ContentReport report = engine::ContentLoader(e).loadFolder(dir.string(), prefetch);
+    return std::make_pair(report.errors, e.templates().names());
+  };
+  const auto plain = load(nullptr);
+  ASSERT_EQ(plain.second, (std::vector<std::string>{"a/one", "two"}));
+  ASSERT_EQ(plain.first.size(), 1u);
+  EXPECT_NE(plain.first[0].find("bad.json: not valid JSON"), std::string::npos) << plain.first[0];
+
+  engine::ContentPrefetch ahead(dir.string());
+  EXPECT_EQ(load(&ahead), plain);
+  std::ofstream(dir / "templates" / "three.json") << R"({"object": {"name": "Three"}})";
+  EXPECT_EQ(load(&ahead).second, (std::vector<std::string>{"a/one", "three", "two"})) << "read again, not stale";
+
+  engine::ContentPrefetch elsewhere((dir / "templates").string());
+  EXPECT_EQ(load(&elsewhere).second, (std::vector<std::string>{"a/one", "three", "two"}));
+  fs::remove_all(dir);
+}
+
 TEST_F(ContentFixture, SceneFilesBuildAndWakeTheirObjects) {
   enginetest::Events ev;
   enginetest::Recorder::events = &ev;

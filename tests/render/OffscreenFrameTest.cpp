@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -160,6 +161,104 @@ TEST_F(OffscreenFrame, CrosshairFacesTheCameraAndIsNeverHidden) {
   auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   EXPECT_GT(countPixels(frame, white, 100, 60, 220, 180), 200) << "the ring shows over the box";
   EXPECT_FALSE(white(frame.pixel(160, 160))) << "between ring and centre the box shows through";
+}
+
+// The 3D passes are built for the first frame with meshes, which may come after frames of UI alone.
+TEST_F(OffscreenFrame, MeshesAfterFramesOfUiAloneShow) {
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  auto& rect = eng.world().createObject("Panel", &canvas).addComponent<engine::RectTransform>();
+  rect.sizeDelta = {100, 40};
+  rect.object().addComponent<engine::Image>().color = {1, 1, 0, 1};
+  auto yellow = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b < 20; };
+  EXPECT_GT(countPixels(render->renderNow(), yellow), 3000) << "the panel, with no mesh in the scene";
+  box({0, 2, 0}, {0, 0, 0}, {1, 0, 0, 1});
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "meshes_after_ui");
+  EXPECT_GT(countPixels(frame, [](glm::u8vec4 p) { return p.r > 90 && p.g < 40 && p.b < 40; }), 500) << "the box";
+  EXPECT_GT(countPixels(frame, yellow), 3000) << "the panel over it";
+}
+
+// A full-screen panel hides the scene when it is opaque (the scene is then not drawn at all) and
+// lets it through when it is not; what lies over the panel shows either way.
+TEST_F(OffscreenFrame, AFullScreenPanelHidesTheSceneOnlyWhenOpaque) {
+  box({0, 0, 0}, {25, 35, 0}, {1, 0, 0, 1});
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  auto& backdrop = eng.world().createObject("Backdrop", &canvas).addComponent<engine::RectTransform>();
+  backdrop.anchorMin = {0, 0};
+  backdrop.anchorMax = {1, 1};
+  backdrop.sizeDelta = {0, 0};
+  auto& panel = backdrop.object().addComponent<engine::Image>();
+  auto& badge = eng.world().createObject("Badge", &canvas).addComponent<engine::RectTransform>();
+  badge.sizeDelta = {40, 40};
+  badge.object().addComponent<engine::Image>().color = {1, 1, 0, 1};
+  auto red = [](glm::u8vec4 p) { return p.r > 60 && p.g < 40 && p.b < 40; };
+  auto yellow = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b < 20; };
+
+  panel.color = {0.1f, 0.1f, 0.2f, 1.0f};
+  Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "panel_opaque");
+  EXPECT_TRUE(near(frame.pixel(2, 2), {26, 26, 51}, 2)) << "the panel's colour, corner to corner";
+  EXPECT_TRUE(near(frame.pixel(317, 237), {26, 26, 51}, 2));
+  EXPECT_EQ(countPixels(frame, red), 0) << "no box through an opaque panel";
+  EXPECT_GT(countPixels(frame, yellow), 1400) << "the badge over the panel";
+
+  panel.color = {0.1f, 0.1f, 0.2f, 0.5f};
+  frame = render->renderNow();
+  rendertest::keepShot(frame, "panel_see_through");
+  EXPECT_GT(countPixels(frame, [](glm::u8vec4 p) { return p.r > 40 && p.r > 2 * p.g && p.r > p.b; }), 500)
+      << "the box through a half see-through panel";
+  EXPECT_GT(countPixels(frame, yellow), 1400);
+}
+
+// Unlit items (effects, markers, glowing props) show their colour plus emission, blended as their
+// material says and fogged with distance, whichever shader draws them.
+TEST_F(OffscreenFrame, UnlitItemsShowTheirColourBlendedAndFogged) {
+  const Bitmap background = render->renderNow();
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float size;
+    engine::BlendMode blend;
+    engine::Color color, emission;
+  };
+  const Case cases[] = {
+      {"opaque with emission", {-3, 0, 0}, 1, engine::BlendMode::Opaque, {0.2f, 0.6f, 0.1f, 1}, {0.3f, 0, 0, 1}},
+      {"alpha, half see-through", {-1, 0, 0}, 1, engine::BlendMode::Alpha, {1, 0, 0, 0.5f}, {0, 0, 0, 1}},
+      {"additive", {1, 0, 0}, 1, engine::BlendMode::Additive, {0, 0.5f, 0, 0.5f}, {0, 0, 0, 1}},
+      {"beyond the fog", {0, 60, 200}, 20, engine::BlendMode::Opaque, {1, 0, 0, 1}, {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    engine::MeshRenderer& r = box(c.at, {0, 0, 0}, c.color);
+    r.mesh = engine::PrimitiveType::Quad;  // one layer, facing the camera
+    r.transform().setLocalScale(glm::vec3(c.size));
+    r.material().lit = false;
+    r.material().blend = c.blend;
+    r.material().setColor("_EmissionColor", c.emission);
+  }
+  const Bitmap frame = render->renderNow();
+  rendertest::keepShot(frame, "unlit_items");
+  auto pixelOf = [](glm::vec3 at) {  // the camera at z = -6 looks along +z, 60 degrees high, 4:3
+    const float depth = at.z + 6.0f, t = std::tan(glm::radians(30.0f));
+    return glm::ivec2(160 + static_cast<int>(at.x / depth / (t * 4.0f / 3.0f) * 160),
+                      120 - static_cast<int>(at.y / depth / t * 120));
+  };
+  auto channels = [](glm::u8vec4 p) { return glm::vec3(p.r, p.g, p.b) / 255.0f; };
+  const glm::vec3 horizon = glm::mix(glm::vec3(0.2f, 0.4f, 0.9f), glm::vec3(1.0f), 0.45f);
+  for (const Case& c : cases) {
+    const glm::ivec2 p = pixelOf(c.at);
+    const glm::vec3 behind = channels(background.pixel(p.x, p.y));
+    const glm::vec3 colour = glm::clamp(glm::vec3(c.color) + glm::vec3(c.emission), 0.0f, 1.0f);
+    glm::vec3 expected = colour;
+    if (c.blend == engine::BlendMode::Alpha) expected = glm::mix(behind, colour, c.color.a);
+    if (c.blend == engine::BlendMode::Additive) expected = glm::min(behind + colour * c.color.a, 1.0f);
+    if (c.at.z > 150) expected = horizon;
+    const glm::ivec3 want(glm::round(expected * 255.0f));
+    const glm::u8vec4 got = frame.pixel(p.x, p.y);
+    EXPECT_TRUE(near(got, want, 3)) << c.name << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " at "
+                                    << p.x << "," << p.y << ", expected " << want.r << "," << want.g << "," << want.b;
+  }
 }
 
 TEST_F(OffscreenFrame, BodyOverTheSharedRagdollFallsWithIt) {

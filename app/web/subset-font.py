@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Writes the UI font the web page packs: the CJK font cut down to the characters the game can show.
+
+The full font is about 5 MB, most of a page's download and of its start; the page needs a few hundred
+of its 49,000 glyphs. Kept: every character the content and the game's own code hold (so every text
+the game writes shows as it does natively), printable ASCII, Latin-1, the common punctuation, arrows
+and mathematical signs, CJK and full-width punctuation, and the 3,755 most common Chinese characters
+(the first level of GB 2312), so that a text from elsewhere (a remote setting, an advert) in Chinese
+most likely shows too. A character outside the cut draws as the font's missing-glyph box, as it does
+natively for a character the full font lacks.
+
+Hinting and layout tables stay, so glyphs rasterise exactly as from the full font.
+
+Usage: subset-font.py FONT OUTPUT FOLDER...   (FOLDER: content and source folders to read)
+"""
+import os
+import sys
+
+from fontTools import subset
+
+# Always kept, whatever the texts hold.
+KEPT_RANGES = [
+    (0x0020, 0x007E),  # printable ASCII
+    (0x00A0, 0x017F),  # Latin-1 and Latin Extended-A
+    (0x2000, 0x206F),  # general punctuation
+    (0x2190, 0x21FF),  # arrows
+    (0x2200, 0x22FF),  # mathematical operators
+    (0x3000, 0x303F),  # CJK symbols and punctuation
+    (0xFF00, 0xFFEF),  # half-width and full-width forms
+]
+READ_SUFFIXES = (".json", ".cpp", ".h", ".txt")
+
+
+def common_chinese():
+    """The first level of GB 2312: rows 0xB0-0xD7, the most common characters."""
+    chars = set()
+    for high in range(0xB0, 0xD8):
+        for low in range(0xA1, 0xFF):
+            try:
+                chars.add(ord(bytes([high, low]).decode("gb2312")))
+            except UnicodeDecodeError:
+                pass  # the unused end of row 0xD7
+    return chars
+
+
+def characters_in(folders):
+    chars = set()
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            for name in sorted(files):
+                if not name.endswith(READ_SUFFIXES):
+                    continue
+                path = os.path.join(root, name)
+                try:
+                    with open(path, encoding="utf-8") as f:
+                        chars.update(ord(c) for c in f.read() if ord(c) > 0x7E)
+                except UnicodeDecodeError as e:
+                    sys.exit(f"subset-font: {path} is not UTF-8 ({e})")
+    return chars
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    font, output, folders = sys.argv[1], sys.argv[2], sys.argv[3:]
+    wanted = characters_in(folders) | common_chinese()
+    for first, last in KEPT_RANGES:
+        wanted.update(range(first, last + 1))
+
+    options = subset.Options()
+    options.font_number = 0  # the proportional face, the one the game opens
+    options.layout_features = ["*"]
+    options.hinting = True
+    options.notdef_outline = True  # the missing-glyph box stays visible
+    options.name_IDs = ["*"]
+    options.glyph_names = False
+    options.drop_tables += ["FFTM"]  # the font editor's time stamps
+    face = subset.load_font(font, options)
+    cutter = subset.Subsetter(options)
+    cutter.populate(unicodes=sorted(wanted))
+    cutter.subset(face)
+    missing = sorted(c for c in characters_in(folders) if c not in face.getBestCmap())
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
+    partial = output + ".part"
+    subset.save_font(face, partial, options)
+    os.replace(partial, output)
+    if missing:
+        # The full font lacks them as well: they show as boxes natively too.
+        print("subset-font: the font has no glyph for " + " ".join(f"U+{c:04X}" for c in missing))
+
+
+if __name__ == "__main__":
+    main()
