@@ -42,4 +42,11 @@ done
 "$pictures" crop "$shots/ragdoll-after.png" "$shots/look-punched-ragdoll.png" 300 900 560 320
 "$pictures" crop "$shots/ragdoll-before.png" "$images/before/look-punched-ragdoll.png" 300 900 560 320
 "$pictures" strip "$images/look-ragdoll.png" 320 "$shots/ragdoll-before.png" "$shots/ragdoll-after.png"
+# Standing enemies as drawn: a crowd in its stances, then a brace, a flinch and a stagger.
+"$pictures" crop "$shots/poses-crowd-crop.png" "$shots/poses-crowd.png" 40 700 1000 560
+for pose in brace flinch stagger; do
+  "$pictures" crop "$shots/poses-$pose-crop.png" "$shots/poses-$pose.png" 200 700 700 560
+done
+"$pictures" strip "$images/opponents-poses.png" 360 "$shots/poses-crowd-crop.png" "$shots/poses-brace-crop.png" \
+  "$shots/poses-flinch-crop.png" "$shots/poses-stagger-crop.png"
 echo "pictures written to $images"

@@ -277,7 +277,11 @@ void addDriveSteps(StepKinds& kinds) {
                                                   : std::filesystem::path(run.settings().outputDir) / file;
                  std::error_code ec;
                  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-                 const engine::Bitmap picture = render->renderNow();
+                 // The next frame as the game draws it: what is laid on late in a frame (an enemy's
+                 // drawn pose) is taken off again before a step runs. One frame passes.
+                 render->requestCapture();
+                 run.runFrames(1);
+                 const engine::Bitmap picture = render->takeCapture();
                  std::string error;
                  if (picture.empty()) return Failure{fmt::format("a picture for {}", file), "the renderer gave none"};
                  if (!picture.writePng(path.string(), &error))

@@ -1,5 +1,6 @@
 #include "engine/audio/ClipSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -115,10 +116,82 @@ std::vector<float> beamHum() {
   });
 }
 
+// The cannon: a low boom with a burst of noise, quick to fade.
+std::vector<float> cannonBoom() {
+  Noise noise(41);
+  LowPass lp;
+  float phase = 0.0f;
+  return render(0.45f, [&](float t, float) {
+    const float freq = 38.0f + 70.0f * std::exp(-t * 12.0f);
+    phase += kTwoPi * freq / kRate;
+    const float body = std::sin(phase) * std::exp(-t * 7.0f);
+    const float blast = lp(noise.next(), 900.0f + 2500.0f * std::exp(-t * 25.0f)) * std::exp(-t * 14.0f);
+    return 0.6f * body + 0.5f * blast;
+  });
+}
+
+// The rapid gun: a short, dry crack; it repeats often, so it stays quiet and brief.
+std::vector<float> gunShot() {
+  Noise noise(53);
+  LowPass lp;
+  return render(0.12f, [&](float t, float) {
+    const float crack = lp(noise.next(), 5000.0f) * std::exp(-t * 60.0f);
+    const float knock = std::sin(kTwoPi * 160.0f * t) * std::exp(-t * 40.0f);
+    return 0.55f * crack + 0.35f * knock;
+  });
+}
+
+// The launcher: a hollow thump as the shell leaves the tube.
+std::vector<float> launcherThump() {
+  Noise noise(67);
+  LowPass lp;
+  float phase = 0.0f;
+  return render(0.3f, [&](float t, float) {
+    const float freq = 70.0f + 140.0f * std::exp(-t * 20.0f);
+    phase += kTwoPi * freq / kRate;
+    const float tube = std::sin(phase) * std::exp(-t * 12.0f);
+    const float puff = lp(noise.next(), 700.0f) * std::exp(-t * 22.0f);
+    return 0.75f * tube + 0.45f * puff;
+  });
+}
+
+// A defeat: a bright pop with a rising chirp, like a party popper.
+std::vector<float> defeatPop() {
+  Noise noise(79);
+  float phase = 0.0f;
+  return render(0.25f, [&](float t, float) {
+    const float freq = 500.0f + 900.0f * std::min(1.0f, t * 8.0f);
+    phase += kTwoPi * freq / kRate;
+    const float chirp = std::sin(phase) * std::exp(-t * 14.0f);
+    const float snap = noise.next() * std::exp(-t * 120.0f);
+    return 0.4f * chirp + 0.5f * snap;
+  });
+}
+
+// A level cleared: two soft bell notes, a fifth apart.
+std::vector<float> levelChime() {
+  return render(0.9f, [&](float t, float) {
+    auto bell = [&](float start, float freq) {
+      const float s = t - start;
+      if (s < 0.0f) return 0.0f;
+      const float env = std::min(1.0f, s * 200.0f) * std::exp(-s * 4.5f);
+      return env * (std::sin(kTwoPi * freq * s) + 0.3f * std::sin(kTwoPi * 2.0f * freq * s));
+    };
+    return 0.3f * (bell(0.0f, 784.0f) + bell(0.16f, 1175.0f));
+  });
+}
+
+// A UI tap: a very short, soft click.
+std::vector<float> uiTap() {
+  return render(0.11f, [&](float t, float) { return 0.35f * std::sin(kTwoPi * 1400.0f * t) * std::exp(-t * 55.0f); });
+}
+
 }  // namespace
 
 const std::vector<std::string>& synthesizedClipNames() {
-  static const std::vector<std::string> names{"punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum"};
+  static const std::vector<std::string> names{"punch whoosh",   "hit thud",   "enemy hit",   "eat",
+                                              "panic cry",      "beam hum",   "cannon boom", "gun shot",
+                                              "launcher thump", "defeat pop", "level chime", "ui tap"};
   return names;
 }
 
@@ -136,6 +209,18 @@ std::shared_ptr<AudioClip> synthesizeClip(std::string_view name) {
     samples = panicCry();
   } else if (name == "beam hum") {
     samples = beamHum();
+  } else if (name == "cannon boom") {
+    samples = cannonBoom();
+  } else if (name == "gun shot") {
+    samples = gunShot();
+  } else if (name == "launcher thump") {
+    samples = launcherThump();
+  } else if (name == "defeat pop") {
+    samples = defeatPop();
+  } else if (name == "level chime") {
+    samples = levelChime();
+  } else if (name == "ui tap") {
+    samples = uiTap();
   } else {
     return nullptr;
   }

@@ -9,7 +9,8 @@ namespace engine {
 
 class AudioClip;
 
-// Names: "punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum".
+// Names: "punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum", "cannon boom",
+// "gun shot", "launcher thump", "defeat pop", "level chime", "ui tap".
 const std::vector<std::string>& synthesizedClipNames();
 // The clip of that name, made anew each call (deterministic); null for an unknown name.
 std::shared_ptr<AudioClip> synthesizeClip(std::string_view name);

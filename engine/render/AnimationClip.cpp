@@ -64,6 +64,14 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const std::string& name, 
     } else {
       return fail("track \"" + track.path + "\": property must be localPosition, localEulerAngles or localScale");
     }
+    if (auto pivot = t.find("pivot"); pivot != t.end()) {
+      if (track.property != AnimatedProperty::LocalEulerAngles)
+        return fail("track \"" + track.path + "\": only a rotation track has a pivot");
+      if (!pivot->is_array() || pivot->size() != 3 || !(*pivot)[0].is_number() || !(*pivot)[1].is_number() ||
+          !(*pivot)[2].is_number())
+        return fail("track \"" + track.path + "\": \"pivot\" is [x, y, z]");
+      track.pivot = Vec3((*pivot)[0].get<float>(), (*pivot)[1].get<float>(), (*pivot)[2].get<float>());
+    }
     const auto keys = t.find("keys");
     if (keys == t.end() || !keys->is_array() || keys->empty()) return fail("track \"" + track.path + "\" needs keys");
     for (const auto& k : *keys) {

@@ -6,8 +6,13 @@
 //    "tracks": [{"path": "Head", "property": "localEulerAngles", "keys": [[0, 0, 0, 0], [0.5, 0, 30, 0]]}]}
 //
 // Keys are [time, x, y, z]; values between keys are interpolated (rotations along the short arc).
+// A rotation track may name a "pivot": the point, in the turned object's own frame, that stays
+// where it is while the object turns (a shoulder, a knee), so a limb bends at its joint instead of
+// turning about its middle: {"path": "spine/upperArm.L", "property": "localEulerAngles",
+// "pivot": [0.175, 0, 0], "keys": [...]}. The animator moves the object to keep it there.
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,8 @@ struct AnimationTrack {
   std::string path;
   AnimatedProperty property = AnimatedProperty::LocalPosition;
   std::vector<Key> keys;  // ascending time
+  // Rotation tracks only: the point in the object's own frame that stays put while it turns.
+  std::optional<Vec3> pivot;
 
   Vec3 sampleVector(float time) const;
   Quat sampleRotation(float time) const;

@@ -84,6 +84,13 @@ void Animator::Update() {
   apply();
 }
 
+const Animator::Rest& Animator::restOf(Object& target) {
+  for (const Rest& rest : rests_)
+    if (rest.object.get() == &target) return rest;
+  rests_.push_back({Ref<Object>(&target), target.transform().localPosition(), target.transform().localRotation()});
+  return rests_.back();
+}
+
 void Animator::apply() {
   const AnimationClip* clip = currentClip();
   if (!clip) return;
@@ -95,6 +102,19 @@ void Animator::apply() {
       if (!target)
         log::warning("animation " + clip->name + ": " + object().name() + " has no child \"" + track.path + "\"");
       bound_.emplace_back(target);
+      // Before this clip writes: a later clip's pivot needs the pose nothing had moved yet.
+      if (target) restOf(*target);
+    }
+    pivotBases_.assign(clip->tracks.size(), PivotBase{});
+    for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+      if (!clip->tracks[i].pivot || !bound_[i]) continue;
+      const Rest& rest = restOf(*bound_[i]);
+      pivotBases_[i].restPosition = rest.position;
+      pivotBases_[i].restRotation = rest.rotation;
+      for (std::size_t j = 0; j < clip->tracks.size(); ++j) {
+        if (clip->tracks[j].property == AnimatedProperty::LocalPosition && bound_[j].get() == bound_[i].get())
+          pivotBases_[i].positionTrack = static_cast<int>(j);
+      }
     }
   }
   float t = time_;
@@ -117,6 +137,18 @@ void Animator::apply() {
         target->transform().setLocalScale(track.sampleVector(t));
         break;
     }
+  }
+  // After every track, so that a position track of the same object is the base the pivot moves.
+  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+    const AnimationTrack& track = clip->tracks[i];
+    Object* target = bound_[i].get();
+    if (!track.pivot || !target) continue;
+    const PivotBase& base = pivotBases_[i];
+    const Vec3 from = base.positionTrack >= 0
+                          ? clip->tracks[static_cast<std::size_t>(base.positionTrack)].sampleVector(t)
+                          : base.restPosition;
+    const Quat rotation = target->transform().localRotation();
+    target->transform().setLocalPosition(from + base.restRotation * *track.pivot - rotation * *track.pivot);
   }
 }
 

@@ -56,6 +56,21 @@ class Animator : public Component {
   // Objects the current clip's tracks move, resolved when the clip changes.
   const AnimationClip* boundClip_ = nullptr;
   std::vector<Ref<Object>> bound_;
+  // For a pivoted rotation track: where its object stood before any clip moved it, and the
+  // clip's position track of the same object, if any (its values replace the rest position).
+  struct PivotBase {
+    Vec3 restPosition{0.0f};
+    Quat restRotation{1, 0, 0, 0};
+    int positionTrack = -1;
+  };
+  std::vector<PivotBase> pivotBases_;  // per track of the bound clip
+  struct Rest {
+    Ref<Object> object;
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+  };
+  std::vector<Rest> rests_;  // the first pose seen of every animated object, kept across clips
+  const Rest& restOf(Object& target);
 };
 
 }  // namespace engine

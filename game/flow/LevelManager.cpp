@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
+#include "game/looks/SoundCue.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace game {
@@ -81,6 +82,7 @@ void LevelManager::ManageEnemies() {
 void LevelManager::EndLevel() {
   ended_ = true;
   engine::log::info("LevelEnded");
+  playSoundCue(engine(), "level chime", 0.8f);
   if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
 }
 

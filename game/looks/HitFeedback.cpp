@@ -7,6 +7,7 @@
 #include "engine/render/DefeatPop.h"
 #include "engine/render/ImpactFlash.h"
 #include "engine/render/RenderSystem.h"
+#include "game/looks/SoundCue.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace game {
@@ -28,6 +29,8 @@ void showImpact(engine::Engine& engine, engine::Vec3 point) {
 }
 
 void showDefeatPop(engine::Engine& engine, const OpponentScript& enemy) {
+  // Heard in every run (the trace records it), seen only where something is drawn.
+  playSoundCue(engine, "defeat pop", 0.7f);
   if (!drawing(engine)) return;
   engine::Vec3 at = enemy.transform().position();
   for (const auto& body : enemy.bodies()) {

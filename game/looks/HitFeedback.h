@@ -1,7 +1,8 @@
 #pragma once
 // What a player sees of a blow: a flash where the fist lands, and a pop of confetti where an
 // enemy goes down. Each is a short-lived object of its own (it takes itself away), made only where
-// something is drawn: headless runs make nothing, so they stay as they were.
+// something is drawn: headless runs make nothing, so they stay as they were. The pop's sound is
+// played in every run (see SoundCue.h).
 #include "engine/core/Math.h"
 
 namespace engine {

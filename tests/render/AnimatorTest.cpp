@@ -85,10 +85,39 @@ TEST_F(Animators, IntegerParametersTakeTransitionsAndFinishedStatesMoveOn) {
   EXPECT_EQ(animator->getInteger("Unknown"), 0);
 }
 
+TEST_F(Animators, APivotedTrackTurnsItsObjectAboutTheJointAndKeepsItsPositionTrack) {
+  // An arm hanging off a shoulder at its right end, and a hip that also bobs up and down.
+  Object& arm = eng.world().createObject("Arm", root);
+  arm.transform().setLocalPosition({-0.5f, 2.0f, 0.0f});
+  Object& hip = eng.world().createObject("Hip", root);
+  std::string error;
+  auto clip = AnimationClip::fromJson("swing", nlohmann::json::parse(R"({"loop": true, "length": 2, "tracks": [
+      {"path": "Arm", "property": "localEulerAngles", "pivot": [0.5, 0, 0], "keys": [[0, 0, 0, 0], [1, 0, 0, 90], [2, 0, 0, 0]]},
+      {"path": "Hip", "property": "localEulerAngles", "pivot": [0, 1, 0], "keys": [[0, 0, 0, 0], [1, 90, 0, 0], [2, 0, 0, 0]]},
+      {"path": "Hip", "property": "localPosition", "keys": [[0, 0, 0, 0], [1, 0, 1, 0], [2, 0, 0, 0]]}]})"),
+                                      &error);
+  ASSERT_TRUE(clip) << error;
+  animator->setClipOverride("idle", clip);
+  for (int frame = 0; frame < 120; ++frame) {
+    eng.frame();
+    const engine::Transform& a = arm.transform();
+    const glm::vec3 shoulder = a.localPosition() + a.localRotation() * glm::vec3(0.5f, 0, 0);
+    EXPECT_NEAR(glm::distance(shoulder, glm::vec3(0.0f, 2.0f, 0.0f)), 0.0f, 1e-4f) << "frame " << frame;
+    const float time = animator->currentStateTime();
+    const glm::vec3 bob(0.0f, 1.0f - std::abs(1.0f - std::fmod(time, 2.0f)), 0.0f);
+    const engine::Transform& h = hip.transform();
+    EXPECT_NEAR(glm::distance(h.localPosition() + h.localRotation() * glm::vec3(0, 1, 0), bob + glm::vec3(0, 1, 0)),
+                0.0f, 1e-3f)
+        << "the hip's joint rides on its position track, frame " << frame;
+  }
+}
+
 TEST(AnimationData, MalformedDataIsRefusedWithAReason) {
   engine::Assets assets;
   const char* clips[] = {R"([])", R"({"tracks": [{"property": "colour", "keys": [[0, 1, 2, 3]]}]})",
-                         R"({"tracks": [{"property": "localPosition", "keys": [[0, 1]]}]})"};
+                         R"({"tracks": [{"property": "localPosition", "keys": [[0, 1]]}]})",
+                         R"({"tracks": [{"property": "localPosition", "pivot": [0, 1, 0], "keys": [[0, 1, 2, 3]]}]})",
+                         R"({"tracks": [{"property": "localEulerAngles", "pivot": [0, 1], "keys": [[0, 1, 2, 3]]}]})"};
   for (const char* text : clips) {
     std::string error;
     EXPECT_FALSE(AnimationClip::fromJson("bad", nlohmann::json::parse(text), &error)) << text;

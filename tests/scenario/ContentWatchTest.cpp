@@ -2,6 +2,7 @@
 // changed scene file reloads the scene, and a broken file leaves the game on its last good version.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,13 @@ class ContentWatchTest : public ::testing::Test {
     std::ofstream(file, std::ios::trunc) << text;
     fs::last_write_time(file, before + std::chrono::seconds(2));
   }
+  // The watcher looks at the files on the real clock (twice a second), and a fast machine draws many
+  // frames in that time: frames run until a look has surely happened, however quick they are.
+  void runPastALook(int atLeastFrames) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    game_->engine().runFrames(atLeastFrames);
+    while (std::chrono::steady_clock::now() < until) game_->engine().runFrames(5);
+  }
   nlohmann::json read(const fs::path& file) { return nlohmann::json::parse(std::ifstream(file)); }
   bool has(const std::string& name) { return game_->engine().world().find(name) != nullptr; }
 
@@ -59,7 +67,7 @@ TEST_F(ContentWatchTest, ChangedLevelTemplateRebuildsTheLevelAndABrokenOneKeepsI
   doc["object"]["children"].push_back({{"name", "Added While Running"}, {"position", {0, 1, 0}}});
   engine::LogCapture log;
   edit(level, doc.dump(1));
-  game_->engine().runFrames(40);
+  runPastALook(40);
   EXPECT_TRUE(log.contains("Content reload: the template levels/level_01 is read again"));
   EXPECT_TRUE(log.contains("Content reload: the current level is built again"));
   EXPECT_TRUE(has("Added While Running"));
@@ -67,7 +75,7 @@ TEST_F(ContentWatchTest, ChangedLevelTemplateRebuildsTheLevelAndABrokenOneKeepsI
   // A broken edit: one line, the level as it was, the game going on.
   log.clear();
   edit(level, "{\"object\": {\"name\": \"Level 01\", \"children\": [");
-  game_->engine().runFrames(120);
+  runPastALook(120);
   std::size_t lines = 0;
   for (const auto& l : log.lines())
     if (l.level == engine::LogLevel::Error) ++lines;
@@ -80,12 +88,12 @@ TEST_F(ContentWatchTest, ChangedLevelTemplateRebuildsTheLevelAndABrokenOneKeepsI
   log.clear();
   doc["object"]["children"].push_back({{"name", "Bad"}, {"components", {{{"type", "NoSuchComponent"}}}}});
   edit(level, doc.dump(1));
-  game_->engine().runFrames(40);
+  runPastALook(40);
   EXPECT_TRUE(log.containsSubstring("NoSuchComponent"));
   EXPECT_TRUE(has("Added While Running"));
   EXPECT_NE(game_->engine().templates().find("levels/level_01"), nullptr);
   EXPECT_EQ(game_->engine().templates().find("levels/level_01 (reloaded)"), nullptr);
-  game_->engine().runFrames(60);
+  runPastALook(60);
   EXPECT_EQ(game_->engine().scenes().activeScene(), "MainMenu");
 }
 
@@ -95,13 +103,13 @@ TEST_F(ContentWatchTest, ChangedSceneFileReloadsTheOpenScene) {
   doc["objects"].push_back({{"name", "Placed While Running"}});
   engine::LogCapture log;
   edit(scene, doc.dump(1));
-  game_->engine().runFrames(40);
+  runPastALook(40);
   EXPECT_TRUE(log.contains("Content reload: the scene MainMenu is built again"));
   EXPECT_TRUE(has("Placed While Running"));
 
   log.clear();
   edit(scene, "{\"objects\": 3}");
-  game_->engine().runFrames(40);
+  runPastALook(40);
   EXPECT_TRUE(log.containsSubstring("a scene file holds"));
   EXPECT_TRUE(has("Placed While Running"));
   EXPECT_FALSE(log.containsSubstring("is built again"));
