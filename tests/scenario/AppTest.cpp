@@ -1,5 +1,6 @@
 // The app as the game executable starts it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,7 @@ TEST(App, HeadlessBuildsEveryPartAndLaunchesTheFirstScene) {
   app::AppOptions options;
   options.mode = app::RunMode::Headless;
   options.contentDir = std::string(LONGARM_TEST_DATA) + "/data/content";
-  options.storeDir = ::testing::TempDir() + "app-headless-store";
+  options.storeDir = ::testing::TempDir() + "app-headless-store-" + std::to_string(getpid());
   options.frames = 3;
   std::string error;
   auto game = app::App::create(options, error);

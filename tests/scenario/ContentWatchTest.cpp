@@ -1,6 +1,7 @@
 // Content edited while the game runs with --watch: a changed level template rebuilds the level, a
 // changed scene file reloads the scene, and a broken file leaves the game on its last good version.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -17,7 +18,8 @@ class ContentWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("longarm-watch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("longarm-watch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(fs::path(LONGARM_SOURCE_DIR) / "content", dir_ / "content", fs::copy_options::recursive);
