@@ -232,6 +232,11 @@ void GameManager::IncreaseLevel() {
   if (remainder(counters.streak, 14) == 0 || shown == 4) ShowRateMenu();
 }
 
+engine::Object* GameManager::levelRoot() const {
+  if (!currentLevel || currentLevel->object().isDestroying()) return nullptr;
+  return &currentLevel->object();
+}
+
 void GameManager::StartNextLevel() {
   if (currentLevel) engine::destroy(currentLevel->object());
   StartLevel();

@@ -80,6 +80,7 @@ class GameManager : public engine::Component, public PlaySession {
   engine::Object* playCamera() const override { return playerCamera.get(); }
   engine::Object* pointerMarker() const override { return mousePosition.get(); }
   engine::Object* lookAtTarget() const override { return lookTarget.get(); }
+  engine::Object* levelRoot() const override;
   bool enemyDefeated() override;
   bool levelEndRequested() override;
 

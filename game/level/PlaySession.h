@@ -17,6 +17,9 @@ class PlaySession {
   virtual engine::Object* pointerMarker() const = 0;
   // Where the enemies look: the current weapon's first child, or null.
   virtual engine::Object* lookAtTarget() const = 0;
+  // The running level's own object, or null: what belongs to the level (a projectile in flight) goes
+  // under it, so it goes with the level when the next one is built.
+  virtual engine::Object* levelRoot() const = 0;
   // False when no level is running, so the caller can say so.
   virtual bool enemyDefeated() = 0;
   virtual bool levelEndRequested() = 0;

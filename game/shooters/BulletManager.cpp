@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/arm/ArmController.h"
+#include "game/level/PlaySession.h"
 #include "game/objects/KillScript.h"
 #include "game/shooters/TimeToLive.h"
 
@@ -104,7 +105,10 @@ void BulletManager::releaseStep() {
   }
   if (auto* lifetime = bullet->getComponent<TimeToLive>()) lifetime->setEnabled(true);
   if (!fixSize && t.localScale().x < kLaunchScale) t.setLocalScale(engine::Vec3(kLaunchScale));
-  bullet->setParent(nullptr, true);
+  // In flight it belongs to the level it was fired in, not to the shooter: a projectile that outlived
+  // its level would strike the next level's enemies before they start.
+  PlaySession* session = PlaySession::of(engine());
+  bullet->setParent(session ? session->levelRoot() : nullptr, true);
   currentBullet = nullptr;
   _fire = false;
   _rapidFire = true;

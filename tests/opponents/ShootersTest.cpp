@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/arm/ArmController.h"
+#include "game/level/PlaySession.h"
 #include "game/objects/KillScript.h"
 #include "game/shooters/BulletManager.h"
 #include "game/shooters/TimeToLive.h"
@@ -241,6 +242,44 @@ TEST_F(Shooter, AHeldProjectileDestroyedWhileNotHeldLeavesTheReleaseNothingToDo)
   steps(3);
   EXPECT_TRUE(released().empty()) << "not held: the release step has nothing to release";
   EXPECT_EQ(held(), nullptr);
+}
+
+// A level that is being played: only the level's own object matters to a shooter.
+struct OneLevel final : game::PlaySession {
+  engine::Object* level = nullptr;
+  engine::Object* playCamera() const override { return nullptr; }
+  engine::Object* pointerMarker() const override { return nullptr; }
+  engine::Object* lookAtTarget() const override { return nullptr; }
+  engine::Object* levelRoot() const override { return level; }
+  bool enemyDefeated() override { return true; }
+  bool levelEndRequested() override { return true; }
+};
+
+TEST_F(Shooter, AReleasedProjectileBelongsToTheLevelAndGoesWhenTheLevelIsRebuilt) {
+  OneLevel session;
+  engine::Object& level = eng.world().createObject("Level");
+  level.transform().setPosition({5.0f, 0.0f, 0.0f});
+  session.level = &level;
+  game::PlaySession::attach(eng, session);
+  build();
+  arm->isFollowingMouse = true;
+  steps(3);
+  arm->isFollowingMouse = false;
+  steps(1);
+  ASSERT_EQ(held(), nullptr);
+  ASSERT_EQ(level.children().size(), 1u) << "in flight, the projectile is the level's";
+  engine::Object& bullet = *level.children().front();
+  EXPECT_EQ(bullet.name(), "Bullet");
+  EXPECT_NEAR(bullet.transform().position().x, 1.0f, 0.25f) << "it leaves from the shooter, wherever the level is";
+  EXPECT_GT(bullet.getComponent<engine::Rigidbody>()->velocity().x, 5.0f);
+
+  // The level ends well inside the projectile's lifetime: the next level starts without it.
+  engine::destroy(level);
+  eng.frame();
+  bool anyBullet = false;
+  eng.world().forEachObject([&](engine::Object& o) { anyBullet = anyBullet || o.name() == "Bullet"; });
+  EXPECT_FALSE(anyBullet);
+  game::PlaySession::detach(eng, session);
 }
 
 }  // namespace
