@@ -58,17 +58,34 @@ std::vector<float> punchWhoosh() {
   });
 }
 
-std::vector<float> hitThud() {
-  Noise noise(23);
+// A thump: a sine whose pitch falls from base + sweep towards base, under a burst of low-passed noise
+// whose cutoff may fall too. The hit, the cannon and the launcher are this one recipe.
+struct Thump {
+  unsigned seed;
+  float seconds;
+  float pitchBase, pitchSweep, pitchFall;
+  float bodyDecay;
+  float cutoffBase, cutoffSweep, cutoffFall;
+  float noiseDecay;
+  float bodyLevel, noiseLevel;
+};
+
+std::vector<float> thump(const Thump& k) {
+  Noise noise(k.seed);
   LowPass lp;
   float phase = 0.0f;
-  return render(0.22f, [&](float t, float) {
-    const float freq = 45.0f + 90.0f * std::exp(-t * 30.0f);
+  return render(k.seconds, [&](float t, float) {
+    const float freq = k.pitchBase + k.pitchSweep * std::exp(-t * k.pitchFall);
     phase += kTwoPi * freq / kRate;
-    const float body = std::sin(phase) * std::exp(-t * 18.0f);
-    const float click = lp(noise.next(), 1200.0f) * std::exp(-t * 80.0f);
-    return 0.85f * body + 0.5f * click;
+    const float body = std::sin(phase) * std::exp(-t * k.bodyDecay);
+    const float burst =
+        lp(noise.next(), k.cutoffBase + k.cutoffSweep * std::exp(-t * k.cutoffFall)) * std::exp(-t * k.noiseDecay);
+    return k.bodyLevel * body + k.noiseLevel * burst;
   });
+}
+
+std::vector<float> hitThud() {
+  return thump({23, 0.22f, 45.0f, 90.0f, 30.0f, 18.0f, 1200.0f, 0.0f, 0.0f, 80.0f, 0.85f, 0.5f});
 }
 
 std::vector<float> enemyHit() {
@@ -118,16 +135,7 @@ std::vector<float> beamHum() {
 
 // The cannon: a low boom with a burst of noise, quick to fade.
 std::vector<float> cannonBoom() {
-  Noise noise(41);
-  LowPass lp;
-  float phase = 0.0f;
-  return render(0.45f, [&](float t, float) {
-    const float freq = 38.0f + 70.0f * std::exp(-t * 12.0f);
-    phase += kTwoPi * freq / kRate;
-    const float body = std::sin(phase) * std::exp(-t * 7.0f);
-    const float blast = lp(noise.next(), 900.0f + 2500.0f * std::exp(-t * 25.0f)) * std::exp(-t * 14.0f);
-    return 0.6f * body + 0.5f * blast;
-  });
+  return thump({41, 0.45f, 38.0f, 70.0f, 12.0f, 7.0f, 900.0f, 2500.0f, 25.0f, 14.0f, 0.6f, 0.5f});
 }
 
 // The rapid gun: a short, dry crack; it repeats often, so it stays quiet and brief.
@@ -143,16 +151,7 @@ std::vector<float> gunShot() {
 
 // The launcher: a hollow thump as the shell leaves the tube.
 std::vector<float> launcherThump() {
-  Noise noise(67);
-  LowPass lp;
-  float phase = 0.0f;
-  return render(0.3f, [&](float t, float) {
-    const float freq = 70.0f + 140.0f * std::exp(-t * 20.0f);
-    phase += kTwoPi * freq / kRate;
-    const float tube = std::sin(phase) * std::exp(-t * 12.0f);
-    const float puff = lp(noise.next(), 700.0f) * std::exp(-t * 22.0f);
-    return 0.75f * tube + 0.45f * puff;
-  });
+  return thump({67, 0.3f, 70.0f, 140.0f, 20.0f, 12.0f, 700.0f, 0.0f, 0.0f, 22.0f, 0.75f, 0.45f});
 }
 
 // A defeat: a bright pop with a rising chirp, like a party popper.
