@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -66,13 +67,21 @@ class Engine {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
     systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+    foundSystems_.clear();  // a type looked for in vain may be this one
     return ref;
   }
+  // The first system that is a T, or null. Components reach engine state through this many times
+  // a frame, so each type's answer is kept until the next system is added.
   template <class T>
   T* system() const {
+    const std::type_info* type = &typeid(T);
+    for (const auto& [t, found] : foundSystems_)
+      if (t == type) return static_cast<T*>(found);
+    T* first = nullptr;
     for (auto& [t, s] : systems_)
-      if (auto* p = dynamic_cast<T*>(s.get())) return p;
-    return nullptr;
+      if ((first = dynamic_cast<T*>(s.get()))) break;
+    foundSystems_.push_back({type, first});
+    return first;
   }
 
   // One frame, in the order of System.h.
@@ -117,6 +126,7 @@ class Engine {
   Scheduler scheduler_;
   Templates templates_;
   Scenes scenes_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_;  // before systems_: outlives them
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   World world_;  // last: objects go before the systems and services they use
   std::vector<DelayedDestroy> delayedDestroys_;

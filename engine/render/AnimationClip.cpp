@@ -29,8 +29,14 @@ Vec3 AnimationTrack::sampleVector(float time) const {
 }
 
 Quat AnimationTrack::sampleRotation(float time) const {
-  return sampleKeys(keys, time, [](const Key& a, const Key& b, float t) {
-    return math::slerp(math::euler(a.value), math::euler(b.value), t);
+  if (turns.size() != keys.size()) {
+    return sampleKeys(keys, time, [](const Key& a, const Key& b, float t) {
+      return math::slerp(math::euler(a.value), math::euler(b.value), t);
+    });
+  }
+  const Key* first = keys.data();
+  return sampleKeys(keys, time, [&](const Key& a, const Key& b, float t) {
+    return math::slerp(turns[static_cast<std::size_t>(&a - first)], turns[static_cast<std::size_t>(&b - first)], t);
   });
 }
 
@@ -83,6 +89,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const std::string& name, 
     }
     std::stable_sort(track.keys.begin(), track.keys.end(),
                      [](const auto& a, const auto& b) { return a.time < b.time; });
+    if (track.property == AnimatedProperty::LocalEulerAngles)
+      for (const auto& key : track.keys) track.turns.push_back(math::euler(key.value));
     lastKey = std::max(lastKey, track.keys.back().time);
     clip->tracks.push_back(std::move(track));
   }

@@ -33,6 +33,9 @@ struct AnimationTrack {
   std::vector<Key> keys;  // ascending time
   // Rotation tracks only: the point in the object's own frame that stays put while it turns.
   std::optional<Vec3> pivot;
+  // Rotation tracks only: each key's angles as a turn, made once when the clip is read (sampling
+  // runs for every animated bone every frame; the turns are exactly what the angles give).
+  std::vector<Quat> turns;
 
   Vec3 sampleVector(float time) const;
   Quat sampleRotation(float time) const;

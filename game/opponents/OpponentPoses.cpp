@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 
 #include "engine/core/ComponentType.h"
@@ -78,7 +77,11 @@ void OpponentPoses::Awake() {
   while (!open.empty()) {
     engine::Object* o = open.back();
     open.pop_back();
-    rests_.push_back({engine::Ref<engine::Object>(o), o->transform().localPosition(), o->transform().localRotation()});
+    Bone bone;
+    bone.object = o;
+    bone.restPosition = o->transform().localPosition();
+    bone.restRotation = o->transform().localRotation();
+    bones_.push_back(bone);
     for (const auto& child : o->children()) open.push_back(child.get());
   }
   // The body is shaped from the pose it is first drawn in, and a level built late in a frame is
@@ -99,23 +102,45 @@ void OpponentPoses::showBody() {
   hidden_.clear();
 }
 
-const OpponentPoses::Rest* OpponentPoses::restOf(const engine::Object* o) const {
-  for (const Rest& rest : rests_)
-    if (rest.object.get() == o) return &rest;
-  return nullptr;
+int OpponentPoses::boneOf(engine::Object* o) {
+  if (!o) return -1;
+  for (std::size_t i = 0; i < bones_.size(); ++i)
+    if (bones_[i].object.get() == o) return static_cast<int>(i);
+  Bone bone;  // added below the enemy after it woke: laid over, but without a pose to turn from
+  bone.object = o;
+  bone.hasRest = false;
+  bones_.push_back(bone);
+  return static_cast<int>(bones_.size() - 1);
+}
+
+void OpponentPoses::bind(const engine::AnimationClip* clip, BoundClip& bound) {
+  bound.clip = clip;
+  bound.tracks.clear();
+  if (!clip) return;
+  for (const engine::AnimationTrack& track : clip->tracks)
+    bound.tracks.push_back({boneOf(track.path.empty() ? &object() : object().findChild(track.path)), -1});
+  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+    if (!clip->tracks[i].pivot || bound.tracks[i].bone < 0) continue;
+    for (std::size_t j = 0; j < clip->tracks.size(); ++j)
+      if (clip->tracks[j].property == engine::AnimatedProperty::LocalPosition &&
+          bound.tracks[j].bone == bound.tracks[i].bone)
+        bound.tracks[i].positionTrack = static_cast<int>(j);
+  }
+}
+
+engine::Object* OpponentPoses::objectOf(const Binding& binding) const {
+  return binding.bone < 0 ? nullptr : bones_[static_cast<std::size_t>(binding.bone)].object.get();
 }
 
 void OpponentPoses::findStance(const engine::AnimationClip* playing) {
   if (playing == stanceFor_) return;
   stanceFor_ = playing;
   stance_.reset();
-  stanceBound_.clear();
+  bind(nullptr, stanceBound_);
   if (!playing) return;
   const std::string& name = playing->name;
   stance_ = engine().assets().find<engine::AnimationClip>(stances + name.substr(name.rfind('/') + 1));
-  if (!stance_) return;
-  for (const engine::AnimationTrack& track : stance_->tracks)
-    stanceBound_.emplace_back(track.path.empty() ? &object() : object().findChild(track.path));
+  bind(stance_.get(), stanceBound_);
 }
 
 void OpponentPoses::Start() {
@@ -164,11 +189,11 @@ bool OpponentPoses::fistFlyingClose() {
 
 bool OpponentPoses::neighbourFell() {
   bool fell = false;
-  const engine::Vec3 here = transform().position();
   for (std::size_t i = 0; i < neighbours_.size(); ++i) {
     const OpponentScript* other = neighbours_[i].get();
     const bool down = other && other->ragdolled();
-    if (down && !neighbourWasDown_[i] && glm::distance(other->transform().position(), here) <= neighbourDistance)
+    if (down && !neighbourWasDown_[i] &&
+        glm::distance(other->transform().position(), transform().position()) <= neighbourDistance)
       fell = true;
     neighbourWasDown_[i] = down;
   }
@@ -176,12 +201,12 @@ bool OpponentPoses::neighbourFell() {
 }
 
 bool OpponentPoses::aimedAt() const {
-  if (!chest_) return false;
+  const engine::Input& input = engine::Input::of(engine());
+  if (!chest_ || !input.getMouseButton(0)) return false;
   PlaySession* session = PlaySession::of(engine());
   engine::Object* cameraObject = session ? session->playCamera() : nullptr;
   const engine::Camera* camera = cameraObject ? cameraObject->getComponent<engine::Camera>() : nullptr;
-  const engine::Input& input = engine::Input::of(engine());
-  if (!camera || !input.getMouseButton(0)) return false;
+  if (!camera) return false;
   // The bot presses where it aims too, so the pointer is where every arm aims.
   const engine::Ray ray = camera->screenPointToRay(input.mousePosition());
   const engine::Vec3 toChest = chest_->transform().position() - ray.origin;
@@ -276,23 +301,29 @@ void OpponentPoses::LateUpdate() {
   if (current_ != Reaction::None && weight_ > 0.0f) layReaction();
 }
 
-void OpponentPoses::save(engine::Object& o) {
-  for (const Saved& s : saved_)
-    if (s.object.get() == &o) return;
-  saved_.push_back({engine::Ref<engine::Object>(&o), o.transform().localPosition(), o.transform().localRotation()});
+void OpponentPoses::save(int index) {
+  Bone& bone = bones_[static_cast<std::size_t>(index)];
+  if (bone.saved) return;
+  const engine::Transform& t = bone.object->transform();
+  bone.saved = true;
+  bone.savedPosition = t.localPosition();
+  bone.savedRotation = t.localRotation();
+  saved_.push_back(index);
 }
 
-void OpponentPoses::layTracks(const engine::AnimationClip& clip, const std::vector<engine::Ref<engine::Object>>& bound,
-                              const std::function<void(const engine::AnimationTrack&, engine::Transform&)>& lay) {
+template <class Lay>
+void OpponentPoses::layTracks(const BoundClip& bound, Lay&& lay) {
+  const engine::AnimationClip& clip = *bound.clip;
   // Positions first: a turn about a joint starts from where the joint has been moved to.
   for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < clip.tracks.size() && i < bound.size(); ++i) {
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
       const engine::AnimationTrack& track = clip.tracks[i];
-      engine::Object* target = bound[i].get();
       const bool positions = track.property == engine::AnimatedProperty::LocalPosition;
-      if (!target || positions != (pass == 0) || track.property == engine::AnimatedProperty::LocalScale) continue;
-      save(*target);
-      lay(track, target->transform());
+      if (positions != (pass == 0) || track.property == engine::AnimatedProperty::LocalScale) continue;
+      engine::Object* target = objectOf(bound.tracks[i]);
+      if (!target) continue;
+      save(bound.tracks[i].bone);
+      lay(track, bound.tracks[i], target->transform());
     }
   }
 }
@@ -300,7 +331,7 @@ void OpponentPoses::layTracks(const engine::AnimationClip& clip, const std::vect
 void OpponentPoses::layStance(float time) {
   const engine::AnimationClip& clip = *stance_;
   const float t = clip.length > 0.0f ? std::fmod(std::fmod(time, clip.length) + clip.length, clip.length) : 0.0f;
-  layTracks(clip, stanceBound_, [&](const engine::AnimationTrack& track, engine::Transform& tr) {
+  layTracks(stanceBound_, [&](const engine::AnimationTrack& track, const Binding& binding, engine::Transform& tr) {
     if (track.property == engine::AnimatedProperty::LocalPosition) {
       tr.setLocalPosition(track.sampleVector(t));
       return;
@@ -308,12 +339,12 @@ void OpponentPoses::layStance(float time) {
     const engine::Quat turned = track.sampleRotation(t);
     // Stances turn limbs from the template's pose, where the joints meet: the animator's clip
     // may have moved them apart.
-    if (const Rest* rest = restOf(&tr.object()); track.pivot && rest) {
-      engine::Vec3 from = rest->position;
-      for (std::size_t j = 0; j < clip.tracks.size(); ++j)
-        if (clip.tracks[j].property == engine::AnimatedProperty::LocalPosition && stanceBound_[j].get() == &tr.object())
-          from = clip.tracks[j].sampleVector(t);
-      tr.setLocalPosition(from + rest->rotation * *track.pivot - turned * *track.pivot);
+    const Bone& bone = bones_[static_cast<std::size_t>(binding.bone)];
+    if (track.pivot && bone.hasRest) {
+      const engine::Vec3 from = binding.positionTrack >= 0
+                                    ? clip.tracks[static_cast<std::size_t>(binding.positionTrack)].sampleVector(t)
+                                    : bone.restPosition;
+      tr.setLocalPosition(from + bone.restRotation * *track.pivot - turned * *track.pivot);
     }
     tr.setLocalRotation(turned);
   });
@@ -322,14 +353,9 @@ void OpponentPoses::layStance(float time) {
 void OpponentPoses::layReaction() {
   const engine::AnimationClip* clip = clipOf(current_);
   if (!clip) return;
-  if (clip != boundClip_) {
-    boundClip_ = clip;
-    bound_.clear();
-    for (const engine::AnimationTrack& track : clip->tracks)
-      bound_.emplace_back(track.path.empty() ? &object() : object().findChild(track.path));
-  }
+  if (clip != reaction_.clip) bind(clip, reaction_);
   const float t = std::clamp(time_, 0.0f, clip->length);
-  layTracks(*clip, bound_, [&](const engine::AnimationTrack& track, engine::Transform& tr) {
+  layTracks(reaction_, [&](const engine::AnimationTrack& track, const Binding&, engine::Transform& tr) {
     if (track.property == engine::AnimatedProperty::LocalPosition) {
       tr.setLocalPosition(glm::mix(tr.localPosition(), track.sampleVector(t), weight_));
       return;
@@ -359,10 +385,12 @@ void setExactLocalRotation(engine::Transform& t, const engine::Quat& saved) {
 }  // namespace
 
 void OpponentPoses::restore() {
-  for (const Saved& s : saved_) {
-    if (engine::Object* o = s.object.get()) {
-      o->transform().setLocalPosition(s.position);
-      setExactLocalRotation(o->transform(), s.rotation);
+  for (int index : saved_) {
+    Bone& bone = bones_[static_cast<std::size_t>(index)];
+    bone.saved = false;
+    if (engine::Object* o = bone.object.get()) {
+      o->transform().setLocalPosition(bone.savedPosition);
+      setExactLocalRotation(o->transform(), bone.savedRotation);
     }
   }
   saved_.clear();

@@ -16,7 +16,6 @@
 // Game time drives stance and reactions (at the animator's speed); reactions start no earlier
 // than `settleSeconds` after set-up.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,23 +72,38 @@ class OpponentPoses : public engine::Component {
   void OnDisable() override;
 
  private:
-  struct Saved {
+  // A bone of this enemy: as the template made it (a stance's pivots turn limbs from there), and as
+  // the animator left it this frame once something is laid over it.
+  struct Bone {
     engine::Ref<engine::Object> object;
-    engine::Vec3 position;
-    engine::Quat rotation;
+    engine::Vec3 restPosition{0.0f};
+    engine::Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasRest = true;  // false for an object that was not below the enemy when it woke
+    bool saved = false;
+    engine::Vec3 savedPosition{0.0f};
+    engine::Quat savedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
-
-  struct Rest {
-    engine::Ref<engine::Object> object;
-    engine::Vec3 position;
-    engine::Quat rotation;
+  // A clip's tracks bound to bones, found once per clip: each track's bone (-1: the enemy has no
+  // such child) and, for a pivoted turn, the clip's own position track of the same bone (-1: none).
+  struct Binding {
+    int bone = -1;
+    int positionTrack = -1;
+  };
+  struct BoundClip {
+    const engine::AnimationClip* clip = nullptr;
+    std::vector<Binding> tracks;
   };
 
   const engine::AnimationClip* clipOf(Reaction reaction) const;
-  void save(engine::Object& object);
-  // Lays each bound track on its object (saved first), positions before turns.
-  void layTracks(const engine::AnimationClip& clip, const std::vector<engine::Ref<engine::Object>>& bound,
-                 const std::function<void(const engine::AnimationTrack&, engine::Transform&)>& lay);
+  int boneOf(engine::Object* object);
+  void bind(const engine::AnimationClip* clip, BoundClip& bound);
+  engine::Object* objectOf(const Binding& binding) const;
+  void save(int bone);
+  void findStance(const engine::AnimationClip* playing);
+  void showBody();
+  // Lays each bound track on its bone (saved first), positions before turns.
+  template <class Lay>
+  void layTracks(const BoundClip& bound, Lay&& lay);
   void layStance(float time);
   void layReaction();
   static int priorityOf(Reaction reaction);
@@ -110,17 +124,13 @@ class OpponentPoses : public engine::Component {
   std::vector<bool> neighbourWasDown_;
   Reaction current_ = Reaction::None;
   Reaction pending_ = Reaction::None;
-  const engine::AnimationClip* boundClip_ = nullptr;
-  std::vector<engine::Ref<engine::Object>> bound_;
+  BoundClip reaction_;
   const engine::AnimationClip* stanceFor_ = nullptr;  // the animator's clip the stance was found for
   std::shared_ptr<const engine::AnimationClip> stance_;
-  std::vector<engine::Ref<engine::Object>> stanceBound_;
-  std::vector<Rest> rests_;                                       // every bone as the template made it
+  BoundClip stanceBound_;
+  std::vector<Bone> bones_;                                       // every bone, in the order first seen
   std::vector<engine::Ref<engine::SkinnedMeshRenderer>> hidden_;  // until the first stance is laid
-  const Rest* restOf(const engine::Object* object) const;
-  void findStance(const engine::AnimationClip* playing);
-  void showBody();
-  std::vector<Saved> saved_;
+  std::vector<int> saved_;                                        // the bones laid over this frame
   float time_ = 0.0f;
   float weight_ = 0.0f;
   float sinceStart_ = 0.0f;

@@ -35,4 +35,20 @@ TEST(EngineState, MadeOnFirstUseEvenInsideAPhaseAndSeparatePerEngine) {
   EXPECT_EQ(engine::stateOf<Counter<1>>(b).value, 0) << "another engine has its own";
 }
 
+struct Screenish : engine::System {};
+struct WideScreen : Screenish {};
+
+TEST(EngineState, ASystemIsFoundByItsOwnOrABaseTypeAlsoAfterALookupFoundNothing) {
+  engine::EngineOptions options;
+  options.virtualClock = true;
+  engine::Engine e{options};
+  EXPECT_EQ(e.system<Screenish>(), nullptr);
+  EXPECT_EQ(e.system<WideScreen>(), nullptr);
+  WideScreen& wide = e.addSystem<WideScreen>();
+  EXPECT_EQ(e.system<Screenish>(), &wide) << "a lookup that found nothing is not kept past the next system";
+  EXPECT_EQ(e.system<WideScreen>(), &wide);
+  e.addSystem<Screenish>();
+  EXPECT_EQ(e.system<Screenish>(), &wide) << "still the first that is one";
+}
+
 }  // namespace

@@ -112,6 +112,23 @@ TEST_F(Animators, APivotedTrackTurnsItsObjectAboutTheJointAndKeepsItsPositionTra
   }
 }
 
+TEST(AnimationData, RotationKeysGivenOutOfOrderAreSampledInTimeOrder) {
+  std::string error;
+  auto clip = AnimationClip::fromJson("turns", nlohmann::json::parse(R"({"tracks": [{"property": "localEulerAngles",
+      "keys": [[2, 0, 90, 0], [0, 0, 0, 0], [1, 0, 0, 45]]}]})"),
+                                      &error);
+  ASSERT_TRUE(clip) << error;
+  const engine::AnimationTrack& track = clip->tracks.front();
+  const struct {
+    float time;
+    glm::vec3 angles;
+  } cases[] = {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 45}}, {2.0f, {0, 90, 0}}, {5.0f, {0, 90, 0}}};
+  for (const auto& c : cases) {
+    const glm::quat want = engine::math::euler(c.angles);
+    EXPECT_NEAR(std::abs(glm::dot(track.sampleRotation(c.time), want)), 1.0f, 1e-6f) << "at " << c.time << " s";
+  }
+}
+
 TEST(AnimationData, MalformedDataIsRefusedWithAReason) {
   engine::Assets assets;
   const char* clips[] = {R"([])", R"({"tracks": [{"property": "colour", "keys": [[0, 1, 2, 3]]}]})",
