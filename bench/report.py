@@ -236,8 +236,8 @@ shadows) changes them.
 ![Physics cost against the number of awake ragdolls](images/performance-ragdolls.png)
 
 See `docs/physics.md` ("Where the time goes") for the profile behind the physics figures,
-`docs/web.md` ("Speed") for the web page's, and `docs/rendering.md` ("Start-up") for the one behind
-the start-up figures.
+`docs/rendering.md` ("The frame: where the time goes") for the render figures', `docs/rendering.md`
+("Start-up") for the start-up figures' and `docs/web.md` ("Speed") for the web page's.
 """
     with open(os.path.join(docs, "performance.md"), "w") as f:
         f.write(text)
