@@ -174,6 +174,11 @@ void applyFields(Engine& engine, FileBuild& fb) {
       throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
                                      p.component->type().name, e.what()));
     }
+    std::vector<std::string> problems;
+    p.component->checkFields(problems);
+    if (!problems.empty())
+      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
+                                     p.component->type().name, fmt::join(problems, "; ")));
   }
 }
 

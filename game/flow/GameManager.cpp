@@ -28,7 +28,7 @@ GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine
 
 namespace {
 
-using plugin::RemoteEntry;
+namespace remote = plugin::remote;
 
 void setActive(const engine::Ref<engine::Object>& object, bool active) {
   if (object) object->setActive(active);
@@ -120,11 +120,11 @@ void GameManager::Start() {
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  shared(engine()).cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
+  shared(engine()).cb_adLoop = ads.remoteNumber(remote::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
@@ -156,7 +156,7 @@ void GameManager::StartLevel() {
   const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
   engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
   AdLayer& ads = AdLayer::of(engine());
-  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
@@ -216,9 +216,9 @@ void GameManager::IncreaseLevel() {
   engine::log::info(std::to_string(next));
 
   AdLayer& ads = AdLayer::of(engine());
-  if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
+  if (shown > ads.remoteNumber(remote::InterstitialLevel)) {
     engine::write(store, plugin::keys::AppOpencheck_, 1);
-    if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
+    if (ads.remoteBoolean(remote::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
@@ -273,7 +273,7 @@ void GameManager::SkipLevelBtn() {
   PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
   PluginCallbackManager::shared(engine()).extraScripts = this;
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
+  if (ads.remoteBoolean(remote::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
   }

@@ -70,7 +70,7 @@ int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
   VantleAnalysisManager* manager = VantleAnalysisManager::instance(engine());
   if (!manager) return 0;
-  return manager->remote_Data[RemoteEntry::InterstitialCooldown].DefaultValue_Number;
+  return manager->remote_Data.value(remote::InterstitialCooldown);
 }
 
 void AdController::ShowInterstitial() {
