@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/JsonInput.h"
@@ -180,6 +181,12 @@ void applyFields(Engine& engine, FileBuild& fb) {
       throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
                                      p.component->type().name, fmt::join(problems, "; ")));
   }
+  // Every component of the file exists and holds its values now: the calls bound by name resolve
+  // or the file is refused.
+  for (auto& p : fb.pending)
+    for (const std::string& problem : unresolvedBindings(*p.component))
+      throw ContentError(
+          fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath, p.component->type().name, problem));
 }
 
 std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string>& errors) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,11 @@
 namespace game {
 
 ENGINE_COMPONENT(GameManager)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
+}  // namespace
 
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -202,7 +208,7 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
-  invoke("StartNextLevel", delay);
+  invoke(kStartNextLevel, delay);
   if (!resetStreak) completedLevelsForOffer();
 }
 
