@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/JsonInput.h"
@@ -174,7 +175,18 @@ void applyFields(Engine& engine, FileBuild& fb) {
       throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
                                      p.component->type().name, e.what()));
     }
+    std::vector<std::string> problems;
+    p.component->checkFields(problems);
+    if (!problems.empty())
+      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
+                                     p.component->type().name, fmt::join(problems, "; ")));
   }
+  // Every component of the file exists and holds its values now: the calls bound by name resolve
+  // or the file is refused.
+  for (auto& p : fb.pending)
+    for (const std::string& problem : unresolvedBindings(*p.component))
+      throw ContentError(
+          fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath, p.component->type().name, problem));
 }
 
 std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string>& errors) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -26,6 +27,11 @@
 #include "services/haptics/Haptics.h"
 
 namespace game {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ArmController> kResetRetract{"ResetRetract"};
+}  // namespace
 
 namespace {
 
@@ -166,7 +172,7 @@ void ArmController::EatPerson() {
   eatPerson = true;
   isExtending = true;
   isRetracting = false;
-  invoke("ResetRetract", 0.2f);
+  invoke(kResetRetract, 0.2f);
 }
 
 void ArmController::ReleaseGrab() {

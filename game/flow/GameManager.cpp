@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
@@ -24,11 +25,16 @@ namespace game {
 
 ENGINE_COMPONENT(GameManager)
 
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
+}  // namespace
+
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 namespace {
 
-using plugin::RemoteEntry;
+namespace remote = plugin::remote;
 
 void setActive(const engine::Ref<engine::Object>& object, bool active) {
   if (object) object->setActive(active);
@@ -120,11 +126,11 @@ void GameManager::Start() {
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  shared(engine()).cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
+  shared(engine()).cb_adLoop = ads.remoteNumber(remote::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
@@ -156,7 +162,7 @@ void GameManager::StartLevel() {
   const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
   engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
   AdLayer& ads = AdLayer::of(engine());
-  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
@@ -202,7 +208,7 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
-  invoke("StartNextLevel", delay);
+  invoke(kStartNextLevel, delay);
   if (!resetStreak) completedLevelsForOffer();
 }
 
@@ -216,9 +222,9 @@ void GameManager::IncreaseLevel() {
   engine::log::info(std::to_string(next));
 
   AdLayer& ads = AdLayer::of(engine());
-  if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
+  if (shown > ads.remoteNumber(remote::InterstitialLevel)) {
     engine::write(store, plugin::keys::AppOpencheck_, 1);
-    if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
+    if (ads.remoteBoolean(remote::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
@@ -273,7 +279,7 @@ void GameManager::SkipLevelBtn() {
   PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
   PluginCallbackManager::shared(engine()).extraScripts = this;
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
+  if (ads.remoteBoolean(remote::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
   }

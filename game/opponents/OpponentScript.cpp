@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -21,6 +22,12 @@
 namespace game {
 
 ENGINE_COMPONENT(OpponentScript)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<OpponentScript> kDelayedRigSetup{"DelayedRigSetup"};
+const engine::OperationName<OpponentScript> kMainBodyOffWithDelay{"MainBodyOffWithDelay"};
+}  // namespace
 
 OpponentScript::Shared& OpponentScript::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -81,7 +88,7 @@ void OpponentScript::Start() {
     engine::Object& face = engine().templates().instantiate(expressionsManager->object(), expressionsHead.get());
     expressionsManager = face.getComponent<ExpressionsManager>();
   }
-  invoke("DelayedRigSetup", 0.1f);
+  invoke(kDelayedRigSetup, 0.1f);
 
   for (auto& body : ragdollRigidbodies) body->setKinematic(true);
   if (characterRigidbody) characterRigidbody->setKinematic(false);
@@ -139,7 +146,7 @@ void OpponentScript::BreakRagDoll() {
       if (!part) throw std::logic_error("a broken piece is missing");
       part->setActive(true);
     }
-    invoke("MainBodyOffWithDelay", 0.5f);
+    invoke(kMainBodyOffWithDelay, 0.5f);
   } catch (const std::exception&) {
     engine::log::info("issue");
   }

@@ -40,6 +40,10 @@ void VantleAnalysisManager::fields(engine::Fields& f) {
   f("sendAnalytics", sendAnalytics);
 }
 
+void VantleAnalysisManager::checkFields(std::vector<std::string>& problems) {
+  for (std::string& p : remote_Data.declarationProblems("remote_Data")) problems.push_back(std::move(p));
+}
+
 void VantleAnalysisManager::operations(engine::Operations<VantleAnalysisManager>& ops) {
   ops.add("FetchFireBase", &VantleAnalysisManager::FetchFireBase);
 }
@@ -110,7 +114,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
-  remote_adsSettings->name = info(RemoteEntry::DeviceSettings).name;
+  remote_adsSettings->name = remote::DeviceSettings.name;
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
@@ -126,7 +130,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
   remote_LowEndDevices->type = DataType::JSON;
-  remote_LowEndDevices->name = info(RemoteEntry::LowEndDevices).name;
+  remote_LowEndDevices->name = remote::LowEndDevices.name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
   remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {
