@@ -243,8 +243,17 @@ engine::Object* GameManager::levelRoot() const {
   return &currentLevel->object();
 }
 
+void GameManager::takeAway(engine::Object& object) {
+  // A destroy completes at the end of the frame. Taken away from a button (the input phase, before
+  // the physics steps), a level would meet the one built in its place in this frame's steps: its
+  // hazards would defeat the new level's enemies before the player sees them. Deactivated, its
+  // bodies and colliders leave the physics world now.
+  object.setActive(false);
+  engine::destroy(object);
+}
+
 void GameManager::StartNextLevel() {
-  if (currentLevel) engine::destroy(currentLevel->object());
+  if (currentLevel) takeAway(currentLevel->object());
   StartLevel();
 }
 
@@ -269,7 +278,7 @@ void GameManager::SetLevel(const std::string& level) {
 
 void GameManager::RestartLevel() {
   if (!currentLevel) return;
-  engine::destroy(currentLevel->object());
+  takeAway(currentLevel->object());
   StartLevel();
 }
 

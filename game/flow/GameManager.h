@@ -126,6 +126,8 @@ class GameManager : public engine::Component, public PlaySession {
   void CloseDebugMenu();
 
  private:
+  // Takes a level or a weapon away at once: out of the physics world now, destroyed at the frame's end.
+  static void takeAway(engine::Object& object);
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
   void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);

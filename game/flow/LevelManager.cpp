@@ -37,9 +37,10 @@ void LevelManager::operations(engine::Operations<LevelManager>& ops) {
 }
 
 void LevelManager::Start() {
-  // The level ends when the count reaches exactly 0: from 0 or below it never would.
-  if (totalEnemies < 1) {
-    engine::log::error("LevelManager \"" + object().name() + "\": totalEnemies must be at least 1, not " +
+  // The level ends when the count reaches exactly 0. A count of 0 is a level that ends by other means
+  // (a level object); a negative one is an authoring slip, and the level ends at its first defeat.
+  if (totalEnemies < 0) {
+    engine::log::error("LevelManager \"" + object().name() + "\": totalEnemies must not be negative, not " +
                        std::to_string(totalEnemies) + "; the level ends at its first defeat");
     totalEnemies = 1;
   }

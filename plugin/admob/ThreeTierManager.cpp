@@ -367,10 +367,11 @@ void ThreeTierManager::Callback_RewardedAdClosed() {
   releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
   invoke(kLoadRewardedAd, kReloadDelaySeconds);
-  // Closed without its reward: the game's rewarded flow ends with a cancel, as a mediation one does.
+  // Closed without its reward: the controller waits a moment for a late one, then cancels, as for a
+  // mediation advert.
   if (rewardedOutcomeReported_) return;
   rewardedOutcomeReported_ = true;
-  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
+  if (AdController* controller = AdController::Instance(engine())) controller->DecideForRewardOnClose();
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
@@ -392,6 +393,8 @@ void ThreeTierManager::showRewardedAd() {
       if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
       return;
     }
+    // A decision still waiting for the previous advert's late reward ends now.
+    if (AdController* controller = AdController::Instance(engine())) controller->SettlePendingReward();
     AdConstants::of(engine()).sawRewarded = false;
     rewardedOutcomeReported_ = false;
     isRewardedAdAdBeingLoaded = false;
@@ -410,9 +413,14 @@ void ThreeTierManager::showRewardedAd() {
 }
 
 void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) {
-  // A reward that comes after the close comes too late, as on the mediation path: the close has
-  // ended the flow with a cancel already.
+  // A reward that comes after the close is granted while the controller still waits for it; after
+  // that the flow has ended with a cancel.
   if (rewardedOutcomeReported_) {
+    AdController* controller = AdController::Instance(engine());
+    if (controller && controller->GrantLateReward()) {
+      engine::log::info("Admob Rewarded  gave rewarded : ");
+      return;
+    }
     engine::log::info("Admob Rewarded reward after the close: skipped");
     return;
   }

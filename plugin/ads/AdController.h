@@ -113,6 +113,8 @@ class AdController : public engine::Component {
   // over the other.
   bool rewardedShowing_ = false;
   bool interstitialShowing_ = false;
+  // A closed rewarded advert whose decision waits for a late reward.
+  engine::RoutineHandle lateRewardWait_;
 
   // --- requests (the game and the other plugin parts) ---
   // STATIC/INTERSTITIAL: an interstitial when ads are on (may be skipped silently). REWARDED and
@@ -130,6 +132,17 @@ class AdController : public engine::Component {
   void ResetInterstitialTime();
   // gaveRewardMethod when AdConstants::of(engine()).sawRewarded is set, else cancelRewardedAdMethod.
   void DecideForReward();
+  // The decision for a rewarded advert that has just closed, from either SDK. SDKs may deliver the
+  // earned reward just after the close: without the reward the decision waits
+  // kLateRewardGraceSeconds of real time for it, then cancels.
+  void DecideForRewardOnClose();
+  // A reward that came after its advert closed: granted (true) while the decision still waits for
+  // it; false when the decision was taken already.
+  bool GrantLateReward();
+  // Ends a decision still waiting for a late reward with the cancel now (a new rewarded show).
+  void SettlePendingReward();
+  bool isAwaitingLateReward() const { return static_cast<bool>(lateRewardWait_); }
+  static constexpr float kLateRewardGraceSeconds = 1.0f;
   // Logs and raises noRewardedVideoMethod.
   void NoAdAvailable();
   void OnFirebaseCompleteFetching(const services::ConfigValues& values);
@@ -178,6 +191,7 @@ class AdController : public engine::Component {
   void subscribeRewardedEvents(services::MediationSdk& sdk);
   int interstitialCooldownSeconds();
   engine::Routine showInterstitialAfterDelay();
+  engine::Routine awaitLateReward();
   // Fails the running interstitial load when no answer has come in time (so it is retried).
   engine::Routine watchInterstitialLoad();
   static float retryDelaySeconds(int attempt);

@@ -11,6 +11,7 @@
 #include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
@@ -88,7 +89,10 @@ void AdController::ShowInterstitial() {
     LoadInterstitial();
     return;
   }
-  const DateTime cooldownEnd = currentTime_Interstitial + std::chrono::seconds(interstitialCooldownSeconds());
+  const int cooldown = interstitialCooldownSeconds();
+  // The cooldown this request is held to, as applied (whole seconds), for whoever reads the trace.
+  engine().trace().record("cooldown", {{"advert", "interstitial"}, {"seconds", cooldown}});
+  const DateTime cooldownEnd = currentTime_Interstitial + std::chrono::seconds(cooldown);
   if (now() < cooldownEnd) {
     engine::log::info("Interstitial on Cooldown");
     return;
@@ -165,6 +169,7 @@ void AdController::InterstitialOnAdClosedEvent() {
 // ---- rewarded ----
 
 void AdController::ShowRewardedAd() {
+  SettlePendingReward();
   AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
   // An advert on its way to the screen or showing keeps it: the player hears there is no video now.
@@ -190,7 +195,8 @@ void AdController::RewardedVideoOnAdAvailable() {
 
 void AdController::RewardedVideoOnAdRewardedEvent() {
   engine::log::info("-------- Rewarded ad received reward --------");
-  AdConstants::of(engine()).sawRewarded = true;
+  // After the close, while the decision waits for it: the reward is granted now.
+  if (!GrantLateReward()) AdConstants::of(engine()).sawRewarded = true;
 }
 
 bool AdController::takeScreenForRewarded() {
@@ -212,7 +218,7 @@ void AdController::RewardedVideoOnAdClosedEvent() {
   currentTime_Rewarded = now();
   UpdateGameSound(true);
   AdConstants::of(engine()).IsAdWasShowing = true;
-  DecideForReward();
+  DecideForRewardOnClose();
 }
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
@@ -237,6 +243,44 @@ void AdController::DecideForReward() {
     engine::log::info("DecideForReward CancelReward");
     CancelReward();
   }
+}
+
+void AdController::DecideForRewardOnClose() {
+  SettlePendingReward();
+  // A routine needs the plugin's object active; without one the decision cannot wait.
+  if (AdConstants::of(engine()).sawRewarded || !object().activeInHierarchy()) {
+    DecideForReward();
+    return;
+  }
+  engine::log::info(fmt::format("-------- Rewarded ad closed before its reward: waiting {:g} s for it --------",
+                                kLateRewardGraceSeconds));
+  lateRewardWait_ = startRoutine(awaitLateReward());
+}
+
+engine::Routine AdController::awaitLateReward() {
+  // Real time: the SDK's callbacks keep its own clock, not the game's frames or time scale (scaled
+  // time stands still while the game is paused offline).
+  co_await engine::WaitRealSeconds{kLateRewardGraceSeconds};
+  lateRewardWait_ = {};
+  DecideForReward();
+}
+
+bool AdController::GrantLateReward() {
+  if (!lateRewardWait_) return false;
+  engine::RoutineHandle wait = lateRewardWait_;
+  lateRewardWait_ = {};
+  stopRoutine(wait);
+  AdConstants::of(engine()).sawRewarded = true;
+  DecideForReward();
+  return true;
+}
+
+void AdController::SettlePendingReward() {
+  if (!lateRewardWait_) return;
+  engine::RoutineHandle wait = lateRewardWait_;
+  lateRewardWait_ = {};
+  stopRoutine(wait);
+  DecideForReward();
 }
 
 void AdController::GaveReward() {

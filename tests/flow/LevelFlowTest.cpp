@@ -140,8 +140,9 @@ TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
   }
 }
 
-// Authored counts that could never reach exactly 0 are reported and the level ends at its first defeat.
-TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
+// An authored 0 is a level that ends by other means: taken as it is, silently. A negative count is
+// reported and the level ends at its first defeat.
+TEST(LevelFlowAuthoring, AnAuthoredCountOfZeroNeverEndsThroughDefeatsAndANegativeOneIsRefused) {
   for (const int authored : {0, -5}) {
     struct Authored : FlowScene {
       explicit Authored(int n) : FlowScene(SceneSetup{3, n}) {}
@@ -152,10 +153,13 @@ TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
       using FlowScene::start;
     } scene(authored);
     scene.start();
-    EXPECT_TRUE(scene.logs.containsSubstring("totalEnemies must be at least 1, not " + std::to_string(authored)));
+    EXPECT_EQ(scene.logs.containsSubstring("totalEnemies must"), authored < 0) << authored;
+    if (authored < 0) {
+      EXPECT_TRUE(scene.logs.containsSubstring("totalEnemies must not be negative, not -5"));
+    }
     scene.logs.clear();
-    scene.defeat();
-    EXPECT_EQ(scene.logs.count("LevelEnded"), 1u) << authored;
+    scene.defeat(3);
+    EXPECT_EQ(scene.logs.count("LevelEnded"), authored < 0 ? 1u : 0u) << authored;
   }
 }
 
