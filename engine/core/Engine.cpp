@@ -124,7 +124,8 @@ void Engine::setPaused(bool paused) {
   paused_ = paused;
   trace_.record("app", {{"event", paused ? "pause" : "resume"}});
   world_.broadcastPause(paused);
-  if (paused) store_->flush();
+  // Inside a frame: a lock held elsewhere leaves the changes to the next frame commits.
+  if (paused) store_->flush(Store::Wait::Briefly);
 }
 
 void Engine::setFocused(bool focused) {
