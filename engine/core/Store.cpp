@@ -61,7 +61,8 @@ Store::Store(std::string path, OpenRetry retry) : path_(std::move(path)), retry_
   }
 }
 
-Store::~Store() { flush(); }
+// The owner's last flush (the engine's quit) waits for a lock; the store going away does not wait again.
+Store::~Store() { flush(Wait::Briefly); }
 
 std::string Store::defaultFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/longarm";

@@ -266,6 +266,7 @@ TEST(StoreFaults, ALockHeldElsewhereNeverStopsTheFrames) {
     eng.frame();
   }
   release.join();
+  std::printf("store faults: %d frames ran while another connection held the lock for 1 s\n", framesWhileHeld);
   EXPECT_GE(framesWhileHeld, 20);
   const int last = eng.store().getInt("levelNo");
   // The retry comes after its pause, at a frame end; nothing made meanwhile is lost.
@@ -325,4 +326,29 @@ TEST(StoreFaults, AStoreFileRemovedOrReplacedWhileRunningIsWrittenAnew) {
     EXPECT_EQ(said, 1u);
     fs::remove_all(dir);
   }
+}
+
+TEST(StoreFaults, AQuitUnderALockThatStaysSaysWhatIsLost) {
+  const fs::path dir = fs::temp_directory_path() / ("longarm-store-quitlock-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  engine::EngineOptions o;
+  o.virtualClock = true;
+  o.storeFile = (dir / "store.db").string();
+  engine::LogCapture cap;
+  sqlite3* other = nullptr;
+  {
+    engine::Engine eng(o);
+    eng.store().setInt("levelNo", 4);
+    eng.frame();
+    ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT * FROM kv;", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng.store().setInt("levelNo", 5);
+    eng.frame();
+    eng.quit();
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(cap.count("Store: 1 change(s) could not be written to " + o.storeFile + " before the game ended"), 1u);
+  EXPECT_EQ(engine::Store(o.storeFile).getInt("levelNo"), 4);
+  fs::remove_all(dir);
 }
