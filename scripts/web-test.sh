@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the browser tests (tests/web) on a web build in the installed chromium, headless.
 #   scripts/web-test.sh WEB_BUILD_DIR NATIVE_GAME [OUTPUT_DIR]
+# LONGARM_WEB_TEST=crash.test.js runs the crash test of the page's saved game instead.
 # puppeteer-core comes from the npm registry once, into ~/.cache (scripts/web-node.sh). Exits 77
 # (skipped, for CTest) when there is no web build or the test tools cannot be had, saying why.
 set -euo pipefail
@@ -18,5 +19,5 @@ modules="$("$here/scripts/web-node.sh")" || status=$?
 [ "$status" -eq 0 ] || skip "the test tools cannot be had (see above)"
 
 mkdir -p "$output"
-NODE_PATH="$modules" exec timeout 900 node "$here/tests/web/browser.test.js" \
+NODE_PATH="$modules" exec timeout "${LONGARM_WEB_TEST_TIMEOUT:-900}" node "$here/tests/web/${LONGARM_WEB_TEST:-browser.test.js}" \
   --page "$page" --native "$native" --output "$output"

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "engine/shell/AssetLoaders.h"
@@ -108,6 +109,15 @@ std::unique_ptr<App> App::create(AppOptions options, std::string& error, const A
 }
 
 bool App::build(std::string& error, const AppHooks& hooks) {
+  // Before anything is written (the store, the trace, a recording): a file-size limit must fail a
+  // write, not end the process.
+  installQuitSignals();
+  if (!options_.screenshot.empty()) {
+    if (std::string problem = engine::pictureTargetProblem(options_.screenshot); !problem.empty()) {
+      error = "--screenshot: " + problem;
+      return false;
+    }
+  }
   if (options_.mode == RunMode::Window) {
     if (std::string missing = missingDisplay(); !missing.empty()) {
       error = missing;
@@ -145,7 +155,6 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     });
   }
 
-  installQuitSignals();
   // The template files are parsed while the platform starts (the GL context takes longest).
   engine::ContentPrefetch templates(contentDir);
   const engine::PlatformOptions platformSettings = platformOptions(options_, engine.settings());
@@ -225,8 +234,9 @@ int App::run() {
     }
   } else if (options_.seconds >= 0) {
     if (engine.virtualClock()) {
-      const int frames = static_cast<int>(options_.seconds * options_.frameRate + 0.5);
-      for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      // Up to a year at 1000 frames per second: more frames than an int counts.
+      const auto frames = static_cast<std::int64_t>(options_.seconds * options_.frameRate + 0.5);
+      for (std::int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
         screenshotBeforeLastFrame(i + 1 == frames);
         frame();
       }
@@ -242,6 +252,10 @@ int App::run() {
   }
   if (recorder_) recorder_->finish();
   int status = 0;
+  if (traceFile_ && !traceFile_->flush()) {
+    engine::log::error(fmt::format("The trace {} is incomplete: {}", options_.traceFile, traceFile_->error()));
+    status = 1;
+  }
   if (!options_.screenshot.empty()) {
     if (!rendering) {
       engine::log::error("No screenshot: this run has no rendering (use --offscreen)");

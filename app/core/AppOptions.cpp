@@ -69,6 +69,12 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       out = args[++i];
       return true;
     };
+    // An empty path would quietly mean the default (for --store, the player's own store).
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) error = fmt::format("{} needs a path, not an empty text", a);
+      return !out.empty();
+    };
     std::string v;
     if (a == "--headless")
       o.mode = RunMode::Headless;
@@ -77,23 +83,23 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     else if (a == "--window")
       o.mode = RunMode::Window;
     else if (a == "--content") {
-      if (!value(o.contentDir)) return std::nullopt;
+      if (!path(o.contentDir)) return std::nullopt;
     } else if (a == "--store") {
-      if (!value(o.storeDir)) return std::nullopt;
+      if (!path(o.storeDir)) return std::nullopt;
     } else if (a == "--settings") {
-      if (!value(o.settingsFile)) return std::nullopt;
+      if (!path(o.settingsFile)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.startScene)) return std::nullopt;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
+      if (!path(o.screenshot)) return std::nullopt;
     } else if (a == "--trace") {
-      if (!value(o.traceFile)) return std::nullopt;
+      if (!path(o.traceFile)) return std::nullopt;
     } else if (a == "--mute")
       o.audio = false;
     else if (a == "--autoplay")
       o.autoplay = true;
     else if (a == "--record") {
-      if (!value(o.recordFile)) return std::nullopt;
+      if (!path(o.recordFile)) return std::nullopt;
     } else if (a == "--watch")
       o.watch = true;
     else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" ||
@@ -103,7 +109,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       if (a == "--frames")
         ok = parseNumber(v, o.frames) && o.frames >= 0;
       else if (a == "--seconds")
-        ok = parseNumber(v, o.seconds) && o.seconds >= 0;
+        ok = parseNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= kLongestRunSeconds;
       else if (a == "--seed")
         ok = parseNumber(v, o.seed);
       else if (a == "--fps")
@@ -117,7 +123,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       else
         ok = parseNumber(v, o.height) && o.height > 0;
       if (!ok) {
-        error = fmt::format("{} does not take \"{}\"", a, v);
+        error = a == "--seconds" ? fmt::format("--seconds takes 0 to {} (a year), not \"{}\"", kLongestRunSeconds, v)
+                                 : fmt::format("{} does not take \"{}\"", a, v);
         return std::nullopt;
       }
     } else {

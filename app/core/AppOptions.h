@@ -14,6 +14,8 @@ using RunMode = engine::RunMode;
 // The latest device-clock start taken (2100-01-01 UTC): the clocks count nanoseconds in 64 bits, and a
 // start near their end would overflow once the run's time is added.
 inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
+// The longest --seconds taken: a year of play.
+inline constexpr double kLongestRunSeconds = 31536000.0;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;

@@ -9,8 +9,9 @@
 // the heaviest level with it.
 //
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
-// reached and its on-screen counter, the enemies defeated, whether the run is over, and where the
-// standing enemies are.
+// reached and its on-screen counter, the enemies defeated, whether the run is over, where the
+// standing enemies are, and how the saved game opened ("ok", "recovered" from a damaged file, or
+// "memory" when none could be used).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -150,6 +151,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
     state["level"] = engine.store().getInt("levleNo_UI", 1);
     state["defeated"] = engine.store().getInt("defeatedFoes", 0);
+    state["store"] = engine.store().recoveredFromDamage() ? "recovered"
+                     : engine.store().inMemoryOnly()      ? "memory"
+                                                          : "ok";
     // The level counter as the player sees it.
     for (engine::Text* text : engine.world().findComponents<engine::Text>())
       if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;

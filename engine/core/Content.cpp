@@ -190,13 +190,13 @@ void applyFields(Engine& engine, FileBuild& fb) {
 }
 
 std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string>& errors) {
-  std::ifstream in(p);
-  if (!in) {
-    errors.push_back(fmt::format("{}: cannot be read", p.string()));
+  std::string error;
+  const std::optional<std::string> text = readInputFile(p.string(), error);
+  if (!text) {
+    errors.push_back(fmt::format("{}: {}", p.string(), error));
     return std::nullopt;
   }
-  std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) errors.push_back(fmt::format("{}: not valid JSON: {}", p.string(), error));
   return doc;
 }
@@ -341,12 +341,13 @@ ContentReport ContentLoader::loadFolder(const std::string& dir, ContentPrefetch*
   const fs::path build = root / "build.json";
   if (fs::exists(build)) {
     std::vector<std::string> errs;
-    if (auto doc = readDoc(build, errs); doc && doc->contains("scenes") && (*doc)["scenes"].is_array()) {
+    auto doc = readDoc(build, errs);
+    if (doc && doc->contains("scenes") && (*doc)["scenes"].is_array()) {
       std::vector<std::string> order;
       for (auto& s : (*doc)["scenes"])
         if (s.is_string()) order.push_back(s.get<std::string>());
       engine_.scenes().setBuildOrder(order);
-    } else {
+    } else if (doc) {
       errs.push_back(build.string() + ": expected {\"scenes\": [names]}");
     }
     for (auto& e : errs) log::error(e);

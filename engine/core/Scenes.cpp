@@ -54,9 +54,13 @@ void Scenes::loadNow(const std::string& name) {
     return;
   }
   const std::string& file = files_.at(name);
-  std::ifstream in(file);
   std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  const std::optional<std::string> text = readInputFile(file, error);
+  if (!text) {
+    log::error(fmt::format("{}: {}", file, error));
+    return;
+  }
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) {
     log::error(fmt::format("{}: not valid JSON: {}", file, error));
     return;

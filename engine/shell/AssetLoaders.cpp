@@ -38,10 +38,15 @@ std::optional<nlohmann::json> readAssetFile(const std::string& dir, const char* 
     return std::nullopt;
   }
   const fs::path file = fs::path(dir) / folder / (name + ".json");
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
   std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  const std::optional<std::string> text = readInputFile(file.string(), error);
+  if (!text) {
+    log::error(fmt::format("{}: {}", file.string(), error));
+    return std::nullopt;
+  }
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) log::error(file.string() + ": not valid JSON: " + error);
   return doc;
 }
