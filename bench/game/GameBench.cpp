@@ -8,7 +8,8 @@
 //   3. the resident memory of a long bot run, level by level (first, last, peak), and the time of
 //      every frame of it (`--frames FILE` writes them as "frame level milliseconds" lines).
 // Prints figures only; nothing passes or fails here. Lines starting with "@figure" are read by
-// scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE]
+// scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE] [--plays N]
+// `--plays 1 --levels 0` is one play of the heaviest level alone, to run under a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -157,15 +158,15 @@ HeaviestRun heaviestOnce() {
 }
 
 // Three plays; the figures are those of the play with the median ratio.
-void heaviestAgainstBullet() {
+void heaviestAgainstBullet(int plays) {
   std::vector<HeaviestRun> runs;
-  for (int i = 0; i < 3; ++i) runs.push_back(heaviestOnce());
+  for (int i = 0; i < plays; ++i) runs.push_back(heaviestOnce());
   std::sort(runs.begin(), runs.end(), [](const HeaviestRun& a, const HeaviestRun& b) {
     return a.mean / a.bulletPerFrame < b.mean / b.bulletPerFrame;
   });
-  const HeaviestRun& r = runs[1];
-  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of 3 plays)\n",
-              r.level.c_str(), r.enemies);
+  const HeaviestRun& r = runs[runs.size() / 2];
+  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of %d plays)\n",
+              r.level.c_str(), r.enemies, plays);
   std::printf("  game frame      mean %.3f ms   p99 %.3f ms   p99/mean %.2f\n", r.mean, r.p99, r.p99 / r.mean);
   std::printf("  plain Bullet    %.3f ms per frame for the same ragdolls and time\n", r.bulletPerFrame);
   std::printf("  ratio           %.2f\n", r.mean / r.bulletPerFrame);
@@ -284,13 +285,15 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int levels = 100;
+  int levels = 100, plays = 3;
   std::string framesFile;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--levels") levels = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--levels") levels = std::max(0, std::atoi(argv[i + 1]));
     if (std::string(argv[i]) == "--frames") framesFile = argv[i + 1];
+    if (std::string(argv[i]) == "--plays") plays = std::max(1, std::atoi(argv[i + 1]));
   }
-  heaviestAgainstBullet();
+  heaviestAgainstBullet(plays);
+  if (levels == 0) return 0;
   rebuild();
   longRun(levels, framesFile);
   return 0;
