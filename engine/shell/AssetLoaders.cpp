@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/ClipSynth.h"
+#include "engine/audio/ClipBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/Material.h"
@@ -67,6 +68,18 @@ std::shared_ptr<Asset> loadFrom(const std::string& dir, const char* folder, cons
   return asset;
 }
 
+// Without a thread to make the sound clips ahead of play, they are made one a frame after the
+// first frames are drawn.
+class ClipMaking : public System {
+ public:
+  void endOfFrame() override {
+    if (!done_) done_ = !ClipBank::shared().makeNext();
+  }
+
+ private:
+  bool done_ = false;
+};
+
 }  // namespace
 
 void installAssetLoaders(Engine& engine, const std::string& contentDir) {
@@ -93,8 +106,10 @@ void installAssetLoaders(Engine& engine, const std::string& contentDir) {
       return Sprite::fromJson(name, doc, error);
     });
   });
+  ClipBank& clips = ClipBank::shared();
   assets.setLoader(AudioClip::kAssetType,
-                   [](const std::string& name) -> std::shared_ptr<Asset> { return synthesizeClip(name); });
+                   [&clips](const std::string& name) -> std::shared_ptr<Asset> { return clips.take(name); });
+  if (!clips.threaded()) engine.addSystem<ClipMaking>();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipBank.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/shell/AssetLoaders.h"
 
@@ -25,6 +26,31 @@ TEST(SynthesisedClips, EveryNamedClipIsMadeAudibleAndWithinRange) {
     EXPECT_LE(peak, 1.0f) << name << " does not clip";
   }
   EXPECT_FALSE(engine::synthesizeClip("no such sound"));
+}
+
+// The bank's clips are the synthesiser's, sample for sample, however they were made: on the bank's
+// thread, one per frame, or on demand when asked for before their turn.
+TEST(ClipBanks, GiveTheSynthesisedClipsOnceEachHoweverTheyAreMade) {
+  const std::vector<std::string>& names = engine::synthesizedClipNames();
+  engine::ClipBank threaded;
+  engine::ClipBank onCalls(engine::ClipBank::Making::OnCalls);
+  EXPECT_FALSE(threaded.makeNext()) << "the thread makes them";
+  // One asked for before its turn is made then, and not again by the frame's calls.
+  auto early = onCalls.take(names.back());
+  int made = 0;
+  while (onCalls.makeNext()) ++made;
+  EXPECT_EQ(made, static_cast<int>(names.size()) - 1);
+  for (engine::ClipBank* bank : {&threaded, &onCalls, &engine::ClipBank::shared()}) {
+    for (const std::string& name : names) {
+      auto clip = bank->take(name);
+      ASSERT_TRUE(clip) << name;
+      EXPECT_EQ(clip, bank->take(name)) << name << " is made once";
+      EXPECT_EQ(clip->name, name);
+      EXPECT_EQ(clip->samples(), engine::synthesizeClip(name)->samples()) << name;
+    }
+    EXPECT_FALSE(bank->take("no such sound"));
+  }
+  EXPECT_EQ(early, onCalls.take(names.back()));
 }
 
 class AudioSources : public rendertest::HeadlessEngine {
