@@ -14,6 +14,8 @@ using RunMode = engine::RunMode;
 // The latest device-clock start taken (2100-01-01 UTC): the clocks count nanoseconds in 64 bits, and a
 // start near their end would overflow once the run's time is added.
 inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
+// The highest --level taken: level numbers are 16-bit, as the debug menu's are.
+inline constexpr int kLatestLevel = 32767;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;
@@ -41,6 +43,8 @@ struct AppOptions {
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).
   bool watch = false;
+  // Start at this position of the level catalogue (1 is the first level); 0: where the store is.
+  int level = 0;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

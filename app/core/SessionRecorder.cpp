@@ -117,6 +117,8 @@ void SessionRecorder::writeHeader(int screenWidth, int screenHeight) {
   }
 }
 
+void SessionRecorder::storeInt(const std::string& key, int value) { line(fmt::format("store int {} {}", key, value)); }
+
 void SessionRecorder::launched(const std::string& scene, bool autoplay) {
   const bool plain = scene.find_first_of(" \t\"\\") == std::string::npos;
   line(scene.empty() ? std::string("launch") : fmt::format("launch {}", plain ? scene : nlohmann::json(scene).dump()));
