@@ -126,6 +126,10 @@ class GameManager : public engine::Component, public PlaySession {
   void CloseDebugMenu();
 
  private:
+  // Frames the running level for the screen and puts the weapon at the thumb's place, before the
+  // next physics step: a weapon left where the last level's camera had it could touch the new
+  // level's enemies.
+  void frameLevel();
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
   void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);
