@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "engine/shell/App.h"
 #include "engine/shell/AssetLoaders.h"
 #include "engine/ui/UiSystem.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
@@ -203,6 +205,7 @@ bool App::launch(const std::string& scene) {
     engine::log::error("No scene to start: the build order is empty");
     return false;
   }
+  if (options_.level > 0) startAtLevel(options_.level);
   const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
   if (ok && recorder_) recorder_->launched(scene, options_.autoplay);
@@ -210,6 +213,20 @@ bool App::launch(const std::string& scene) {
   if (ok && options_.autoplay && !switchAutoplay(*engine_, true))
     engine::log::error("--autoplay: this build has no autoplay bot");
   return ok;
+}
+
+void App::startAtLevel(int level) {
+  engine::Store& store = engine_->store();
+  // The game builds the level at the stored catalogue position. The level number shown only ever
+  // rises: a player further on keeps the count they reached.
+  engine::write(store, plugin::keys::levelNo, level - 1);
+  const int shown = std::max(engine::read(store, plugin::keys::levleNo_UI, 1), level);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
+  if (recorder_) {
+    recorder_->storeInt(plugin::keys::levelNo.name, level - 1);
+    recorder_->storeInt(plugin::keys::levleNo_UI.name, shown);
+  }
+  engine::log::info(fmt::format("Starting at level {} of the catalogue", level));
 }
 
 int App::run() {

@@ -103,7 +103,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     } else if (a == "--watch")
       o.watch = true;
     else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" ||
-             a == "--height" || a == "--wall-clock") {
+             a == "--height" || a == "--wall-clock" || a == "--level") {
       if (!value(v)) return std::nullopt;
       bool ok = true;
       if (a == "--frames")
@@ -112,6 +112,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         ok = parseNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= kLongestRunSeconds;
       else if (a == "--seed")
         ok = parseNumber(v, o.seed);
+      else if (a == "--level")
+        ok = parseNumber(v, o.level) && o.level >= 1 && o.level <= kLatestLevel;
       else if (a == "--fps")
         ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
       else if (a == "--wall-clock") {
@@ -140,7 +142,7 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay] [--record FILE.scenario] [--watch] [--version]\n"
+      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
@@ -148,6 +150,7 @@ std::string usage(const std::string& program) {
       "  --wall-clock starts the device clock at this time (seconds since 1970), for reproducible runs\n"
       "  --mute       no sound device in a window run\n"
       "  --autoplay   the autoplay bot plays: it aims at the nearest enemy or level object and punches\n"
+      "  --level      starts at level N of the catalogue (1 is the first)\n"
       "  --record     writes the session as a scenario that replays it headless (longarm-scenario FILE)\n"
       "  --watch      reads changed content files again while the game runs\n"
       "  --version    prints the game's version\n",

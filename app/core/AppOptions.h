@@ -16,6 +16,8 @@ using RunMode = engine::RunMode;
 inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
 // The longest --seconds taken: a year of play.
 inline constexpr double kLongestRunSeconds = 31536000.0;
+// The highest --level taken: level numbers are 16-bit, as the debug menu's are.
+inline constexpr int kLatestLevel = 32767;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;
@@ -43,6 +45,8 @@ struct AppOptions {
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).
   bool watch = false;
+  // Start at this position of the level catalogue (1 is the first level); 0: where the store is.
+  int level = 0;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

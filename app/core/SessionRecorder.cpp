@@ -149,6 +149,8 @@ void SessionRecorder::writeHeader(int screenWidth, int screenHeight) {
   }
 }
 
+void SessionRecorder::storeInt(const std::string& key, int value) { line(fmt::format("store int {} {}", key, value)); }
+
 void SessionRecorder::launched(const std::string& scene, bool autoplay) {
   line(scene.empty() ? std::string("launch") : fmt::format("launch {}", word(scene)));
   if (autoplay) line("bot on");

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/AdLayer.h"
 #include "game/flow/AlertMessage.h"
+#include "game/flow/CameraFraming.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelThemes.h"
@@ -193,6 +194,12 @@ void GameManager::StartLevel() {
   LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine().store().getInt("levelNo", 0));
   currentLevel = level.getComponent<LevelManager>();
   if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+  frameLevel();
+}
+
+void GameManager::frameLevel() {
+  CameraFraming* framing = playerCamera ? playerCamera->getComponent<CameraFraming>() : nullptr;
+  if (engine::Object* level = levelRoot(); framing && level) framing->frame(*level, lookTarget.get());
 }
 
 engine::Routine GameManager::ActivateSkip() {

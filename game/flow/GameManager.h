@@ -128,6 +128,10 @@ class GameManager : public engine::Component, public PlaySession {
  private:
   // Takes a level or a weapon away at once: out of the physics world now, destroyed at the frame's end.
   static void takeAway(engine::Object& object);
+  // Frames the running level for the screen and puts the weapon at the thumb's place, before the
+  // next physics step: a weapon left where the last level's camera had it could touch the new
+  // level's enemies.
+  void frameLevel();
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
   void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);
