@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 constexpr double kGapBinSeconds = 5.0;
 constexpr double kLongestGapShown = 300.0;  // gaps beyond go into the last bin
 
-std::string num(double v) { return fmt::format("{:.3f}", v); }
+std::string num(double v, int digits = 3) { return fmt::format("{:.{}f}", v, digits); }
 
 // A value as one CSV cell: texts quoted when they hold a comma, a quote or a line break.
 std::string cell(const Json& v) {
@@ -43,6 +43,7 @@ struct Figure {
   const char* name;
   const char* title;
   double (*of)(const SessionFigures&);
+  int digits = 3;  // after the point, in the files
 };
 const Figure kFigures[] = {
     {"interstitials_per_hour", "interstitials / hour",
@@ -50,7 +51,7 @@ const Figure kFigures[] = {
     {"rewarded_per_hour", "rewarded / hour", [](const SessionFigures& f) { return f.perHour(f.rewarded); }},
     {"app_opens_per_hour", "app-open / hour", [](const SessionFigures& f) { return f.perHour(f.appOpens); }},
     {"levels", "levels", [](const SessionFigures& f) { return static_cast<double>(f.levels); }},
-    {"revenue_usd", "revenue (USD)", [](const SessionFigures& f) { return f.revenue; }},
+    {"revenue_usd", "revenue (USD)", [](const SessionFigures& f) { return f.revenue; }, 6},
 };
 
 struct VariantFigures {
@@ -137,8 +138,8 @@ std::string summaryCsv(const Sweep& sweep, const std::vector<VariantFigures>& fi
   s += ",fullscreen_gaps";
   spreadColumns("fullscreen_gap_s");
   s += "\n";
-  auto spreadCells = [&](const Spread& sp) {
-    s += fmt::format(",{},{},{},{},{}", num(sp.mean), num(sp.sd), num(sp.p10), num(sp.p50), num(sp.p90));
+  auto spreadCells = [&](const Spread& sp, int d = 3) {
+    s += fmt::format(",{},{},{},{},{}", num(sp.mean, d), num(sp.sd, d), num(sp.p10, d), num(sp.p50, d), num(sp.p90, d));
   };
   for (std::size_t n = 0; n < figures.size(); ++n) {
     const Variant& v = sweep.variants()[n];
@@ -146,7 +147,7 @@ std::string summaryCsv(const Sweep& sweep, const std::vector<VariantFigures>& fi
     s += fmt::format("{},{}", n, cell(v.label));
     for (const std::string& k : sweep.sweptKeys()) s += "," + sweptCell(v, k);
     s += fmt::format(",{},{},{},{}", f.sessions, f.completed, f.withoutFullScreen, f.breakingRules);
-    for (const Spread& sp : f.figures) spreadCells(sp);
+    for (std::size_t i = 0; i < f.figures.size(); ++i) spreadCells(f.figures[i], kFigures[i].digits);
     spreadCells(f.firstFullScreen);
     s += fmt::format(",{}", f.gaps.count);
     spreadCells(f.gaps);
@@ -189,7 +190,11 @@ bool writePlotFiles(const Sweep& sweep, const std::vector<VariantFigures>& figur
   std::string per = "# x  (mean p10 p90) for: interstitials/h, rewarded/h, app-open/h, levels, revenue\n";
   for (std::size_t n = 0; n < figures.size(); ++n) {
     per += xOf(sweep, n);
-    for (const Spread& sp : figures[n].figures) per += fmt::format(" {} {} {}", num(sp.mean), num(sp.p10), num(sp.p90));
+    for (std::size_t i = 0; i < figures[n].figures.size(); ++i) {
+      const Spread& sp = figures[n].figures[i];
+      const int d = kFigures[i].digits;
+      per += fmt::format(" {} {} {}", num(sp.mean, d), num(sp.p10, d), num(sp.p90, d));
+    }
     per += "\n";
   }
   const int bins = static_cast<int>(kLongestGapShown / kGapBinSeconds) + 1;
@@ -238,8 +243,12 @@ bool writePlotFiles(const Sweep& sweep, const std::vector<VariantFigures>& figur
       "set output \"gaps.png\"\nset title \"Gaps between full-screen adverts ({} s bins; the last holds "
       "longer ones)\"\n",
       num(kGapBinSeconds).substr(0, num(kGapBinSeconds).find('.')));
-  gp += fmt::format("set xlabel \"gap (s)\"\nset ylabel \"share of the variant's gaps\"\nset xrange [0:{}]\n",
-                    kLongestGapShown + kGapBinSeconds);
+  double longest = 0;
+  for (const VariantFigures& f : figures)
+    for (double g : f.gapValues) longest = std::max(longest, std::min(g, kLongestGapShown));
+  const double right = (std::floor(longest / kGapBinSeconds) + 2) * kGapBinSeconds;
+  gp += fmt::format("set xlabel \"gap (s)\"\nset ylabel \"share of the variant's gaps\"\nset xrange [0:{}]\n", right);
+  gp += "set key inside right top\n";
   gp += "plot ";
   for (std::size_t n = 0; n < figures.size(); ++n)
     gp += fmt::format("{}\"gaps.dat\" using 1:{} with steps lw 2 title \"{}\"", n ? ", \\\n     " : "", n + 2,
@@ -350,8 +359,9 @@ ReportOutcome writeReport(const Sweep& sweep, const std::vector<JobResult>& resu
   if (runAll({command}, pool) == 0 && std::filesystem::exists(plots / "impressions.png")) {
     o.plotted = true;
   } else {
-    o.plotNote = fmt::format("{} did not draw them (is it installed? `scripts/setup.sh gnuplot-nox`; see {})", gnuplot,
-                             (pool.logs / "000000.log").string());
+    o.plotNote = fmt::format(
+        "{} did not draw them (is it installed? `scripts/setup.sh gnuplot-nox`; its output is in logs/plots/)",
+        gnuplot);
   }
   o.written = writeFile(out / "report.md", markdown(sweep, results, figures, o.plotted, o.plotNote), o.error);
   return o;
