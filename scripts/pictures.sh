@@ -8,10 +8,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LONGARM_BUILD_DIR:-$here/build}"
 images="$here/docs/images"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" gnuplot-nox
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${LONGARM_BUILD_TYPE:-RelWithDebInfo}" \
   -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "${LONGARM_JOBS:-$(nproc)}" --target longarm-scenario longarm-pictures test_arm bench_render
+cmake --build "$build" -j "${LONGARM_JOBS:-$(nproc)}" --target longarm-scenario longarm-pictures longarm-sim test_arm bench_render
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -49,4 +49,10 @@ for pose in brace flinch stagger; do
 done
 "$pictures" strip "$images/opponents-poses.png" 360 "$shots/poses-crowd-crop.png" "$shots/poses-brace-crop.png" \
   "$shots/poses-flinch-crop.png" "$shots/poses-stagger-crop.png"
+# The pacing simulator's worked example (docs/liveops.md): the plots of its cooldown sweep.
+"$build/app/sim/longarm-sim" "$here/sweeps/interstitial-cooldown.json" --out "$shots/sim" \
+  --workers "${LONGARM_JOBS:-$(nproc)}" --no-progress >/dev/null
+for plot in impressions gaps revenue; do
+  cp "$shots/sim/plots/$plot.png" "$images/liveops-$plot.png"
+done
 echo "pictures written to $images"
