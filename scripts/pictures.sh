@@ -49,4 +49,9 @@ for pose in brace flinch stagger; do
 done
 "$pictures" strip "$images/opponents-poses.png" 360 "$shots/poses-crowd-crop.png" "$shots/poses-brace-crop.png" \
   "$shots/poses-flinch-crop.png" "$shots/poses-stagger-crop.png"
-echo "pictures written to $images"
+# The web app's icons: the fist flying at a stickman, square, at the sizes browsers ask for.
+"$pictures" crop "$shots/app-icon-square.png" "$shots/app-icon.png" 250 760 580 580
+for size in 192 512; do
+  "$pictures" strip "$here/app/web/icons/icon-$size.png" "$size" "$shots/app-icon-square.png"
+done
+echo "pictures written to $images and app/web/icons"

@@ -41,6 +41,8 @@ struct AppOptions {
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).
   bool watch = false;
+  // The browser page: the game fills the page and follows its size (PlatformOptions::followPage).
+  bool followPage = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db
