@@ -55,4 +55,9 @@ done
 for plot in impressions gaps revenue; do
   cp "$shots/sim/plots/$plot.png" "$images/liveops-$plot.png"
 done
-echo "pictures written to $images"
+# The web app's icons: the fist flying at a stickman, square, at the sizes browsers ask for.
+"$pictures" crop "$shots/app-icon-square.png" "$shots/app-icon.png" 250 760 580 580
+for size in 192 512; do
+  "$pictures" strip "$here/app/web/icons/icon-$size.png" "$size" "$shots/app-icon-square.png"
+done
+echo "pictures written to $images and app/web/icons"

@@ -69,6 +69,8 @@ engine::PlatformOptions platformOptions(const AppOptions& o, const engine::Setti
   p.height = o.height > 0 ? o.height : settings.get<int>("app.window.height", 960);
   p.title = settings.get<std::string>("app.window.title", "Longarm");
   p.audio = o.audio && o.mode == RunMode::Window;
+  p.followPage = o.followPage;
+  p.maxPixelRatio = settings.get<float>("app.window.maxPixelRatio", 2.0f);
   return p;
 }
 

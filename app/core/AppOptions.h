@@ -47,6 +47,8 @@ struct AppOptions {
   bool watch = false;
   // Start at this position of the level catalogue (1 is the first level); 0: where the store is.
   int level = 0;
+  // The browser page: the game fills the page and follows its size (PlatformOptions::followPage).
+  bool followPage = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

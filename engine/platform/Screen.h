@@ -9,6 +9,13 @@ namespace engine {
 
 class Engine;
 
+// Pixels at each edge of the screen that a notch, rounded corners or the system's bars cover. The
+// interface is laid out inside them; the scene is still drawn over the whole screen.
+struct SafeInsets {
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 class Screen : public System {
  public:
   static constexpr glm::ivec2 kDefaultSize{1280, 720};
@@ -16,12 +23,17 @@ class Screen : public System {
   explicit Screen(glm::ivec2 size = kDefaultSize) : size_(size) {}
   glm::ivec2 size() const { return size_; }
   void setSize(glm::ivec2 size) { size_ = size; }
+  SafeInsets safeInsets() const { return insets_; }
+  void setSafeInsets(SafeInsets insets) { insets_ = insets; }
 
   // The engine's screen size, or kDefaultSize when no Screen is installed (bare test engines).
   static glm::ivec2 sizeOf(Engine& engine);
+  // The engine's safe insets, none without a Screen.
+  static SafeInsets safeInsetsOf(Engine& engine);
 
  private:
   glm::ivec2 size_;
+  SafeInsets insets_;
 };
 
 }  // namespace engine

@@ -30,9 +30,14 @@ std::vector<UiSystem::Element> UiSystem::layout(glm::ivec2 screen) const {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<Element> out;
+  // Inside the safe area, so nothing the player must see or press sits under a notch or a bar.
+  const SafeInsets insets = Screen::safeInsetsOf(engine_);
   for (Canvas* canvas : canvases) {
     const float scale = canvas->scaleFactor(screen);
-    const UiRect root{glm::vec2(0.0f), canvas->size(screen)};
+    const glm::vec2 full = canvas->size(screen);
+    const glm::vec2 low = glm::vec2(insets.left, insets.bottom) / scale;
+    const glm::vec2 high = glm::max(low, full - glm::vec2(insets.right, insets.top) / scale);
+    const UiRect root{low, high};
     // Depth first, parents before children: later elements draw on top.
     std::function<void(Object&, const UiRect&)> visit = [&](Object& o, const UiRect& parent) {
       if (!o.activeInHierarchy()) return;
@@ -44,6 +49,12 @@ std::vector<UiSystem::Element> UiSystem::layout(glm::ivec2 screen) const {
     visit(canvas->object(), root);
   }
   return out;
+}
+
+std::optional<UiRect> UiSystem::rectOf(const Object& element) const {
+  for (const Element& e : layout(Screen::sizeOf(engine_)))
+    if (e.object == &element) return e.pixels;
+  return std::nullopt;
 }
 
 Button* UiSystem::buttonAt(glm::vec2 pixel) {

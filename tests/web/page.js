@@ -8,10 +8,11 @@ const os = require("os");
 const path = require("path");
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png" };
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
-// Serves the files of one folder (no listing, nothing outside it) on a free port of 127.0.0.1.
-function servePage(folder) {
+// Serves the files of one folder (no listing, nothing outside it) on a free port of 127.0.0.1, or
+// on `port` (a server started again where the page was).
+function servePage(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -26,7 +27,7 @@ function servePage(folder) {
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => resolve(server));
+    server.listen(port, "127.0.0.1", () => resolve(server));
   });
 }
 
