@@ -14,6 +14,7 @@
 #include "game/flow/AdLayer.h"
 #include "game/flow/AlertMessage.h"
 #include "game/flow/FlowServices.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
@@ -29,6 +30,8 @@ namespace {
 // Operations this file schedules by name, resolved when the program starts.
 const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
 }  // namespace
+
+void GameManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
 
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/looks/SoundCue.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -30,6 +31,8 @@ engine::Vec3 whereIs(const OpponentScript& enemy) {
 }
 
 }  // namespace
+
+void LevelManager::roles(engine::Roles& needs) { needs.need(roles::kGameManager); }
 
 void LevelManager::operations(engine::Operations<LevelManager>& ops) {
   ops.add("ManageEnemies", &LevelManager::ManageEnemies);

@@ -9,6 +9,7 @@
 // weapon offer's level is not watched.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 
 namespace engine {
 class Object;
@@ -33,6 +34,8 @@ class LevelManager : public engine::Component {
     f("stuckReportSeconds", stuckReportSeconds);
   }
   static void operations(engine::Operations<LevelManager>& ops);
+  // The game manager: a level reports its end and its defeats to it.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void Update() override;

@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "engine/core/Routine.h"
 #include "plugin/constants/AdTypes.h"
 #include "plugin/tools/DelegateEvent.h"
@@ -166,6 +167,8 @@ class AdController : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
+  // The remote table (the interstitial cooldown) and the platform services (the SDKs).
+  static void roles(engine::Roles& needs);
 
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
