@@ -25,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
+#include "engine/core/StoreKey.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BrowserStorage.h"
@@ -35,6 +36,7 @@
 #include "engine/shell/App.h"
 #include "engine/ui/Text.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace {
 
@@ -125,8 +127,8 @@ void start(bool storageOk, const std::string& storageError) {
   mark("longarm:game-created");
   if (startLevel > 0) {
     engine::Store& store = page.game->engine().store();
-    store.setInt("levelNo", startLevel - 1);
-    store.setInt("levleNo_UI", startLevel);
+    engine::write(store, plugin::keys::levelNo, startLevel - 1);
+    engine::write(store, plugin::keys::levleNo_UI, startLevel);
   }
   if (!page.game->launch()) {
     showError("no start scene (see the log)");
@@ -148,8 +150,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   if (page.game) {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
-    state["level"] = engine.store().getInt("levleNo_UI", 1);
-    state["defeated"] = engine.store().getInt("defeatedFoes", 0);
+    state["level"] = engine::read(engine.store(), plugin::keys::levleNo_UI, 1);
+    state["defeated"] = engine::read(engine.store(), plugin::keys::defeatedFoes, 0);
     // The level counter as the player sees it.
     for (engine::Text* text : engine.world().findComponents<engine::Text>())
       if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;

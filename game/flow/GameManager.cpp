@@ -193,7 +193,7 @@ void GameManager::StartLevel() {
     return;
   }
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
-  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine().store().getInt("levelNo", 0));
+  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine::read(engine().store(), plugin::keys::levelNo, 0));
   currentLevel = level.getComponent<LevelManager>();
   if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
 }
