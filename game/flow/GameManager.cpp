@@ -195,7 +195,18 @@ void GameManager::StartLevel() {
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
   LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine::read(engine().store(), plugin::keys::levelNo, 0));
   currentLevel = level.getComponent<LevelManager>();
-  if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+  if (!currentLevel) {
+    engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+    return;
+  }
+  // The flow follows the level it built; the subscriptions go with the level.
+  const engine::Ref<GameManager> self(this);
+  currentLevel->enemyDefeated.subscribe([self] {
+    if (self) self->IncreaseDefeatedFoes();
+  });
+  currentLevel->ended.subscribe([self] {
+    if (self) self->EndLevel(1.5f, false);
+  });
 }
 
 engine::Routine GameManager::ActivateSkip() {

@@ -77,8 +77,7 @@ void LevelManager::reportStuck() {
 void LevelManager::ManageEnemies() {
   totalEnemies = totalEnemies - 1;
   secondsSinceProgress_ = 0.0f;
-  GameManager* manager = GameManager::shared(engine()).instance;
-  if (manager) manager->IncreaseDefeatedFoes();
+  enemyDefeated.raise();
   if (totalEnemies == 0) EndLevel();
 }
 
@@ -86,7 +85,7 @@ void LevelManager::EndLevel() {
   ended_ = true;
   engine::log::info("LevelEnded");
   playSoundCue(engine(), "level chime", 0.8f);
-  if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
+  ended.raise();
 }
 
 }  // namespace game
