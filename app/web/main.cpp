@@ -33,6 +33,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
+#include "engine/core/StoreKey.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BrowserStorage.h"
@@ -45,6 +46,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/connectivity/InternetCheckDialogue.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/network/SandboxReachability.h"
 
@@ -180,8 +182,8 @@ void start(bool storageOk, const std::string& storageError) {
   });
   if (startLevel > 0) {
     engine::Store& store = page.game->engine().store();
-    store.setInt("levelNo", startLevel - 1);
-    store.setInt("levleNo_UI", startLevel);
+    engine::write(store, plugin::keys::levelNo, startLevel - 1);
+    engine::write(store, plugin::keys::levleNo_UI, startLevel);
   }
   if (!page.game->launch()) {
     showError("no start scene (see the log)");
@@ -203,8 +205,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   if (page.game) {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
-    state["level"] = engine.store().getInt("levleNo_UI", 1);
-    state["defeated"] = engine.store().getInt("defeatedFoes", 0);
+    state["level"] = engine::read(engine.store(), plugin::keys::levleNo_UI, 1);
+    state["defeated"] = engine::read(engine.store(), plugin::keys::defeatedFoes, 0);
     state["store"] = engine.store().recoveredFromDamage() ? "recovered"
                      : engine.store().inMemoryOnly()      ? "memory"
                                                           : "ok";
@@ -220,7 +222,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     state["paused"] = engine.paused();
     const engine::SafeInsets insets = engine::Screen::safeInsetsOf(engine);
     state["insets"] = {insets.left, insets.right, insets.top, insets.bottom};
-    state["appOpenAllowed"] = engine.store().getInt("AppOpencheck_", 0) != 0;
+    state["appOpenAllowed"] = engine::read(engine.store(), plugin::keys::AppOpencheck_, 0) != 0;
     bool offline = false;
     for (game::InternetCheckDialogue* dialog : engine.world().findComponents<game::InternetCheckDialogue>())
       offline = offline || dialog->isActiveAndEnabled();

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/Roles.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ void Scenes::loadNow(const std::string& name) {
   engine_.trace().record("scene", {{"name", name}});
   if (auto b = builders_.find(name); b != builders_.end()) {
     b->second(engine_);
+    checkRoles(engine_);
     return;
   }
   const std::string& file = files_.at(name);
@@ -65,7 +67,7 @@ void Scenes::loadNow(const std::string& name) {
     log::error(fmt::format("{}: not valid JSON: {}", file, error));
     return;
   }
-  ContentLoader(engine_).buildScene(*doc, file);
+  if (ContentLoader(engine_).buildScene(*doc, file)) checkRoles(engine_);
 }
 
 }  // namespace engine

@@ -18,8 +18,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
-#include "game/level/ReportDefeat.h"
 #include "game/looks/HitFeedback.h"
+#include "game/objects/DefeatEnemy.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
@@ -76,11 +76,7 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
-    if (!opponent->isDead && !opponent->dontAddKillCount) {
-      opponent->isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), *opponent);
-    }
+    defeatEnemy(*opponent, DefeatCause::Strike);
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {
     levelObject->Fire();
@@ -186,11 +182,7 @@ void ArmController::ReleaseGrab() {
       playOn(environmentAudioSource, environmentHit);
     enemy.ChangeRagdollLayers(kReleasedLayer);
     if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
-    if (!enemy.isDead && !enemy.dontAddKillCount) {
-      enemy.isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), enemy);
-    }
+    defeatEnemy(enemy, DefeatCause::Strike);
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
     _opponent = nullptr;
   } else if (_obstacle) {

@@ -107,6 +107,10 @@ AdLayer& AdLayer::of(engine::Engine& engine) {
   return *layers.plugin;
 }
 
+bool AdLayer::ready(engine::Engine& engine) {
+  return engine::stateOf<EngineAdLayers>(engine).installed || AdController::shared(engine).instance;
+}
+
 void AdLayer::install(engine::Engine& engine, AdLayer* layer) {
   engine::stateOf<EngineAdLayers>(engine).installed = layer;
 }

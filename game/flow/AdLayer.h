@@ -50,6 +50,8 @@ class AdLayer {
   static AdLayer& of(engine::Engine& engine);
   // Null puts the plugin's back.
   static void install(engine::Engine& engine, AdLayer* layer);
+  // A layer that reaches an advert: a test's, or the plugin's once its controller is live.
+  static bool ready(engine::Engine& engine);
 };
 
 }  // namespace game

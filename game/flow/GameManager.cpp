@@ -15,6 +15,7 @@
 #include "game/flow/AlertMessage.h"
 #include "game/flow/CameraFraming.h"
 #include "game/flow/FlowServices.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
@@ -30,6 +31,8 @@ namespace {
 // Operations this file schedules by name, resolved when the program starts.
 const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
 }  // namespace
+
+void GameManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
 
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -191,10 +194,21 @@ void GameManager::StartLevel() {
     return;
   }
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
-  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine().store().getInt("levelNo", 0));
+  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine::read(engine().store(), plugin::keys::levelNo, 0));
   currentLevel = level.getComponent<LevelManager>();
-  if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
   frameLevel();
+  if (!currentLevel) {
+    engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+    return;
+  }
+  // The flow follows the level it built; the subscriptions go with the level.
+  const engine::Ref<GameManager> self(this);
+  currentLevel->enemyDefeated.subscribe([self] {
+    if (self) self->IncreaseDefeatedFoes();
+  });
+  currentLevel->ended.subscribe([self] {
+    if (self) self->EndLevel(1.5f, false);
+  });
 }
 
 void GameManager::frameLevel() {

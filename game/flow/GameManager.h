@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "game/level/PlaySession.h"
 
 namespace engine {
@@ -72,6 +73,8 @@ class GameManager : public engine::Component, public PlaySession {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GameManager>& ops);
+  // The ad layer: every level end and start asks it for adverts and remote switches.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void OnDestroy() override;

@@ -3,12 +3,20 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/render/RenderSystem.h"
 #include "plugin/constants/AdConstants.h"
 
 namespace game {
+
+namespace {
+// Whether this engine has already said that its setting is unknown.
+struct ShadowSettingWarning {
+  bool told = false;
+};
+}  // namespace
 
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   switch (setting) {
@@ -32,7 +40,7 @@ void applyGraphicsQuality(engine::Engine& engine) {
   } else if (value == "off") {
     setting = ShadowSetting::Off;
   } else if (value != "auto") {
-    static bool told = false;
+    bool& told = engine::stateOf<ShadowSettingWarning>(engine).told;
     if (!told) engine::log::warning("setting render.shadows is \"" + value + "\"; expected on, off or auto: auto used");
     told = true;
   }

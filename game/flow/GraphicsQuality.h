@@ -12,7 +12,7 @@ enum class ShadowSetting { Auto, On, Off };
 // True when shadows are drawn for this setting on a device graded low-end or not.
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice);
 
-// Reads the setting (an unknown value is logged once and read as auto) and tells the renderer;
+// Reads the setting (an unknown value is logged once per engine and read as auto) and tells the renderer;
 // nothing happens without one (headless runs).
 void applyGraphicsQuality(engine::Engine& engine);
 

@@ -9,6 +9,7 @@
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/analytics/AppServices.h"
@@ -159,5 +160,10 @@ void VantleAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& ent
 void VantleAnalysisManager::OnApplicationPause(bool paused) {
   if (ServiceHub* services = hub()) services->mediation().onApplicationPause(paused);
 }
+
+namespace roles {
+const engine::Role kRemoteTable{
+    "the remote table", [](engine::Engine& e) { return static_cast<bool>(VantleAnalysisManager::shared(e).Instance); }};
+}  // namespace roles
 
 }  // namespace plugin

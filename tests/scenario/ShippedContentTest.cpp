@@ -1,5 +1,5 @@
 // Every shipped content file loads with every call it binds by name resolved.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "app/core/App.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Roles.h"
 
 TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
   app::AppOptions options;
@@ -31,6 +32,24 @@ TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
     ++scenes;
   }
   EXPECT_GE(scenes, 3);
+  game.reset();
+  std::filesystem::remove_all(options.storeDir);
+}
+
+// The menu scene started without the start scene's plugin object: the game manager says what it lacks.
+TEST(ShippedContent, TheMenuWithoutThePluginNamesTheRoleItLacks) {
+  app::AppOptions options;
+  options.mode = app::RunMode::Headless;
+  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
+  options.storeDir = ::testing::TempDir() + "shipped-roles-store-" + std::to_string(getpid());
+  std::string error;
+  auto game = app::App::create(options, error);
+  ASSERT_TRUE(game) << error;
+  std::ifstream file(options.contentDir + "/scenes/MainMenu.json");
+  ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(nlohmann::json::parse(file), "MainMenu", &error))
+      << error;
+  EXPECT_THAT(engine::missingRoles(game->engine()),
+              testing::Contains(testing::HasSubstr("needs the ad layer, and this engine has none")));
   game.reset();
   std::filesystem::remove_all(options.storeDir);
 }
