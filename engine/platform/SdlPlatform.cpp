@@ -162,8 +162,8 @@ class SdlPlatform final : public Platform {
     if (!context_) return "cannot create a GL context (" + lastError + ")";
     SDL_GL_MakeCurrent(window_, context_);
     if (mode_ == RunMode::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    log::info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    log::notice(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (options.audio) {
       std::string error;
       audio_ = openMixerAudio(mode_ != RunMode::Window, &error);

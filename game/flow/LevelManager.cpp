@@ -82,7 +82,7 @@ void LevelManager::ManageEnemies() {
 
 void LevelManager::EndLevel() {
   ended_ = true;
-  engine::log::info("LevelEnded");
+  engine::log::notice("LevelEnded");
   playSoundCue(engine(), "level chime", 0.8f);
   if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
 }
