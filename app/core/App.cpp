@@ -94,7 +94,7 @@ void forwardPresentation(services::Presentation& presentation, engine::Input& in
 
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {}
+App::App(AppOptions options) : options_(std::move(options)) { engine::log::setConsoleVerbose(options_.verbose); }
 
 App::~App() {
   if (adOverlay_) adOverlay_->detach();
@@ -194,7 +194,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
   if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
-  engine::log::info(
+  engine::log::notice(
       fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
   return true;
 }
@@ -240,7 +240,7 @@ int App::run() {
   // One frame, unless a quit signal came in since the last one.
   auto frame = [&] {
     if (const int signal = quitSignal()) {
-      engine::log::info(fmt::format("Quitting on signal {}", signal));
+      engine::log::notice(fmt::format("Quitting on signal {}", signal));
       engine.quit();
       return;
     }

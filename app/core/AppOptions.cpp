@@ -98,6 +98,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       o.audio = false;
     else if (a == "--autoplay")
       o.autoplay = true;
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (a == "--record") {
       if (!path(o.recordFile)) return std::nullopt;
     } else if (a == "--watch")
@@ -142,7 +144,7 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--version]\n"
+      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--verbose] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
@@ -153,6 +155,8 @@ std::string usage(const std::string& program) {
       "  --level      starts at level N of the catalogue (1 is the first)\n"
       "  --record     writes the session as a scenario that replays it headless (longarm-scenario FILE)\n"
       "  --watch      reads changed content files again while the game runs\n"
+      "  --verbose    the console shows every log line (the trace and the log always hold them all);\n"
+      "               without it: warnings, errors, how the game runs and the level being played\n"
       "  --version    prints the game's version\n",
       program);
 }

@@ -41,6 +41,8 @@ struct AppOptions {
   bool audio = true;
   // The autoplay bot plays the game from the first frame (window runs too).
   bool autoplay = false;
+  // The console shows every log line (by default only warnings, errors and the notices).
+  bool verbose = false;
   // Writes the session as a scenario that replays it (SessionRecorder.h).
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).

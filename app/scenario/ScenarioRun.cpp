@@ -92,6 +92,7 @@ bool ScenarioRun::start(std::string& error) {
     }
   }
   engine::log::setConsoleEnabled(settings_.verbose);
+  options_.verbose = settings_.verbose;
   app_ = App::create(options_, error, traceHooks());
   if (!app_) return false;
   if (!app_->contentErrors().empty()) {

@@ -193,8 +193,8 @@ class SdlPlatform final : public Platform {
       inject(paused);
     }
 #endif
-    log::info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    log::notice(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (options.audio) {
       std::string error;
       audio_ = openMixerAudio(mode_ != RunMode::Window, &error);

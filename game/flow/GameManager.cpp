@@ -196,6 +196,9 @@ void GameManager::StartLevel() {
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
   LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine::read(engine().store(), plugin::keys::levelNo, 0));
   currentLevel = level.getComponent<LevelManager>();
+  // The console's one line per level: where the player is.
+  engine::log::notice(_previewLevel ? "Weapon offer: \"" + level.name() + "\""
+                                    : "Level " + std::to_string(shown) + ": \"" + level.name() + "\"");
   frameLevel();
   if (!currentLevel) {
     engine::log::warning("level \"" + level.name() + "\" has no LevelManager");

@@ -84,7 +84,7 @@ void LevelManager::ManageEnemies() {
 
 void LevelManager::EndLevel() {
   ended_ = true;
-  engine::log::info("LevelEnded");
+  engine::log::notice("LevelEnded");
   playSoundCue(engine(), "level chime", 0.8f);
   ended.raise();
 }
