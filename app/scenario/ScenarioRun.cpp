@@ -30,6 +30,8 @@ std::variant<std_fs::path, Failure> ScenarioRun::resolve(const std::string& path
   // Compared as the file system resolves them, so neither ".." nor a link leads out.
   std::error_code ec;
   const std_fs::path real = std_fs::weakly_canonical(resolved, ec);
+  if (ec || real.empty())
+    return Failure{"a path that can be resolved", fmt::format("{} ({})", resolved.string(), ec.message())};
   std::vector<std_fs::path> roots = {own, AppOptions().resolvedContentDir()};
   if (!settings_.contentDir.empty()) roots.emplace_back(settings_.contentDir);
   for (const std::string& f : settings_.allowedFolders) roots.emplace_back(f);

@@ -144,7 +144,6 @@ bool Store::reopenReplacedFile() {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   db_ = std::make_unique<Db>();
-  std::string reason;
   bool ok =
       sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (ok) {
