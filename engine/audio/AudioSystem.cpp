@@ -11,7 +11,9 @@ AudioDevice* AudioSystem::deviceOf(Engine& engine) {
 }
 
 void AudioSystem::endOfFrame() {
-  if (!device_ || engine_.paused() == paused_) return;
+  if (!device_) return;
+  device_->update();
+  if (engine_.paused() == paused_) return;
   paused_ = engine_.paused();
   device_->pauseAll(paused_);
 }
