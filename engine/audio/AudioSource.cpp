@@ -31,11 +31,17 @@ float AudioSource::nextPitch(bool looping) {
   return 1.0f + unit * std::min(pitchVariation, 0.5f);
 }
 
+float AudioSource::heard(float level) const {
+  const AudioSystem* system = engine().system<AudioSystem>();
+  return system ? level * system->volumeFor(music) : level;
+}
+
 void AudioSource::play() {
   stop();
   AudioClip* c = clip.get();
   if (!c) return;
-  if (AudioDevice* device = AudioSystem::deviceOf(engine())) voice_ = device->play(*c, volume, loop, nextPitch(loop));
+  if (AudioDevice* device = AudioSystem::deviceOf(engine()))
+    voice_ = device->play(*c, heard(volume), loop, nextPitch(loop));
   startedAt_ = engine().time().realtimeSinceStartupPrecise();
   playingLength_ = c->length();
   playingLoop_ = loop;
@@ -54,7 +60,7 @@ void AudioSource::playOneShot(const AssetRef<AudioClip>& other, float volumeScal
   AudioClip* c = other.get();
   if (!c) return;
   if (AudioDevice* device = AudioSystem::deviceOf(engine()))
-    device->play(*c, volume * volumeScale, false, nextPitch(false));
+    device->play(*c, heard(volume * volumeScale), false, nextPitch(false));
   record(*c, false);
 }
 
@@ -71,7 +77,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::setVolume(float v) {
   volume = std::clamp(v, 0.0f, 1.0f);
   if (AudioDevice* device = AudioSystem::deviceOf(engine()); device && voice_ != AudioDevice::kNoVoice) {
-    device->setVolume(voice_, volume);
+    device->setVolume(voice_, heard(volume));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/MixBudget.h"
+#include "engine/audio/MusicSynth.h"
 #include "engine/shell/AssetLoaders.h"
 
 using engine::AudioClip;
@@ -146,4 +147,64 @@ TEST(SoundMix, AVoiceGetsItsLevelBackWhenTheOthersEnd) {
   budget.end(2);
   budget.end(3);
   EXPECT_FLOAT_EQ(budget.level(1), 1.0f);
+}
+
+// Every theme's track loops without a click (it starts and ends in silence), sits under the game's
+// sounds (its peak at half of full scale) and is long enough not to be heard repeating at once.
+TEST(MusicTracks, EveryThemeTrackLoopsCleanlyUnderTheSounds) {
+  for (const std::string& name : engine::musicTrackNames()) {
+    const auto clip = engine::synthesizeClip(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_GT(clip->length(), 6.0f) << name;
+    float peak = 0.0f;
+    for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
+    EXPECT_NEAR(peak, 0.5f, 1e-3f) << name;
+    EXPECT_LT(std::abs(clip->samples().front()), 0.02f) << name;
+    EXPECT_LT(std::abs(clip->samples().back()), 0.02f) << name << ": the loop's end must meet its start";
+  }
+}
+
+namespace {
+
+// A device that remembers the level each voice was last set to.
+class LevelsDevice final : public engine::AudioDevice {
+ public:
+  std::string driver() const override { return "levels"; }
+  Voice play(const AudioClip&, float volume, bool, float) override {
+    levels.push_back(volume);
+    return static_cast<Voice>(levels.size() - 1);
+  }
+  void stop(Voice) override {}
+  void setVolume(Voice voice, float volume) override { levels[static_cast<std::size_t>(voice)] = volume; }
+  bool playing(Voice) const override { return true; }
+  void pauseAll(bool) override {}
+  std::vector<float> levels;
+};
+
+}  // namespace
+
+TEST_F(AudioSources, ThePlayersSoundAndMusicVolumesReachWhatPlaysNowAndLater) {
+  // The engine, and the sources in it, outlive the test's body: so must the device they call.
+  static LevelsDevice device;
+  device.levels.clear();
+  auto& audio = eng.addSystem<engine::AudioSystem>(eng, &device);
+  AudioSource& hum = source("beam hum", false, true);
+  AudioSource& music = source("music meadow", false, true);
+  music.music = true;
+  music.volume = 0.4f;
+  hum.object().setActive(true);
+  music.object().setActive(true);
+  hum.play();
+  music.play();
+  EXPECT_FLOAT_EQ(device.levels[0], 1.0f);
+  EXPECT_FLOAT_EQ(device.levels[1], 0.4f);
+  audio.setVolumes(1.0f, 0.0f);  // music off
+  EXPECT_FLOAT_EQ(device.levels[0], 1.0f);
+  EXPECT_FLOAT_EQ(device.levels[1], 0.0f);
+  audio.setVolumes(0.0f, 1.0f);  // sound off, music on
+  EXPECT_FLOAT_EQ(device.levels[0], 0.0f);
+  EXPECT_FLOAT_EQ(device.levels[1], 0.4f);
+  hum.play();
+  EXPECT_FLOAT_EQ(device.levels[2], 0.0f) << "a sound started later is silent too";
+  EXPECT_FLOAT_EQ(music.volume, 0.4f) << "the source keeps its own volume";
 }
