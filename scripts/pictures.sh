@@ -60,4 +60,17 @@ done
 for size in 192 512; do
   "$pictures" strip "$here/app/web/icons/icon-$size.png" "$size" "$shots/app-icon-square.png"
 done
+# Levels framed for both orientations, a hit in eight frames, the pause menu and settings.
+for orientation in portrait landscape; do
+  framed=()
+  for level in 2 5 9 14 19 23; do framed+=("$shots/framing-$orientation-$level.png"); done
+  height=480
+  [ "$orientation" = landscape ] && height=270
+  "$pictures" strip "$images/framing-$orientation.png" "$height" "${framed[@]}"
+  "$pictures" strip "$images/pause-$orientation.png" "$height" "$shots/pause-$orientation-menu.png" \
+    "$shots/pause-$orientation-settings.png"
+done
+burst=()
+for frame in 1 2 3 4 5 6 7 8; do burst+=("$shots/hit-burst-$frame.png"); done
+"$pictures" strip "$images/hit-burst.png" 360 "${burst[@]}"
 echo "pictures written to $images and app/web/icons"

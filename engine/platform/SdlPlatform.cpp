@@ -30,6 +30,7 @@ Key toKey(SDL_Keycode code) {
     case SDLK_LCTRL:
       return Key::LeftControl;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
       return Key::Escape;
     case SDLK_SPACE:
       return Key::Space;
