@@ -19,6 +19,10 @@ shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
 
 "$build/app/scenario/longarm-scenario" "$here/scripts/pictures" --output "$shots"
+# Every screen upright, on its side and on a notched phone: the layout scenarios take the shots.
+for layout in portrait landscape notch; do
+  "$build/app/scenario/longarm-scenario" "$here/scenarios/ui-screens-$layout.scenario" --output "$shots" >/dev/null
+done
 LONGARM_ARM_SHOTS="$shots" "$build/tests/test_arm" --gtest_filter='ArmPicture.*' >/dev/null
 "$build/bench/render/bench_render" --screenshot "$shots/rendering-showcase.png" >/dev/null
 
@@ -49,4 +53,14 @@ for pose in brace flinch stagger; do
 done
 "$pictures" strip "$images/opponents-poses.png" 360 "$shots/poses-crowd-crop.png" "$shots/poses-brace-crop.png" \
   "$shots/poses-flinch-crop.png" "$shots/poses-stagger-crop.png"
+# The screens: the level, an alert, the rating, the weapons, the result card and the consent form.
+screens=(level alert rating weapons result consent)
+for layout in portrait landscape notch; do
+  files=()
+  for screen in "${screens[@]}"; do files+=("$shots/ui-$layout-$screen.png"); done
+  height=640
+  [ "$layout" = landscape ] && height=360
+  "$pictures" strip "$images/ui-$layout.png" "$height" "${files[@]}"
+done
+cp "$shots/ui-portrait-result.png" "$images/ui-result-card.png"
 echo "pictures written to $images"

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "engine/shell/AssetLoaders.h"
@@ -67,6 +68,22 @@ engine::PlatformOptions platformOptions(const AppOptions& o, const engine::Setti
   p.title = settings.get<std::string>("app.window.title", "Longarm");
   p.audio = o.audio && o.mode == RunMode::Window;
   return p;
+}
+
+// The option wins over the setting; a setting that is not four numbers is named and ignored.
+void applySafeArea(const AppOptions& o, engine::Engine& engine) {
+  auto* screen = engine.system<engine::Screen>();
+  if (!screen) return;
+  std::optional<std::array<int, 4>> insets = o.safeArea;
+  if (!insets) {
+    const auto setting = engine.settings().get<std::vector<int>>("app.screen.safeArea", {});
+    if (setting.size() == 4 && std::all_of(setting.begin(), setting.end(), [](int v) { return v >= 0 && v <= 4096; })) {
+      insets = std::array<int, 4>{setting[0], setting[1], setting[2], setting[3]};
+    } else if (!setting.empty()) {
+      engine::log::warning("setting app.screen.safeArea needs [left, top, right, bottom] in pixels; none used");
+    }
+  }
+  if (insets) screen->setSafeInsets({(*insets)[0], (*insets)[2], (*insets)[1], (*insets)[3]});
 }
 
 // Full-screen adverts and dialogs take the phone app's focus and, with the SDK's pause option, pause
@@ -162,6 +179,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     recorder_->writeHeader(platformSettings.width, platformSettings.height);
   }
   systems_ = std::make_unique<engine::PlatformSystems>(engine::attachPlatform(engine, *platform_));
+  applySafeArea(options_, engine);
   engine.addSystem<engine::PhysicsSystem>(engine);
 
   services_ = &engine.addSystem<plugin::ServiceHub>(engine);

@@ -51,6 +51,7 @@ void RenderSystem::build() {
     list_.fogEnd = settings->fogEnd;
   }
   list_.shadows = shadows_;
+  list_.multisample = multisample_;
 
   if (Camera* camera = Camera::main(engine_)) {
     list_.hasCamera = true;

@@ -19,4 +19,14 @@ float Canvas::scaleFactor(glm::ivec2 screen) const {
 
 glm::vec2 Canvas::size(glm::ivec2 screen) const { return glm::vec2(screen) / scaleFactor(screen); }
 
+UiRect Canvas::childArea(glm::ivec2 screen, const Screen::Insets& insets, bool fullBleed) const {
+  const UiRect whole{glm::vec2(0.0f), size(screen)};
+  if (fullBleed) return whole;
+  const float scale = scaleFactor(screen);
+  UiRect safe{glm::vec2(insets.left, insets.bottom) / scale, whole.max - glm::vec2(insets.right, insets.top) / scale};
+  // Insets larger than the screen leave an empty area at the middle rather than a turned one.
+  safe.max = glm::max(safe.max, safe.min);
+  return safe;
+}
+
 }  // namespace engine

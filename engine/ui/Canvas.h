@@ -5,6 +5,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -19,6 +21,9 @@ class Canvas : public Component {
   float scaleFactor(glm::ivec2 screen) const;
   // The canvas's own rectangle size in canvas units.
   glm::vec2 size(glm::ivec2 screen) const;
+  // Where a child of the canvas is placed, in canvas units: the whole canvas for a full-bleed
+  // child (see RectTransform), else the part inside the screen's safe insets.
+  UiRect childArea(glm::ivec2 screen, const Screen::Insets& insets, bool fullBleed) const;
 
   void fields(Fields& f) override {
     f("referenceResolution", referenceResolution);

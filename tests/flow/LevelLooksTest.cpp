@@ -137,5 +137,9 @@ TEST(ShadowChoice, TheSettingWinsOverTheGradingExceptOnAuto) {
   const Case cases[] = {{ShadowSetting::Auto, false, true}, {ShadowSetting::Auto, true, false},
                         {ShadowSetting::On, true, true},    {ShadowSetting::On, false, true},
                         {ShadowSetting::Off, false, false}, {ShadowSetting::Off, true, false}};
-  for (const Case& c : cases) EXPECT_EQ(game::shadowsWanted(c.setting, c.lowEnd), c.shadows);
+  for (const Case& c : cases) {
+    EXPECT_EQ(game::shadowsWanted(c.setting, c.lowEnd), c.shadows);
+    // Anti-aliasing follows the same rule under its own setting.
+    EXPECT_EQ(game::antialiasSamplesWanted(c.setting, c.lowEnd), c.shadows ? game::kAntialiasSamples : 0);
+  }
 }

@@ -17,6 +17,7 @@ seed 11
 fps 50
 mode headless
 screen 540 960
+safe area 0 0 0 0
 store from {store}
 content {content}
 wallclock 1700000000
@@ -55,6 +56,7 @@ move normalized 0.25 0.5
 release
 tap 270 180
 expect trace sound clip="hit thud" within 0.2
+expect clear PlayButton of Target
 click PlayButton
 expect trace sound clip="hit thud" object=Speaker
 call ScenarioProbe.StartMediation
