@@ -23,11 +23,12 @@ trap 'rm -rf "$shots"' EXIT
 for layout in portrait landscape notch; do
   "$build/app/scenario/longarm-scenario" "$here/scenarios/ui-screens-$layout.scenario" --output "$shots" >/dev/null
 done
+"$build/app/scenario/longarm-scenario" "$here/scenarios/admob-consent-dialog.scenario" --output "$shots" >/dev/null
 LONGARM_ARM_SHOTS="$shots" "$build/tests/test_arm" --gtest_filter='ArmPicture.*' >/dev/null
 "$build/bench/render/bench_render" --screenshot "$shots/rendering-showcase.png" >/dev/null
 
 # Pictures the documents show as they are.
-for name in flow-level flow-level-4 flow-weapon-menu flow-weapon-offer flow-debug-menu flow-alert game-window \
+for name in consent-dialog flow-level flow-level-4 flow-weapon-menu flow-weapon-offer flow-debug-menu flow-alert game-window \
   arm-aiming arm-extended arm-retracting arm-in-game arm-beam-extended arm-tentacle-extended \
   opponents-punched-ragdoll opponents-exploding-bomb opponents-grab-dissolve rendering-showcase \
   look-landscape look-hit; do
