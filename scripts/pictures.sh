@@ -56,12 +56,13 @@ done
   "$shots/poses-flinch-crop.png" "$shots/poses-stagger-crop.png"
 # The screens: the level, an alert, the rating, the weapons, the result card and the consent form.
 screens=(level alert rating weapons result consent)
-for layout in portrait landscape notch; do
+for layout in portrait notch; do
   files=()
   for screen in "${screens[@]}"; do files+=("$shots/ui-$layout-$screen.png"); done
-  height=640
-  [ "$layout" = landscape ] && height=360
-  "$pictures" strip "$images/ui-$layout.png" "$height" "${files[@]}"
+  "$pictures" strip "$images/ui-$layout.png" 640 "${files[@]}"
 done
+# On its side in two rows of three, so each stays readable.
+"$pictures" strip "$images/ui-landscape.png" 360 "$shots"/ui-landscape-{level,alert,rating}.png
+"$pictures" strip "$images/ui-landscape-2.png" 360 "$shots"/ui-landscape-{weapons,result,consent}.png
 cp "$shots/ui-portrait-result.png" "$images/ui-result-card.png"
 echo "pictures written to $images"

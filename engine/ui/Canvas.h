@@ -21,9 +21,12 @@ class Canvas : public Component {
   float scaleFactor(glm::ivec2 screen) const;
   // The canvas's own rectangle size in canvas units.
   glm::vec2 size(glm::ivec2 screen) const;
-  // Where a child of the canvas is placed, in canvas units: the whole canvas for a full-bleed
-  // child (see RectTransform), else the part inside the screen's safe insets.
-  UiRect childArea(glm::ivec2 screen, const Screen::Insets& insets, bool fullBleed) const;
+  // Where the children of the canvas are placed, in canvas units: the part inside the screen's
+  // safe insets.
+  UiRect childArea(glm::ivec2 screen, const Screen::Insets& insets) const;
+  // A full-bleed child as drawn: each of its edges that lies on the safe area's edge is carried out
+  // to the screen's edge, so a bar or a dim reaches under a notch while its contents stay clear.
+  UiRect bleed(const UiRect& placed, glm::ivec2 screen, const Screen::Insets& insets) const;
 
   void fields(Fields& f) override {
     f("referenceResolution", referenceResolution);

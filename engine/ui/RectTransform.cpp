@@ -58,8 +58,7 @@ bool rectOf(const Object& o, UiRect& out) {
   if (!o.parent()) return false;
   UiRect parent;
   if (const auto* canvas = o.parent()->getComponent<Canvas>()) {
-    const auto* own = o.getComponent<RectTransform>();
-    parent = canvas->childArea(Screen::sizeOf(o.engine()), Screen::safeInsetsOf(o.engine()), own && own->fullBleed);
+    parent = canvas->childArea(Screen::sizeOf(o.engine()), Screen::safeInsetsOf(o.engine()));
   } else if (!rectOf(*o.parent(), parent)) {
     return false;
   }

@@ -45,8 +45,9 @@ class RectTransform : public Component {
   // `landscape` placement instead, when `hasLandscape` is set.
   bool hasLandscape = false;
   RectPlacement landscape;
-  // Backdrops and dims reach under the notch and the rounded corners; everything else on a canvas
-  // stays inside the screen's safe area. Read on a canvas's own children only.
+  // Everything on a canvas is laid out inside the screen's safe area. A full-bleed element (a
+  // backdrop, a dim, a bar) is drawn out to the screen's edges where it meets the safe area's, under
+  // the notch and the rounded corners; its children stay inside. Read on a canvas's own children.
   bool fullBleed = false;
 
   // The placement in force on a screen of this shape.

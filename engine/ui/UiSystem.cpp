@@ -38,12 +38,14 @@ std::vector<UiSystem::Element> UiSystem::layout(glm::ivec2 screen) const {
     std::function<void(Object&, const UiRect&)> visit = [&](Object& o, const UiRect& parent) {
       if (!o.activeInHierarchy()) return;
       UiRect r = parent;
+      UiRect drawn = parent;
       auto* rt = o.getComponent<RectTransform>();
       if (rt && &o != &canvas->object()) {
         const bool canvasChild = o.parent() == &canvas->object();
-        r = rt->placeIn(canvasChild ? canvas->childArea(screen, insets, rt->fullBleed) : parent);
+        r = rt->placeIn(canvasChild ? canvas->childArea(screen, insets) : parent);
+        drawn = canvasChild && rt->fullBleed ? canvas->bleed(r, screen, insets) : r;
       }
-      out.push_back({&o, {r.min * scale, r.max * scale}, scale});
+      out.push_back({&o, {drawn.min * scale, drawn.max * scale}, scale});
       for (const auto& child : o.children()) visit(*child, r);
     };
     visit(canvas->object(), root);

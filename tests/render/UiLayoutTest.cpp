@@ -60,30 +60,41 @@ TEST_F(UiLayout, TheLandscapePlacementHoldsOnlyOnAWideScreenAndOnlyWhereOneIsGiv
   }
 }
 
-TEST_F(UiLayout, ChildrenOfACanvasStayInsideTheSafeInsetsAndBackdropsReachTheEdges) {
+TEST_F(UiLayout, ChildrenOfACanvasStayInsideTheSafeInsetsAndFullBleedOnesAreDrawnToTheEdges) {
   screen.setSize({1080, 1920});
   screen.setSafeInsets({.left = 40, .right = 20, .top = 120, .bottom = 60});
+  // A dim over everything, then a bar along the top drawn under the notch, then a button inside it.
+  engine::RectTransform& dim = element("Dim", canvas, {0, 0}, {0, 0});
+  dim.anchorMax = {1, 1};
+  dim.fullBleed = true;
+  auto& dimButton = dim.object().addComponent<engine::Button>();
+  dim.object().addComponent<engine::Image>();
   engine::RectTransform& bar = element("Bar", canvas, {0, 0}, {0, 100});
   bar.anchorMin = {0, 1};
   bar.anchorMax = {1, 1};
   bar.pivot = {0.5f, 1};
-  engine::RectTransform& label = element("Label", &bar.object(), {10, 10}, {50, 50});
-  engine::RectTransform& dim = element("Dim", canvas, {0, 0}, {0, 0});
-  dim.anchorMax = {1, 1};
-  dim.fullBleed = true;
-
-  EXPECT_EQ(corners(bar), glm::vec4(40, 1700, 1060, 1800)) << "under the notch, inside the side insets";
-  EXPECT_EQ(corners(label), glm::vec4(50, 1710, 100, 1760)) << "children follow their parent";
-  EXPECT_EQ(corners(dim), glm::vec4(0, 0, 1080, 1920));
-
-  // The press goes where the element is drawn.
-  auto& button = bar.object().addComponent<engine::Button>();
+  bar.fullBleed = true;
+  auto& barButton = bar.object().addComponent<engine::Button>();
   bar.object().addComponent<engine::Image>();
-  EXPECT_EQ(ui.buttonAt({500, 1750}), &button);
-  EXPECT_EQ(ui.buttonAt({500, 1850}), nullptr) << "the notch area holds no button";
+  engine::RectTransform& label = element("Label", &bar.object(), {10, 10}, {50, 50});
+  auto& labelButton = label.object().addComponent<engine::Button>();
+  label.object().addComponent<engine::Image>();
+
+  EXPECT_EQ(corners(bar), glm::vec4(40, 1700, 1060, 1800)) << "laid out under the notch, inside the side insets";
+  EXPECT_EQ(corners(label), glm::vec4(50, 1710, 100, 1760)) << "children follow their parent's laid-out place";
+
+  // Presses find what is drawn: the bar reaches the top and side edges, not below its own bottom.
+  EXPECT_EQ(ui.buttonAt({75, 1735}), &labelButton);
+  EXPECT_EQ(ui.buttonAt({500, 1850}), &barButton) << "under the notch";
+  EXPECT_EQ(ui.buttonAt({10, 1750}), &barButton) << "beside the side inset";
+  EXPECT_EQ(ui.buttonAt({500, 1650}), &dimButton);
+  EXPECT_EQ(ui.buttonAt({500, 20}), &dimButton) << "the dim reaches under the home bar";
+  dim.fullBleed = false;
+  EXPECT_EQ(ui.buttonAt({500, 20}), nullptr) << "without it an element keeps inside";
 
   // Insets wider than the screen leave an empty area, not a turned one.
   screen.setSafeInsets({.left = 700, .right = 700});
-  const glm::vec4 squeezed = corners(bar);
-  EXPECT_EQ(squeezed.x, squeezed.z);
+  const glm::vec4 squeezed = corners(label);
+  EXPECT_EQ(squeezed.x + 50.0f, squeezed.z) << "children keep their own size";
+  EXPECT_EQ(corners(bar).x, corners(bar).z);
 }
