@@ -92,6 +92,17 @@ void addOptionSteps(StepKinds& kinds) {
                };
              }});
 
+  kinds.add({"settings", StepPhase::Options, "settings FILE", [](StepArgs& a) -> StepAction {
+               const std::string file = a.text("the settings file").value_or("");
+               return [file](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::filesystem::path path = run.resolve(file);
+                 if (!std::filesystem::is_regular_file(path))
+                   return Failure{fmt::format("a settings file at {}", path.string()), "no such file"};
+                 run.options().settingsFile = path.string();
+                 return std::nullopt;
+               };
+             }});
+
   kinds.add({"wallclock", StepPhase::Options, "wallclock SECONDS_SINCE_1970", [](StepArgs& a) -> StepAction {
                auto n = a.integer("the start of the device clock");
                if (n && *n < 0) a.fail("the device clock cannot start before 1970");

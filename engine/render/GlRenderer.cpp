@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -201,6 +202,7 @@ struct GlRenderer::Impl {
   int maxSamples = 0;
   GLuint emptyVao = 0;
   std::string description;
+  bool software = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
@@ -247,6 +249,12 @@ struct GlRenderer::Impl {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+      std::string lower(name);
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      software = lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+                 lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+    }
     return true;
   }
 
@@ -744,6 +752,8 @@ void GlRenderer::finish() const {
 }
 
 const std::string& GlRenderer::description() const { return impl_->description; }
+
+bool GlRenderer::softwareRasterizer() const { return impl_->software; }
 
 Bitmap GlRenderer::readPixels(glm::ivec2 size) const {
   Bitmap image;

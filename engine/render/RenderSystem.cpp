@@ -66,6 +66,8 @@ void RenderSystem::build() {
   for (OverlaySource* overlay : overlays_) overlay->appendOverlay(list_, viewport);
 }
 
+bool RenderSystem::softwareRasterizer() const { return renderer_ && renderer_->softwareRasterizer(); }
+
 void RenderSystem::render() {
   if (!renderer_) return;
   build();

@@ -42,8 +42,8 @@ bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   return !lowEndDevice;
 }
 
-int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice) {
-  return shadowsWanted(setting, lowEndDevice) ? kAntialiasSamples : 0;
+int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer) {
+  return shadowsWanted(setting, lowEndDevice || softwareRasterizer) ? kAntialiasSamples : 0;
 }
 
 void applyGraphicsQuality(engine::Engine& engine) {
@@ -51,7 +51,8 @@ void applyGraphicsQuality(engine::Engine& engine) {
   if (!render || !render->active()) return;
   const bool lowEnd = plugin::AdConstants::of(engine).isLowEndDevice;
   render->setShadowsEnabled(shadowsWanted(readSetting(engine, "render.shadows"), lowEnd));
-  render->setMultisample(antialiasSamplesWanted(readSetting(engine, "render.antialiasing"), lowEnd));
+  render->setMultisample(
+      antialiasSamplesWanted(readSetting(engine, "render.antialiasing"), lowEnd, render->softwareRasterizer()));
 }
 
 }  // namespace game

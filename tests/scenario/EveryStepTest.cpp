@@ -20,6 +20,7 @@ screen 540 960
 safe area 0 0 0 0
 store from {store}
 content {content}
+settings {settings}
 wallclock 1700000000
 store int levelNo 3
 store float volume 0.25
@@ -140,7 +141,9 @@ class EveryStepTest : public ScenarioTest {
       store.setInt("stale", 1);
       store.flush();
     }
-    return fmt::format(kEveryStep, fmt::arg("store", seeded.string()), fmt::arg("content", settings_.contentDir));
+    const std::string overrides = write("settings.json", R"({"render": {"antialiasing": "off"}})");
+    return fmt::format(kEveryStep, fmt::arg("store", seeded.string()), fmt::arg("content", settings_.contentDir),
+                       fmt::arg("settings", overrides));
   }
 };
 
