@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
@@ -72,6 +73,26 @@ engine::PlatformOptions platformOptions(const AppOptions& o, const engine::Setti
   p.followPage = o.followPage;
   p.maxPixelRatio = settings.get<float>("app.window.maxPixelRatio", 2.0f);
   return p;
+}
+
+// The option wins over the setting; a setting that is not four numbers is named and ignored.
+void applySafeArea(const AppOptions& o, engine::Engine& engine) {
+  auto* screen = engine.system<engine::Screen>();
+  if (!screen) return;
+  std::optional<std::array<int, 4>> insets = o.safeArea;
+  if (!insets) {
+    const auto setting = engine.settings().get<std::vector<int>>("app.screen.safeArea", {});
+    if (setting.size() == 4 && std::all_of(setting.begin(), setting.end(), [](int v) { return v >= 0 && v <= 4096; })) {
+      insets = std::array<int, 4>{setting[0], setting[1], setting[2], setting[3]};
+    } else if (!setting.empty()) {
+      engine::log::warning("setting app.screen.safeArea needs [left, top, right, bottom] in pixels; none used");
+    }
+  }
+  if (insets) {
+    const auto& [left, top, right, bottom] = *insets;
+    screen->setSafeInsets({static_cast<float>(left), static_cast<float>(right), static_cast<float>(top),
+                           static_cast<float>(bottom)});
+  }
 }
 
 // Full-screen adverts and dialogs take the phone app's focus and, with the SDK's pause option, pause
@@ -175,6 +196,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     recorder_->writeHeader(platformSettings.width, platformSettings.height);
   }
   systems_ = std::make_unique<engine::PlatformSystems>(engine::attachPlatform(engine, *platform_));
+  applySafeArea(options_, engine);
   engine.addSystem<engine::PhysicsSystem>(engine);
 
   services_ = &engine.addSystem<plugin::ServiceHub>(engine);

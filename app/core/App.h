@@ -51,6 +51,8 @@ class App {
 
   const AppOptions& options() const { return options_; }
   engine::Engine& engine() { return *engine_; }
+  // The sandbox adverts on screen; null before start-up.
+  const AdOverlayView* adOverlay() const { return adOverlay_.get(); }
   engine::Platform& platform() { return *platform_; }
   const engine::PlatformSystems& systems() const { return *systems_; }
   plugin::ServiceHub& services() { return *services_; }

@@ -56,6 +56,20 @@ bool parseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
+std::optional<std::array<int, 4>> parseSafeArea(const std::string& text) {
+  std::array<int, 4> insets{};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < insets.size(); ++i) {
+    const std::size_t comma = text.find(',', start);
+    const bool last = i + 1 == insets.size();
+    if ((comma == std::string::npos) != last) return std::nullopt;
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    if (!parseNumber(part, insets[i]) || insets[i] < 0 || insets[i] > 4096) return std::nullopt;
+    start = comma + 1;
+  }
+  return insets;
+}
+
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
   if (const char* env = std::getenv("LONGARM_SETTINGS"); env && *env) o.settingsFile = env;
@@ -94,6 +108,13 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       if (!path(o.screenshot)) return std::nullopt;
     } else if (a == "--trace") {
       if (!path(o.traceFile)) return std::nullopt;
+    } else if (a == "--safe-area") {
+      if (!value(v)) return std::nullopt;
+      o.safeArea = parseSafeArea(v);
+      if (!o.safeArea) {
+        error = fmt::format("--safe-area takes LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 4096 each), not \"{}\"", v);
+        return std::nullopt;
+      }
     } else if (a == "--mute")
       o.audio = false;
     else if (a == "--autoplay")
@@ -144,7 +165,8 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--verbose] [--version]\n"
+      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--verbose]\n"
+      "          [--safe-area L,T,R,B] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
@@ -157,6 +179,7 @@ std::string usage(const std::string& program) {
       "  --watch      reads changed content files again while the game runs\n"
       "  --verbose    the console shows every log line (the trace and the log always hold them all);\n"
       "               without it: warnings, errors, how the game runs and the level being played\n"
+      "  --safe-area  pixels at the left, top, right and bottom edges that the UI keeps clear (a notch)\n"
       "  --version    prints the game's version\n",
       program);
 }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -206,8 +207,16 @@ struct GlRenderer::Impl {
   ShadowMap shadowMaps[2];
   const ShadowMap* shadowRead = nullptr;  // the map this frame's meshes read
   glm::ivec2 viewport{1, 1};
+  // The multisampled scene, resolved into the frame's own framebuffer before the UI is drawn.
+  struct Multisample {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    int samples = 0;
+  } msaa;
+  int maxSamples = 0;
   GLuint emptyVao = 0;
   std::string description;
+  bool software = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
@@ -216,7 +225,7 @@ struct GlRenderer::Impl {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
   struct UiUniforms {
-    GLint screen, min, max, color, shape, radius, picture;
+    GLint screen, min, max, color, shape, radius, softness, picture;
   } uu{};
 
   ~Impl() {
@@ -227,6 +236,7 @@ struct GlRenderer::Impl {
       glDeleteFramebuffers(1, &map.framebuffer);
       glDeleteTextures(1, &map.texture);
     }
+    releaseMultisample();
     for (auto& [features, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(skyProgram);
     glDeleteProgram(uiProgram);
@@ -250,10 +260,18 @@ struct GlRenderer::Impl {
           at(skyProgram, "u_inverseViewProjection")};
     for (ShadowMap& map : shadowMaps)
       if (!buildShadowMap(map, error)) return false;
-    uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
-          at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
+    uu = {at(uiProgram, "u_screen"),   at(uiProgram, "u_min"),    at(uiProgram, "u_max"),
+          at(uiProgram, "u_color"),    at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"),
+          at(uiProgram, "u_softness"), at(uiProgram, "u_picture")};
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+      std::string lower(name);
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      software = lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+                 lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+    }
     return true;
   }
 
@@ -544,6 +562,52 @@ struct GlRenderer::Impl {
     drawTriangles(list, item, item.mesh, *lit, cull);
   }
 
+  void releaseMultisample() {
+    glDeleteFramebuffers(1, &msaa.framebuffer);
+    glDeleteRenderbuffers(1, &msaa.color);
+    glDeleteRenderbuffers(1, &msaa.depth);
+    msaa = {};
+  }
+
+  // The multisampled target for this many samples at the viewport's size, made or remade when
+  // either changes; false (and none kept) when the context cannot make one.
+  bool bindMultisample(int samples) {
+    samples = std::min(samples, maxSamples);
+    if (samples < 2) return false;
+    if (msaa.framebuffer == 0 || msaa.size != viewport || msaa.samples != samples) {
+      releaseMultisample();
+      glGenFramebuffers(1, &msaa.framebuffer);
+      glGenRenderbuffers(1, &msaa.color);
+      glGenRenderbuffers(1, &msaa.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (!complete) {
+        releaseMultisample();
+        maxSamples = 0;  // not offered after all: draw without from now on
+        return false;
+      }
+      msaa.size = viewport;
+      msaa.samples = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+    return true;
+  }
+
+  void resolveMultisample() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
   // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
   // form) hides everything drawn before it: the scene is not drawn under it.
   static std::optional<std::size_t> screenCover(const DrawList& list, glm::ivec2 viewport) {
@@ -573,6 +637,7 @@ struct GlRenderer::Impl {
           before.drawnAt != 0 && before.drawnAt + 1 == frame && sameSquare(before.light, light) ? &before : &drawn;
       renderShadowMap(list, light, drawn);
     }
+    const bool multisampled = meshes && list.multisample > 1 && bindMultisample(list.multisample);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -660,6 +725,7 @@ struct GlRenderer::Impl {
       }
       glDisable(GL_CULL_FACE);
     }
+    if (multisampled) resolveMultisample();
 
     if (!shownUi.empty()) {
       glDisable(GL_DEPTH_TEST);
@@ -688,6 +754,7 @@ struct GlRenderer::Impl {
         glUniform4fv(uu.color, 1, glm::value_ptr(item.color));
         glUniform1i(uu.shape, static_cast<int>(item.shape));
         glUniform1f(uu.radius, item.cornerRadius);
+        glUniform1f(uu.softness, item.softness);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       }
     }
@@ -719,6 +786,8 @@ void GlRenderer::finish() const {
 }
 
 const std::string& GlRenderer::description() const { return impl_->description; }
+
+bool GlRenderer::softwareRasterizer() const { return impl_->software; }
 
 Bitmap GlRenderer::readPixels(glm::ivec2 size) const {
   Bitmap image;

@@ -73,6 +73,8 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   if (!touched) return;
   if (!touched->compareTag("Ground")) {
     showImpact(engine(), collision.contacts.empty() ? transform().position() : collision.contacts.front().point);
+    // The blow has landed: the marker would sit over the fist and the flash until the arm stops.
+    showCrosshair(false);
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);

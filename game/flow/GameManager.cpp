@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameRoles.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelResultCard.h"
 #include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/Remainder.h"
@@ -87,6 +89,7 @@ void GameManager::fields(engine::Fields& f) {
   f("DebugMenu", DebugMenu);
   f("isDebug", isDebug);
   f("previewOfferEvery", previewOfferEvery);
+  f("resultCard", resultCard);
 }
 
 void GameManager::operations(engine::Operations<GameManager>& ops) {
@@ -171,6 +174,8 @@ void GameManager::StartLevel() {
     ads.ShowBannerAd();
   }
   setActive(congratulationText, false);
+  hideResultCard();
+  defeatsAtLevelStart_ = GetDefeatedFoes();
   showLevelLabel(shown);
   setActive(tutorialObj, shown == 1);
 
@@ -234,6 +239,31 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
   stopRoutine(skipRoutine_);
   invoke(kStartNextLevel, delay);
   if (!resetStreak) completedLevelsForOffer();
+  // A skip goes straight on; a preview level is not the player's own.
+  if (!resetStreak && !_previewLevel) showResultCard();
+}
+
+void GameManager::showResultCard() {
+  hideResultCard();
+  if (!resultCard || !canvas) return;
+  LevelResultCard::Result result;
+  result.level = engine::read(engine().store(), plugin::keys::levleNo_UI, 1) - 1;
+  result.defeats = std::max(0, GetDefeatedFoes() - defeatsAtLevelStart_);
+  result.offerEvery = previewOfferEvery;
+  // An offer about to open has counted this level and started again from none.
+  result.towardOffer = offerLevelPending_ ? previewOfferEvery : levelsSinceOffer_;
+  result.weaponsLeft = std::any_of(punchesVariations.begin(), punchesVariations.end(),
+                                   [&](const auto& weapon) { return weapon && !IsItemUnlocked(weapon->weaponID); });
+  // The card takes the middle of the screen; the level 1 hint has done its work by now.
+  setActive(tutorialObj, false);
+  engine::Object& card = engine().templates().instantiate(*resultCard, canvas.get());
+  resultCardShown_ = &card;
+  if (auto* view = card.getComponent<LevelResultCard>()) view->Show(result);
+}
+
+void GameManager::hideResultCard() {
+  if (resultCardShown_) engine::destroy(*resultCardShown_);
+  resultCardShown_ = nullptr;
 }
 
 void GameManager::IncreaseLevel() {

@@ -55,6 +55,8 @@ class GameManager : public engine::Component, public PlaySession {
   bool isDebug = false;
   // Every how many completed levels the weapon offer opens (0: never), over `previewLevelObj`.
   int previewOfferEvery = 0;
+  // The card shown between a completed level and the next (a template, made under `canvas`).
+  engine::Ref<engine::Object> resultCard;
 
   // ---- runtime ----
   // What the game managers of one engine share: the live manager and the streak counters, which
@@ -146,6 +148,10 @@ class GameManager : public engine::Component, public PlaySession {
   int debugCondition = 0;
   engine::RoutineHandle skipRoutine_;
   engine::RoutineHandle previewRoutine_;
+  void showResultCard();
+  void hideResultCard();
+  engine::Ref<engine::Object> resultCardShown_;
+  int defeatsAtLevelStart_ = 0;
   int levelsSinceOffer_ = 0;
   bool offerLevelPending_ = false;  // an offer is open or opening: the next build is the preview level
 };

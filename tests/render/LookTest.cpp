@@ -211,3 +211,32 @@ TEST_F(Look, TheHandIconDrawsAPointingFingerWithAnOutline) {
   EXPECT_GT(countPixels(frame, white, 150, 150, 200, 190), 1000) << "the palm";
   EXPECT_GT(countPixels(frame, dark, 0, 0, 320, 240), 300) << "the outline";
 }
+
+TEST_F(Look, MultisamplingSmoothsTheEdgesOfTheSceneAndLeavesTheUiAsItIs) {
+  // A red box turned on the sky: its slanted edges are where the stair steps show.
+  shape(engine::PrimitiveType::Box, {0, 2.2f, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1})
+      .transform()
+      .setEulerAngles({0, 0, 30});
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  Object& panel = eng.world().createObject("Panel", &canvas);
+  auto& rect = panel.addComponent<engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = {0, 0};
+  rect.pivot = {0, 0};
+  rect.sizeDelta = {60, 40};
+  panel.addComponent<engine::Image>().color = {0.1f, 0.9f, 0.1f, 1};
+
+  // Pixels between the red of the box and the sky's blue: the blend an edge gets when smoothed.
+  auto blended = [](glm::u8vec4 p) { return p.r > 60 && p.r < 190 && p.b > 40; };
+  render->setMultisample(0);
+  const Bitmap stepped = render->renderNow();
+  render->setMultisample(4);
+  const Bitmap smooth = render->renderNow();
+  rendertest::keepShot(smooth, "look_multisample");
+  const int before = countPixels(stepped, blended);
+  const int after = countPixels(smooth, blended);
+  EXPECT_GT(after, before + 40) << "smoothed edges blend the box into the sky (" << before << " -> " << after << ")";
+  // The panel is drawn after the resolve, the same either way.
+  for (int y = 205; y < 235; y += 10)
+    for (int x = 5; x < 55; x += 10) EXPECT_EQ(smooth.pixel(x, y), stepped.pixel(x, y)) << x << "," << y;
+}
