@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <regex>
 
 namespace app {
@@ -61,6 +63,10 @@ void TraceInvariants::add(const nlohmann::ordered_json& record) {
     step(record);
   else if (kind == "analytics" && record.value("event", "") == "ad_interstitial")
     interstitialDecision(record);
+  // A tester's override of the cooldown in the ad inspector counts as a step that set it.
+  else if (kind == "inspector" && record.value("action", "") == "override" && record.value("applied", false) &&
+           record.value("key", "") == "interstitial_cooldown")
+    inspectorOverride(record);
   // Without the analysis manager the ad controller reads a cooldown of 0 (and says so in this line).
   else if (kind == "log" && record.value("text", "").rfind("VantleAnalysisManager instance is null", 0) == 0)
     options_.interstitialCooldownSeconds = 0.0;
@@ -76,6 +82,17 @@ void TraceInvariants::step(const nlohmann::ordered_json& record) {
     options_.interstitialCooldownSeconds = std::min(*options_.interstitialCooldownSeconds, std::stod(m[1]));
   else
     options_.interstitialCooldownSeconds.reset();  // a form not understood here: no judgement
+}
+
+void TraceInvariants::inspectorOverride(const nlohmann::ordered_json& record) {
+  if (!options_.interstitialCooldownSeconds) return;
+  const std::string value = record.value("value", "");
+  char* end = nullptr;
+  const double seconds = std::strtod(value.c_str(), &end);
+  if (end != value.c_str())
+    options_.interstitialCooldownSeconds = std::min(*options_.interstitialCooldownSeconds, std::trunc(seconds));
+  else
+    options_.interstitialCooldownSeconds.reset();
 }
 
 // The ad controller reports its decision to show an interstitial (it shows 1.5 s later); an SDK

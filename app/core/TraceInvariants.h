@@ -17,7 +17,8 @@ namespace app {
 class TraceInvariants {
  public:
   struct Options {
-    // The interstitial cooldown the run plays with; a scenario step that sets a lower one lowers it,
+    // The interstitial cooldown the run plays with; a scenario step (or the ad inspector's override)
+    // that sets a lower one lowers it,
     // and a run without the analysis manager (whose cooldown reads 0) drops it. None: not checked.
     std::optional<double> interstitialCooldownSeconds = 30.0;
     // Seconds of real time with ads on that may pass, once an interstitial has shown, before the
@@ -44,6 +45,7 @@ class TraceInvariants {
   void sdk(const nlohmann::ordered_json& record);
   void store(const nlohmann::ordered_json& record);
   void step(const nlohmann::ordered_json& record);
+  void inspectorOverride(const nlohmann::ordered_json& record);
   void interstitialDecision(const nlohmann::ordered_json& record);
   void endRewarded(const nlohmann::ordered_json* record);
 
