@@ -130,13 +130,15 @@ void AdInspector::OnDestroy() {
 }
 
 bool AdInspector::allowed() {
-#ifdef NDEBUG
+#ifdef LONGARM_DEBUG_BUILD
+  return true;
+#else
   const GameManager* manager = GameManager::shared(engine()).instance;
   return manager && manager->isDebug;
-#else
-  return true;
 #endif
 }
+
+double AdInspector::now() { return engine().time().realtimeSinceStartupPrecise(); }
 
 void AdInspector::record(const std::string& action, nlohmann::json fields) {
   fields["action"] = action;
@@ -264,7 +266,7 @@ void AdInspector::buildPanel() {
 
 std::string AdInspector::formatLine(const AdTraffic::Channel& c) {
   std::string state = toString(c.state);
-  if (c.state != AdTraffic::State::Idle) state += fmt::format(" {}", clock(traffic_->now() - c.stateSince));
+  if (c.state != AdTraffic::State::Idle) state += fmt::format(" {}", clock(now() - c.stateSince));
   // Where the SDK keeps its back-off, show how long it is.
   const plugin::AdController* ads = plugin::AdController::shared(engine()).instance.get();
   if (c.state == AdTraffic::State::Failed && ads && c.network == "mediation") {
@@ -296,7 +298,7 @@ std::string AdInspector::timersText() {
           ? manager->remote_Data[plugin::RemoteEntry::InterstitialCooldown].DefaultValue_Number
           : 0;
   if (auto from = traffic_->cooldownFrom()) {
-    const double left = *from + cooldown - traffic_->now();
+    const double left = *from + cooldown - now();
     s += left > 0 ? fmt::format("Interstitial cooldown: {} left of {} s", clock(left), cooldown)
                   : fmt::format("Interstitial cooldown: over ({} s)", cooldown);
   } else {
@@ -304,7 +306,7 @@ std::string AdInspector::timersText() {
   }
   s += "\n";
   if (auto loaded = traffic_->appOpenLoadedAt()) {
-    const double left = *loaded + kAppOpenFreshSeconds - traffic_->now();
+    const double left = *loaded + kAppOpenFreshSeconds - now();
     s += left > 0 ? "App-open advert: fresh for " + clock(left) : std::string("App-open advert: stale");
   } else {
     s += "App-open advert: none loaded";
@@ -388,9 +390,8 @@ void AdInspector::Update() {
   }
   if (!open_) return;
   if (!panel_) buildPanel();  // the scene it was over has gone
-  const double now = engine().time().realtimeSinceStartupPrecise();
-  if (lastRefresh_ >= 0 && now - lastRefresh_ < refreshSeconds) return;
-  lastRefresh_ = now;
+  if (lastRefresh_ >= 0 && now() - lastRefresh_ < refreshSeconds) return;
+  lastRefresh_ = now();
   refresh();
 }
 

@@ -10,8 +10,9 @@
 //
 // It sits on the ad plugin's persistent object and watches the SDK traffic from the start. It
 // opens from the debug menu's "Ad inspector" button (through `AdInspectorOpener` on the button), from
-// F12 in a window run, and by its operations (`call AdInspector.Open` in a scenario). A release
-// build opens it only while the debug menu is on (`GameManager::isDebug`); a debug build always.
+// F12 in a window run, and by its operations (`call AdInspector.Open` in a scenario). A build for
+// players (RelWithDebInfo, Release) opens it only while the debug menu is on (`GameManager::isDebug`);
+// a Debug build always.
 //
 // Timing: Update phase; the panel's texts are refreshed a few times a second of real time.
 #include <map>
@@ -48,7 +49,7 @@ class AdInspector : public engine::Component {
   void OnDestroy() override;
   void Update() override;
 
-  // False in a release build while the debug menu is off: then nothing opens.
+  // False in a build for players while the debug menu is off: then nothing opens.
   bool allowed();
   void Open();
   void Close();
@@ -73,6 +74,8 @@ class AdInspector : public engine::Component {
 
  private:
   void record(const std::string& action, nlohmann::json fields = nlohmann::json::object());
+  // Real seconds since start-up: the clock of the trace's records.
+  double now();
   void nextLoad(const std::string& format, bool fill);
   bool applyOverride(const std::string& name, const std::string& value, std::string& error);
   void buildPanel();
