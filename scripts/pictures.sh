@@ -31,7 +31,7 @@ LONGARM_ARM_SHOTS="$shots" "$build/tests/test_arm" --gtest_filter='ArmPicture.*'
 for name in consent-dialog flow-level flow-level-4 flow-weapon-menu flow-weapon-offer flow-debug-menu flow-alert game-window \
   arm-aiming arm-extended arm-retracting arm-in-game arm-beam-extended arm-tentacle-extended \
   opponents-punched-ragdoll opponents-exploding-bomb opponents-grab-dissolve rendering-showcase \
-  look-landscape look-hit; do
+  look-landscape look-hit ad-inspector ad-test-scene; do
   cp "$shots/$name.png" "$images/$name.png"
 done
 

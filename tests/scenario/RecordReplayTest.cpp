@@ -137,3 +137,28 @@ TEST_F(RecordReplayTest, AnyNameTheRecorderTakesReplays) {
     EXPECT_TRUE(result.passed) << result.report.substr(0, 600) << "\n" << scenario.substr(0, 600);
   }
 }
+
+TEST_F(RecordReplayTest, ASessionWithTheAdInspectorReplaysItsActions) {
+  // The debug menu's corners, its "Ad inspector" button, then the panel's "Next interstitial fails".
+  auto tap = [](int before, float x, float y) {
+    return std::vector<std::pair<int, engine::PlatformEvent>>{{before, pointer(Type::PointerDown, x, y)},
+                                                              {1, pointer(Type::PointerUp, x, y)}};
+  };
+  std::vector<std::pair<int, engine::PlatformEvent>> script;
+  for (const auto& part : {tap(200, 35, 937.5f), tap(1, 505, 937.5f), tap(10, 195, 172.5f), tap(10, 145, 339)})
+    script.insert(script.end(), part.begin(), part.end());
+  recordSession(script, 60);
+
+  settings_.contentDir.clear();
+  settings_.sameTraceAs = (dir_ / "recorded.jsonl").string();
+  const auto result = app::scenario::runScenarioFile((dir_ / "session.scenario").string(), settings_);
+  EXPECT_TRUE(result.passed) << result.report;
+
+  std::string error;
+  auto recorded = app::scenario::readTrace((dir_ / "recorded.jsonl").string(), error);
+  ASSERT_TRUE(recorded) << error;
+  std::vector<std::string> actions;
+  for (const auto& r : app::scenario::gameRecords(*recorded))
+    if (r.value("kind", "") == "inspector") actions.push_back(r.value("action", ""));
+  EXPECT_EQ(actions, (std::vector<std::string>{"open", "nextLoad"}));
+}
