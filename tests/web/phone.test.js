@@ -15,6 +15,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const os = require("os");
+const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 const { decodePng } = require("./png");
 const { servePage, launchChromium, waitForState, gameState, commandLineOption: option } = require("./page");
@@ -134,6 +135,13 @@ async function main() {
       });
       for (const file of ["/longarm.html", "/longarm.js", "/longarm.wasm", "/longarm.data", "/manifest.webmanifest"])
         assert(cached.includes(file), `${file} is not kept offline (${cached.join(", ")})`);
+      // What a first visit downloads, as a host serves it compressed: at most 3 MiB.
+      const download = cached.reduce((sum, file) => {
+        const bytes = fs.readFileSync(path.join(pageDir, file));
+        return sum + (file.endsWith(".png") ? bytes.length : zlib.gzipSync(bytes, { level: 9 }).length);
+      }, 0);
+      console.log(`  download: ${(download / 1048576).toFixed(2)} MiB compressed`);
+      assert(download <= 3 * 1048576, `the page downloads ${(download / 1048576).toFixed(2)} MiB compressed`);
 
       const session = await page.createCDPSession();
       const manifest = await session.send("Page.getAppManifest");
