@@ -191,33 +191,45 @@ async function main() {
     });
 
     await step("a touch-and-drag or a pinch moves nothing but the game, a long press opens no menu", async () => {
-      // A page that could scroll: only the page's own rules keep the drag from scrolling it.
+      // A page that could scroll, with an element of the page's own above the game (as the error
+      // line is): the game's canvas refuses scrolling itself, the rest of the page by the page's rules.
       await page.evaluate(() => {
         const tall = document.createElement("div");
         tall.id = "tall";
         tall.style.height = "3000px";
         document.body.appendChild(tall);
+        const bar = document.createElement("div");
+        bar.id = "bar";
+        bar.textContent = "A line of the page's own text";
+        bar.style.cssText = "position: fixed; left: 0; right: 0; bottom: 0; height: 120px; z-index: 2; background: #fff";
+        document.body.appendChild(bar);
         window.longarmMenus = 0;
         document.addEventListener("contextmenu", (e) => { if (!e.defaultPrevented) window.longarmMenus++; });
       });
       const session = await page.createCDPSession();
       const at = (x, y, id = 0) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, 600)] });
-      for (let y = 580; y >= 200; y -= 40)
-        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+      // On the game, then on the page's bar: up the screen, as a player flicks.
+      for (const startY of [600, 800]) {
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, startY)] });
+        for (let y = startY - 20; y >= startY - 400; y -= 40)
+          await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+        await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      }
       const aimed = await gameState(page);
-      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      // Two fingers spreading apart.
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 400, 1), at(210, 400, 2)] });
+      // Two fingers spreading apart on the bar, and a long press on its text.
+      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 790, 1), at(210, 790, 2)] });
       for (let d = 40; d <= 160; d += 40)
-        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 400, 1), at(210 + d, 400, 2)] });
+        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 790, 1), at(210 + d, 790, 2)] });
+      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(100, 780)] });
+      await pause(1200);
       await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
       await pause(300);
       const view = await page.evaluate(() => ({ scrollY: window.scrollY, top: document.scrollingElement.scrollTop,
         scale: window.visualViewport.scale, selected: String(window.getSelection()), menus: window.longarmMenus }));
       assert.deepStrictEqual(view, { scrollY: 0, top: 0, scale: 1, selected: "", menus: 0 }, "the page stayed put");
       assert(aimed.frames > 0, "the game kept running");
-      await page.evaluate(() => document.getElementById("tall").remove());
+      await page.evaluate(() => { document.getElementById("tall").remove(); document.getElementById("bar").remove(); });
       await session.detach();
     });
 
