@@ -11,7 +11,7 @@
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
 // reached and its on-screen counter, the enemies defeated, whether the run is over, where the
 // standing enemies are, and how the saved game opened ("ok", "recovered" from a damaged file, or
-// "memory" when none could be used). longarm_trace() gives the latest application, scene, alert and
+// "memory" when none could be used). longarm_trace(since) gives the latest application, scene, alert, sound and
 // SDK-call records of the game's trace (the phone tests read the lifecycle from it).
 //
 // As an app on a phone the page is the device: the game fills the page and follows its size and
@@ -65,6 +65,7 @@ struct Page {
   // The page's safe-area insets in page pixels (left, right, top, bottom), as the page measured them.
   engine::SafeInsets pageInsets;
   std::deque<nlohmann::ordered_json> trace;  // the latest records longarm_trace() gives
+  long long traced = 0;                      // records kept so far, the older ones dropped included
 };
 Page page;
 
@@ -73,7 +74,8 @@ constexpr std::size_t kTraceKept = 400;
 // The records worth reading from the page: what the app went through and what it asked of the SDKs.
 bool kept(const nlohmann::ordered_json& record) {
   const std::string kind = record.value("kind", "");
-  return kind == "app" || kind == "scene" || kind == "alert" || (kind == "sdk" && record.value("type", "") == "call");
+  return kind == "app" || kind == "scene" || kind == "alert" || kind == "sound" ||
+         (kind == "sdk" && record.value("type", "") == "call");
 }
 
 // The browser's online state as the device's reachability: the game's own connectivity check then
@@ -178,6 +180,7 @@ void start(bool storageOk, const std::string& storageError) {
   page.game->engine().trace().addSink([](const nlohmann::ordered_json& record) {
     if (!kept(record)) return;
     page.trace.push_back(record);
+    ++page.traced;
     if (page.trace.size() > kTraceKept) page.trace.pop_front();
   });
   if (startLevel > 0) {
@@ -245,11 +248,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   return text.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_trace() {
+// The kept records from number `since` on (0 is the first ever kept), as {"next": the number the
+// next record will have, "records": [...]}; records dropped from the window are left out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_trace(double since) {
   static std::string text;
   nlohmann::ordered_json records = nlohmann::ordered_json::array();
-  for (const auto& record : page.trace) records.push_back(record);
-  text = records.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  long long number = page.traced - static_cast<long long>(page.trace.size());
+  for (const auto& record : page.trace)
+    if (number++ >= since) records.push_back(record);
+  nlohmann::ordered_json answer = {{"next", page.traced}, {"records", std::move(records)}};
+  text = answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   return text.c_str();
 }
 

@@ -61,6 +61,14 @@ Key toKey(SDL_Keycode code) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's visibility changes since the last poll: true when it was hidden.
+std::vector<bool>& pageHiddenChanges() {
+  static std::vector<bool> changes;
+  return changes;
+}
+#endif
+
 int toButton(Uint8 sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT:
@@ -184,15 +192,18 @@ class SdlPlatform final : public Platform {
     // A turned phone or a resized window resizes the page: the window (and so the drawable) follows,
     // and the usual resize event tells the engine.
     if (followPage_) emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &pageResized);
-    // A page opened behind another tab (or a phone's app started in the background) starts paused,
-    // as a native app launched into the background does.
-    if (pageHidden()) {
-      pagePaused_ = true;
-      PlatformEvent paused;
-      paused.type = PlatformEvent::Type::Pause;
-      paused.on = true;
-      inject(paused);
-    }
+    // A page is hidden when the phone sends the browser (or the installed app) to the background, or
+    // another tab comes in front: that is the app's pause. The page's own event tells, one change at
+    // a time (SDL's "shown" and "hidden" follow its window, not the page). A page opened behind
+    // another tab starts paused, as a native app launched into the background does.
+    EM_ASM({
+      if (!Module.longarmVisibilityHooked) {
+        Module.longarmVisibilityHooked = true;
+        document.addEventListener(
+            "visibilitychange", function() { _longarm_page_hidden(document.hidden ? 1 : 0); });
+      }
+    });
+    if (pageHidden()) pageHiddenChanges().push_back(true);
 #endif
     log::notice(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -216,6 +227,18 @@ class SdlPlatform final : public Platform {
   void pollEvents(std::vector<PlatformEvent>& out) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
+#ifdef __EMSCRIPTEN__
+    // Changes queue while a hidden page draws no frames, so both arrive on its return, in order.
+    for (const bool hidden : pageHiddenChanges()) {
+      if (hidden == pagePaused_) continue;
+      pagePaused_ = hidden;
+      PlatformEvent ev;
+      ev.type = PlatformEvent::Type::Pause;
+      ev.on = hidden;
+      out.push_back(ev);
+    }
+    pageHiddenChanges().clear();
+#endif
     takeInjected(out);
   }
 
@@ -320,18 +343,6 @@ class SdlPlatform final : public Platform {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           ev.type = PlatformEvent::Type::Focus;
           ev.on = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-#ifdef __EMSCRIPTEN__
-        } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          // A page is hidden when the phone sends the browser (or the installed app) to the
-          // background, or another tab comes in front: that is the app's pause.
-          // Events queue while a hidden page draws no frames, so both arrive on its return, in order.
-          // A "shown" while the page is hidden is the window's own at creation, in a page opened in
-          // the background: it stays paused.
-          ev.type = PlatformEvent::Type::Pause;
-          ev.on = e.window.event == SDL_WINDOWEVENT_HIDDEN;
-          if (ev.on == pagePaused_ || (!ev.on && pageHidden())) return;
-          pagePaused_ = ev.on;
-#endif
         } else {
           return;
         }
@@ -359,6 +370,10 @@ class SdlPlatform final : public Platform {
 };
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void longarm_page_hidden(int hidden) { pageHiddenChanges().push_back(hidden != 0); }
+#endif
 
 PlatformResult createSdlPlatform(const PlatformOptions& options) {
   auto platform = std::make_unique<SdlPlatform>(options.mode);

@@ -2,8 +2,8 @@
 // viewport at a high pixel density): the manifest is valid and the page installable, the service
 // worker registers and a reload with the network cut starts the game from its cache (and the game's
 // own connectivity check shows the offline dialog until the network is back), turning the phone
-// re-lays the screen without a reload, sending the page to the background and back reaches the game
-// as pause, resume and focus (with an app-open advert when the rules allow one), held sound starts
+// re-lays the screen without a reload, sending the page to the background and back (or opening it
+// there) reaches the game as pause, resume and focus (with an app-open advert when the rules allow one), held sound starts
 // with the first touch and stops while the page is hidden, and a touch-and-drag or a pinch moves nothing
 // but the game.
 //
@@ -15,6 +15,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const os = require("os");
+const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 const { decodePng } = require("./png");
 const { servePage, launchChromium, waitForState, gameState, commandLineOption: option } = require("./page");
@@ -42,15 +43,21 @@ async function step(name, body) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function gameTrace(page) {
-  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._longarm_trace())));
+// The page's latest trace records from number `since` on: { next, records }.
+async function gameTrace(page, since = 0) {
+  return page.evaluate((from) => JSON.parse(Module.UTF8ToString(Module._longarm_trace(from))), since);
 }
 
-// Waits for the trace to hold records that `ready` accepts (given the records after `after`).
+// The number the page's next trace record will have.
+async function traceMark(page) {
+  return (await gameTrace(page, Number.MAX_SAFE_INTEGER)).next;
+}
+
+// Waits for the trace to hold records that `ready` accepts (given the records from number `after` on).
 async function waitForTrace(page, ready, seconds, what, after = 0) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
-    const records = (await gameTrace(page)).slice(after);
+    const records = (await gameTrace(page, after)).records;
     const found = ready(records);
     if (found) return found;
     if (Date.now() > until) {
@@ -134,6 +141,13 @@ async function main() {
       });
       for (const file of ["/longarm.html", "/longarm.js", "/longarm.wasm", "/longarm.data", "/manifest.webmanifest"])
         assert(cached.includes(file), `${file} is not kept offline (${cached.join(", ")})`);
+      // What a first visit downloads, as a host serves it compressed: at most 3 MiB.
+      const download = cached.reduce((sum, file) => {
+        const bytes = fs.readFileSync(path.join(pageDir, file));
+        return sum + (file.endsWith(".png") ? bytes.length : zlib.gzipSync(bytes, { level: 9 }).length);
+      }, 0);
+      console.log(`  download: ${(download / 1048576).toFixed(2)} MiB compressed`);
+      assert(download <= 3 * 1048576, `the page downloads ${(download / 1048576).toFixed(2)} MiB compressed`);
 
       const session = await page.createCDPSession();
       const manifest = await session.send("Page.getAppManifest");
@@ -183,33 +197,45 @@ async function main() {
     });
 
     await step("a touch-and-drag or a pinch moves nothing but the game, a long press opens no menu", async () => {
-      // A page that could scroll: only the page's own rules keep the drag from scrolling it.
+      // A page that could scroll, with an element of the page's own above the game (as the error
+      // line is): the game's canvas refuses scrolling itself, the rest of the page by the page's rules.
       await page.evaluate(() => {
         const tall = document.createElement("div");
         tall.id = "tall";
         tall.style.height = "3000px";
         document.body.appendChild(tall);
+        const bar = document.createElement("div");
+        bar.id = "bar";
+        bar.textContent = "A line of the page's own text";
+        bar.style.cssText = "position: fixed; left: 0; right: 0; bottom: 0; height: 120px; z-index: 2; background: #fff";
+        document.body.appendChild(bar);
         window.longarmMenus = 0;
         document.addEventListener("contextmenu", (e) => { if (!e.defaultPrevented) window.longarmMenus++; });
       });
       const session = await page.createCDPSession();
       const at = (x, y, id = 0) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, 600)] });
-      for (let y = 580; y >= 200; y -= 40)
-        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+      // On the game, then on the page's bar: up the screen, as a player flicks.
+      for (const startY of [600, 800]) {
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, startY)] });
+        for (let y = startY - 20; y >= startY - 400; y -= 40)
+          await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+        await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      }
       const aimed = await gameState(page);
-      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      // Two fingers spreading apart.
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 400, 1), at(210, 400, 2)] });
+      // Two fingers spreading apart on the bar, and a long press on its text.
+      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 790, 1), at(210, 790, 2)] });
       for (let d = 40; d <= 160; d += 40)
-        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 400, 1), at(210 + d, 400, 2)] });
+        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 790, 1), at(210 + d, 790, 2)] });
+      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(100, 780)] });
+      await pause(1200);
       await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
       await pause(300);
       const view = await page.evaluate(() => ({ scrollY: window.scrollY, top: document.scrollingElement.scrollTop,
         scale: window.visualViewport.scale, selected: String(window.getSelection()), menus: window.longarmMenus }));
       assert.deepStrictEqual(view, { scrollY: 0, top: 0, scale: 1, selected: "", menus: 0 }, "the page stayed put");
       assert(aimed.frames > 0, "the game kept running");
-      await page.evaluate(() => document.getElementById("tall").remove());
+      await page.evaluate(() => { document.getElementById("tall").remove(); document.getElementById("bar").remove(); });
       await session.detach();
     });
 
@@ -219,17 +245,26 @@ async function main() {
       const fresh = await silent.newPage();
       await fresh.emulate({ viewport: phone, userAgent: await browser.userAgent() });
       await fresh.goto(url(), { waitUntil: "load", timeout: 60000 });
-      await waitForState(fresh, (s) => s.running && s.frames >= 10, 60, "frames");
+      const standing = await waitForState(fresh, (s) => s.targets && s.targets.length > 0, 60, "an enemy to punch");
       const audio = () => fresh.evaluate(() => Module.longarmAudioState());
       // Headless chromium lets any page sound; a phone's browser holds the output until a gesture,
       // as this suspended one is held.
       await fresh.evaluate(() => Module.SDL2.audioContext.suspend());
       await pause(500);
       assert.strictEqual(await audio(), "suspended", "nothing but a gesture starts the sound");
-      const at = await fresh.$eval("canvas", (c) => ({ x: c.clientWidth / 2, y: c.clientHeight * 0.8 }));
+      // The first tap is a punch: its cue is played into the held mixer and is heard as the output
+      // starts, not lost.
+      const from = await traceMark(fresh);
+      const box = await fresh.$eval("canvas", (c) => c.getBoundingClientRect().toJSON());
+      const target = standing.targets[0];
+      const at = { x: box.left + (target.x * box.width) / standing.screen[0],
+        y: box.top + ((standing.screen[1] - target.y) * box.height) / standing.screen[1] };
       await fresh.touchscreen.touchStart(at.x, at.y);
+      await pause(300);
       await fresh.touchscreen.touchEnd();
       await fresh.waitForFunction(() => Module.longarmAudioState() === "running", { timeout: 5000 });
+      const cue = await waitForTrace(fresh, (records) => records.find((r) => r.kind === "sound"), 5, "the punch's cue", from);
+      console.log(`  first cue: ${cue.clip}, the output ${await audio()}`);
       const played = await fresh.evaluate(() => new Promise((resolve) => {
         const context = Module.SDL2.audioContext, from = context.currentTime;
         setTimeout(() => resolve(context.currentTime - from), 500);
@@ -270,12 +305,23 @@ async function main() {
       await app.bringToFront();
       await app.emulate({ viewport: phone, userAgent: await browser.userAgent() });
       // The bot plays from level 4: clearing it passes the interstitial threshold, which allows
-      // app-open adverts from then on.
+      // app-open adverts from then on. The page opens in the background, so the game starts paused
+      // and resumes when it comes to the front.
+      const front = await lifecycle.newPage();
+      await front.bringToFront();
       await app.goto(url("?autoplay&level=4"), { waitUntil: "load", timeout: 60000 });
-      await waitForState(app, (s) => s.running && s.frames >= 10, 60, "frames");
+      await waitForState(app, (s) => s.running, 60, "the game made in the background");
+      assert.strictEqual(await app.evaluate(() => document.visibilityState), "hidden", "the page opened behind another");
+      await pause(1000);
+      await front.close();
+      await app.bringToFront();
+      await waitForState(app, (s) => s.frames >= 10, 60, "frames");
+      const start = (await gameTrace(app)).records.filter((r) => r.kind === "app").map((r) => r.event);
+      assert.deepStrictEqual(start.filter((e) => e === "pause" || e === "resume").slice(0, 2), ["pause", "resume"],
+        `a start in the background is paused until the page shows: ${start}`);
 
       // Before the threshold: away and back pauses, resumes and refocuses, and shows no app-open advert.
-      let from = (await gameTrace(app)).length;
+      let from = await traceMark(app);
       await setWindowState(app, "minimized");
       await setWindowState(app, "normal");
       const early = await waitForTrace(app, (records) => {
@@ -283,6 +329,7 @@ async function main() {
         return events.includes("resume") && events.includes("focus") ? records : null;
       }, 10, "resume and focus", from);
       const events = early.filter((r) => r.kind === "app").map((r) => r.event);
+      console.log(`  app events: at a start in the background ${start}; away and back ${events}`);
       assert.deepStrictEqual(events.filter((e) => e === "pause" || e === "resume"), ["pause", "resume"], "one pause, one resume");
       assert(events.indexOf("blur") < events.indexOf("focus"), `focus lost before it came back: ${events}`);
       assert(!early.some((r) => r.kind === "sdk" && r.name === "appOpen.show"), "no app-open advert before the threshold");
@@ -290,7 +337,7 @@ async function main() {
       // The bot clears level 4; the interstitial that follows closes by itself.
       await waitForState(app, (s) => s.appOpenAllowed, 120, "the app-open permission (level 4 cleared)");
       await pause(8000);
-      from = (await gameTrace(app)).length;
+      from = await traceMark(app);
       await setWindowState(app, "minimized");
       await setWindowState(app, "normal");
       await waitForTrace(app, (records) => records.find((r) => r.kind === "sdk" && r.name === "appOpen.show"), 10,
