@@ -11,8 +11,8 @@
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
 // reached and its on-screen counter, the enemies defeated, whether the run is over, where the
 // standing enemies are, and how the saved game opened ("ok", "recovered" from a damaged file, or
-// "memory" when none could be used). longarm_trace(since) gives the latest application, scene, alert, sound and
-// SDK-call records of the game's trace (the phone tests read the lifecycle from it).
+// "memory" when none could be used). longarm_trace(since) gives the latest application, scene,
+// alert, sound and SDK-call records of the game's trace (the phone tests read the lifecycle from it).
 //
 // As an app on a phone the page is the device: the game fills the page and follows its size and
 // turns (unless a fixed size or the offscreen mode was asked for), the browser's online state is the
