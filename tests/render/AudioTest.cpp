@@ -39,7 +39,7 @@ TEST(SynthesisedClips, EveryNamedClipIsMadeAudibleAndWithinRange) {
 // The bank's clips are the synthesiser's, sample for sample, however they were made: on the bank's
 // thread, one per frame, or on demand when asked for before their turn.
 TEST(ClipBanks, GiveTheSynthesisedClipsOnceEachHoweverTheyAreMade) {
-  const std::vector<std::string>& names = engine::synthesizedClipNames();
+  const std::vector<std::string>& names = engine::ClipBank::clipNames();
   engine::ClipBank threaded;
   engine::ClipBank onCalls(engine::ClipBank::Making::OnCalls);
   EXPECT_FALSE(threaded.makeNext()) << "the thread makes them";
