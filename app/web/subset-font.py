@@ -2,12 +2,12 @@
 """Writes the UI font the web page packs: the CJK font cut down to the characters the game can show.
 
 The full font collection is about 20 MB, most of a page's download and of its start; the page needs one of
-its faces and a few thousand of that face's 65,000 glyphs. Kept: every character the content and the game's own code hold (so every text
-the game writes shows as it does natively), printable ASCII, Latin-1, the common punctuation, arrows
-and mathematical signs, CJK and full-width punctuation, and the 3,755 most common Chinese characters
-(the first level of GB 2312), so that a text from elsewhere (a remote setting, an advert) in Chinese
-most likely shows too. A character outside the cut draws as the font's missing-glyph box, as it does
-natively for a character the full font lacks.
+its faces and a few hundred of that face's 65,000 glyphs. Kept: every character the content and the game's
+own code hold (so every text the game writes shows as it does natively), printable ASCII, Latin-1, the
+common punctuation, arrows and mathematical signs, and CJK and full-width punctuation. A character outside
+the cut draws as the font's missing-glyph box, as it does natively for a character the full font lacks.
+The 3,755 most common Chinese characters are not kept beside them: in this bold face they alone weigh
+1.5 MiB compressed, half the page's download.
 
 Hinting and layout tables stay, so glyphs rasterise exactly as from the full font.
 
@@ -30,18 +30,6 @@ KEPT_RANGES = [
     (0xFF00, 0xFFEF),  # half-width and full-width forms
 ]
 READ_SUFFIXES = (".json", ".cpp", ".h", ".txt")
-
-
-def common_chinese():
-    """The first level of GB 2312: rows 0xB0-0xD7, the most common characters."""
-    chars = set()
-    for high in range(0xB0, 0xD8):
-        for low in range(0xA1, 0xFF):
-            try:
-                chars.add(ord(bytes([high, low]).decode("gb2312")))
-            except UnicodeDecodeError:
-                pass  # the unused end of row 0xD7
-    return chars
 
 
 def characters_in(folders):
@@ -68,7 +56,7 @@ def main():
     if len(args) < 3:
         sys.exit("\n".join(__doc__.strip().splitlines()[-2:]))
     font, output, folders = args[0], args[1], args[2:]
-    wanted = characters_in(folders) | common_chinese()
+    wanted = characters_in(folders)
     for first, last in KEPT_RANGES:
         wanted.update(range(first, last + 1))
 
