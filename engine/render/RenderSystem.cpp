@@ -51,6 +51,7 @@ void RenderSystem::build() {
     list_.fogEnd = settings->fogEnd;
   }
   list_.shadows = shadows_;
+  list_.multisample = multisample_;
 
   if (Camera* camera = Camera::main(engine_)) {
     list_.hasCamera = true;
@@ -64,6 +65,8 @@ void RenderSystem::build() {
   }
   for (OverlaySource* overlay : overlays_) overlay->appendOverlay(list_, viewport);
 }
+
+bool RenderSystem::softwareRasterizer() const { return renderer_ && renderer_->softwareRasterizer(); }
 
 void RenderSystem::render() {
   if (!renderer_) return;

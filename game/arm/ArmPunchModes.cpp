@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -18,8 +19,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
-#include "game/level/ReportDefeat.h"
 #include "game/looks/HitFeedback.h"
+#include "game/objects/DefeatEnemy.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
@@ -27,6 +28,11 @@
 #include "services/haptics/Haptics.h"
 
 namespace game {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ArmController> kResetRetract{"ResetRetract"};
+}  // namespace
 
 namespace {
 
@@ -87,14 +93,16 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   if (!touched) return;
   if (!touched->compareTag("Ground")) {
     showImpact(engine(), collision.contacts.empty() ? transform().position() : collision.contacts.front().point);
+    // The blow has landed: the marker would sit over the fist and the flash until the arm stops.
+    showCrosshair(false);
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     const bool wasLimp = opponent->ragdolled();
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
     // A blow on a body that lies limp goes through it into what it lies on: the fist flies in level
     // with a trapdoor and cannot reach it past a tough one lying on it, which only the spikes under
-    // the door can count.
-    // The part struck may hang over the edge (the head, nearest the fist): any part lying on it will do.
+    // the door can count. The part struck may hang over the edge (the head, nearest the fist): any
+    // part lying on it will do.
     if (engine::PhysicsSystem* physics = engine().system<engine::PhysicsSystem>(); wasLimp && physics) {
       for (const engine::Ref<engine::Rigidbody>& body : opponent->bodies()) {
         Weapons* under = body ? levelObjectUnder(*physics, body->object(), opponent->object()) : nullptr;
@@ -103,11 +111,7 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
         break;
       }
     }
-    if (!opponent->isDead && !opponent->dontAddKillCount) {
-      opponent->isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), *opponent);
-    }
+    defeatEnemy(*opponent, DefeatCause::Strike);
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {
     levelObject->Fire();
@@ -199,7 +203,7 @@ void ArmController::EatPerson() {
   eatPerson = true;
   isExtending = true;
   isRetracting = false;
-  invoke("ResetRetract", 0.2f);
+  invoke(kResetRetract, 0.2f);
 }
 
 void ArmController::ReleaseGrab() {
@@ -213,11 +217,7 @@ void ArmController::ReleaseGrab() {
       playOn(environmentAudioSource, environmentHit);
     enemy.ChangeRagdollLayers(kReleasedLayer);
     if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
-    if (!enemy.isDead && !enemy.dontAddKillCount) {
-      enemy.isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), enemy);
-    }
+    defeatEnemy(enemy, DefeatCause::Strike);
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
     _opponent = nullptr;
   } else if (_obstacle) {

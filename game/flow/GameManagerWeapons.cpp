@@ -51,6 +51,7 @@ void GameManager::ChangePunch(bool preview, int index) {
   SetMatrialValueOvertime(floorMat, "_Color", floor);
   SetMatrialValueOvertime(&skyMaterial(), "_SkyColor", sky);
   lookTarget = weapon.child(0);
+  frameLevel();
 }
 
 int GameManager::Selectweapon() {

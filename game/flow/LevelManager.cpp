@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/looks/SoundCue.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -30,6 +31,8 @@ engine::Vec3 whereIs(const OpponentScript& enemy) {
 }
 
 }  // namespace
+
+void LevelManager::roles(engine::Roles& needs) { needs.need(roles::kGameManager); }
 
 void LevelManager::operations(engine::Operations<LevelManager>& ops) {
   ops.add("ManageEnemies", &LevelManager::ManageEnemies);
@@ -75,8 +78,7 @@ void LevelManager::reportStuck() {
 void LevelManager::ManageEnemies() {
   totalEnemies = totalEnemies - 1;
   secondsSinceProgress_ = 0.0f;
-  GameManager* manager = GameManager::shared(engine()).instance;
-  if (manager) manager->IncreaseDefeatedFoes();
+  enemyDefeated.raise();
   if (totalEnemies == 0) EndLevel();
 }
 
@@ -84,7 +86,7 @@ void LevelManager::EndLevel() {
   ended_ = true;
   engine::log::notice("LevelEnded");
   playSoundCue(engine(), "level chime", 0.8f);
-  if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
+  ended.raise();
 }
 
 }  // namespace game

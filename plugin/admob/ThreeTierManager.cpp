@@ -7,6 +7,7 @@
 #include <array>
 #include <exception>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -21,6 +22,12 @@
 namespace plugin {
 
 ENGINE_COMPONENT(ThreeTierManager)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ThreeTierManager> kLoadAdmobInterstitialAd{"LoadAdmobInterstitialAd"};
+const engine::OperationName<ThreeTierManager> kLoadRewardedAd{"LoadRewardedAd"};
+}  // namespace
 
 namespace {
 
@@ -178,7 +185,7 @@ std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitia
                             if (error || !ad) {
                               engine::log::info("admob interstitial ad failed to load an ad with error : " +
                                                 (error ? error->message : std::string()));
-                              self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+                              self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
                               return;
                             }
                             const std::optional<services::ResponseInfo> response = ad->responseInfo();
@@ -226,11 +233,11 @@ void ThreeTierManager::RegisterAdmobInterstitialReloadHandler(services::Intersti
   engine::Ref<ThreeTierManager> self = this;
   ad.events.fullScreenContentClosed.subscribe([self] {
     engine::log::info("admob interstitial Ad full screen content closed.");
-    if (self) self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+    if (self) self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
   });
   ad.events.fullScreenContentFailed.subscribe([self](const services::AdError& error) {
     engine::log::info("admob interstitial ad failed to open full screen content with error : " + error.message);
-    if (self) self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+    if (self) self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
   });
 }
 
@@ -315,7 +322,7 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
 void ThreeTierManager::Callback_RewardedAdLoadFailed() {
   engine::log::info("(------ LOAD FAILED REWARDED AD ------");
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
 }
 
 void ThreeTierManager::Callback_RewardedAdLoaded() {
@@ -359,7 +366,7 @@ void ThreeTierManager::Callback_RewardedAdClosed() {
   engine::log::info("(------ CLOSED REWARDED AD ------");
   releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
   // Closed without its reward: the controller waits a moment for a late one, then cancels, as for a
   // mediation advert.
   if (rewardedOutcomeReported_) return;
@@ -372,7 +379,7 @@ void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&
   releaseScreen(FullScreenAd::AdmobRewarded);
   rewardedOutcomeReported_ = true;
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
   if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The single component through which the game asks for adverts served by the ad mediation SDK
-// (banner, interstitial, rewarded video, rating prompt) and through whose static events it learns
+// (banner, interstitial, rewarded video, rating prompt) and through whose per-engine events it learns
 // how a rewarded advert ended:
 //
 //   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "engine/core/Routine.h"
 #include "plugin/constants/AdTypes.h"
 #include "plugin/tools/DelegateEvent.h"
@@ -42,7 +43,7 @@ class AdController : public engine::Component {
   // A date-time of the device's local clock.
   using DateTime = std::chrono::system_clock::time_point;
 
-  // --- delegate types and the static events (see the table in docs/ads.md for when each fires) ---
+  // --- delegate types and the per-engine events (see the table in docs/ads.md for when each fires) ---
   using rewardedVideoWatched = std::function<void()>;
   using cancelRewardedAd = std::function<void()>;
   using NoRewardedAd = std::function<void()>;
@@ -179,6 +180,8 @@ class AdController : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
+  // The remote table (the interstitial cooldown) and the platform services (the SDKs).
+  static void roles(engine::Roles& needs);
 
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -17,6 +18,11 @@
 #include "plugin/constants/AdConstants.h"
 
 namespace plugin {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<AdController> kLoadInterstitial{"LoadInterstitial"};
+}  // namespace
 
 namespace {
 
@@ -64,14 +70,14 @@ void AdController::InterstitialOnAdLoadFailed(const services::MediationError& er
   const float delay = retryDelaySeconds(interstitialRetryAttempt);
   engine::log::info("-------- Interstitial failed to load with error code: " + error.description + " --------");
   isInterstitialAdisbeingLoaded = false;
-  invoke("LoadInterstitial", delay);
+  invoke(kLoadInterstitial, delay);
 }
 
 int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
   VantleAnalysisManager* manager = VantleAnalysisManager::instance(engine());
   if (!manager) return 0;
-  return manager->remote_Data[RemoteEntry::InterstitialCooldown].DefaultValue_Number;
+  return manager->remote_Data.value(remote::InterstitialCooldown);
 }
 
 void AdController::ShowInterstitial() {
@@ -225,6 +231,7 @@ void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationErr
   UpdateGameSound(true);
   // No operation of this name exists: the engine notes the miss and nothing runs. The SDK keeps a
   // rewarded video loaded by itself, so availability comes back through RewardedVideoOnAdAvailable.
+  // The one call left by a plain name, as it is meant not to resolve.
   invoke("LoadRewardedAd", delay);
 }
 

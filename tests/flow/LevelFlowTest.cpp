@@ -5,6 +5,20 @@
 #include "game/flow/Remainder.h"
 #include "tests/flow/FlowScene.h"
 
+// The flow reads each remote value as what it is declared: a switch as a switch, a number as a
+// number; the other way round does not compile.
+template <class Value>
+concept ReadAsSwitch = requires(game::AdLayer& ads, const Value& v) {
+  ads.remoteBoolean(v);
+};
+template <class Value>
+concept ReadAsNumber = requires(game::AdLayer& ads, const Value& v) {
+  ads.remoteNumber(v);
+};
+static_assert(ReadAsSwitch<decltype(plugin::remote::Banner)> && !ReadAsNumber<decltype(plugin::remote::Banner)>);
+static_assert(ReadAsNumber<decltype(plugin::remote::BannerLoop)> &&
+              !ReadAsSwitch<decltype(plugin::remote::BannerLoop)>);
+
 namespace flow_test {
 namespace {
 
