@@ -137,7 +137,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  // The statics outlive the scene; a pointer to a destroyed manager must not.
+  // The shared counters outlive the scene; the live manager does not.
   if (shared(engine()).instance == this) shared(engine()).instance = nullptr;
   PlaySession::detach(engine(), *this);
 }

@@ -48,7 +48,7 @@ void LevelTheme::Awake() {
     settings->ambientSkyColor = ambientSkyColor;
     settings->ambientGroundColor = ambientGroundColor;
   }
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;
   // The ground's own material instance: the one the weapon's colour tween writes to as well.
