@@ -154,6 +154,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     for (engine::Text* text : engine.world().findComponents<engine::Text>())
       if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;
     state["screen"] = {size.x, size.y};
+    // The testers' panel, when it is open over the game.
+    state["adInspector"] = engine.world().find("AdInspectorPanel") != nullptr;
     nlohmann::json targets = nlohmann::json::array();
     if (engine::Camera* camera = engine::Camera::main(engine)) {
       for (game::OpponentScript* enemy : engine.world().findComponents<game::OpponentScript>()) {
