@@ -9,4 +9,9 @@ glm::ivec2 Screen::sizeOf(Engine& engine) {
   return kDefaultSize;
 }
 
+SafeInsets Screen::safeInsetsOf(Engine& engine) {
+  if (auto* screen = engine.system<Screen>()) return screen->safeInsets();
+  return {};
+}
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The game's web page in a real headless chromium: it loads and runs frames, a press and release on
 // the level's enemy punches it and the level counter moves on, a reload keeps the level, a finger
-// punches as the mouse does (on a small high-density screen too), and a picture of a fixed frame
+// punches as the mouse does (on a small high-density screen too, which the game fills), and a picture of a fixed frame
 // matches the native offscreen picture of the same frame.
 //
 //   node browser.test.js --page BUILD-WEB/app/web --native BUILD/app/longarm --output DIR
@@ -127,10 +127,10 @@ async function main() {
     });
 
     await step("the hidden debug menu opens the ad inspector over the game, and its Close closes it", async () => {
-      // Game pixels (origin bottom-left) of the debug corners, the menu's button and the panel's Close.
-      const tap = async (at) => {
-        const state = await gameState(page);
-        const p = await pagePoint(page, state, at);
+      // Presses and releases the named button where the page says it is on the screen.
+      const tap = async (name) => {
+        const state = await waitForState(page, (s) => s.testerButtons && s.testerButtons[name], 10, `the ${name} button`);
+        const p = await pagePoint(page, state, state.testerButtons[name]);
         await page.mouse.move(p.x, p.y);
         await page.mouse.down();
         await waitForState(page, (s) => s.frames >= state.frames + 3, 10, "frames with the button held");
@@ -138,25 +138,24 @@ async function main() {
         await waitForState(page, (s) => s.frames >= state.frames + 6, 10, "frames after the release");
       };
       assert.strictEqual((await gameState(page)).adInspector, false, "no panel before the debug menu");
-      for (const at of [{ x: 35, y: 937.5 }, { x: 505, y: 937.5 }, { x: 195, y: 172.5 }]) await tap(at);
+      for (const name of ["DebugTapLeft", "DebugTapRight", "AdInspectorButton"]) await tap(name);
       await waitForState(page, (s) => s.adInspector, 10, "the ad inspector's panel");
       await page.screenshot({ path: path.join(output, "browser-ad-inspector.png") });
-      await tap({ x: 395, y: 195 });
+      await tap("AdInspectorClose");
       await waitForState(page, (s) => !s.adInspector, 10, "the panel closed");
       assert.deepStrictEqual(problems, [], "no errors in the console");
     });
     await play.close();
 
-    await step("on a small phone-like screen the picture fits and a finger's punch lands", async () => {
+    await step("on a small phone-like screen the game fills it and a finger's punch lands", async () => {
       const context = await browser.createBrowserContext();
       const phone = await context.newPage();
       await phone.setViewport({ width: 420, height: 640, deviceScaleFactor: 2, hasTouch: true });
       await phone.goto(url(), { waitUntil: "load", timeout: 60000 });
       const state = await waitForState(phone, (s) => s.targets && s.targets.length > 0, 60, "an enemy");
-      assert.deepStrictEqual(state.screen, [1080, 1920], "the drawable has the screen's pixel density");
+      assert.deepStrictEqual(state.screen, [840, 1280], "the drawable is the window at the screen's pixel density");
       const box = await phone.$eval("canvas", (c) => c.getBoundingClientRect().toJSON());
-      assert(box.right <= 420 && box.bottom <= 640, `the canvas ${JSON.stringify(box)} leaves the window`);
-      assert(Math.abs(box.width / box.height - 540 / 960) < 0.01, "the picture keeps its shape");
+      assert.deepStrictEqual([box.left, box.top, box.width, box.height], [0, 0, 420, 640], "the game fills the window");
       await punchUntil(phone, (s) => s.level === 2, "level 2", true);
       await context.close();
     });
