@@ -70,6 +70,8 @@ class App {
  private:
   explicit App(AppOptions options);
   bool build(std::string& error, const AppHooks& hooks);
+  // --level: the catalogue position and shown level number the game starts from, in the store.
+  void startAtLevel(int level);
 
   AppOptions options_;
   // Destroyed in reverse: the engine (and its systems) before the platform they draw and play on.

@@ -15,6 +15,10 @@ using RunMode = engine::RunMode;
 // The latest device-clock start taken (2100-01-01 UTC): the clocks count nanoseconds in 64 bits, and a
 // start near their end would overflow once the run's time is added.
 inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
+// The longest --seconds taken: a year of play.
+inline constexpr double kLongestRunSeconds = 31536000.0;
+// The highest --level taken: level numbers are 16-bit, as the debug menu's are.
+inline constexpr int kLatestLevel = 32767;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;
@@ -41,10 +45,16 @@ struct AppOptions {
   bool audio = true;
   // The autoplay bot plays the game from the first frame (window runs too).
   bool autoplay = false;
+  // The console shows every log line (by default only warnings, errors and the notices).
+  bool verbose = false;
   // Writes the session as a scenario that replays it (SessionRecorder.h).
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).
   bool watch = false;
+  // Start at this position of the level catalogue (1 is the first level); 0: where the store is.
+  int level = 0;
+  // The browser page: the game fills the page and follows its size (PlatformOptions::followPage).
+  bool followPage = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

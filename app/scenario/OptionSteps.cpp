@@ -73,7 +73,9 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"store from", StepPhase::Options, "store from FOLDER", [](StepArgs& a) -> StepAction {
                const std::string folder = a.text("the store folder").value_or("");
                return [folder](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(folder);
+                 auto resolved = run.resolve(folder);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::exists(path / "store.db"))
                    return Failure{fmt::format("a store folder with a store.db at {}", path.string()), "no such file"};
                  run.setStoreSource(path);
@@ -84,7 +86,9 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"content", StepPhase::Options, "content FOLDER", [](StepArgs& a) -> StepAction {
                const std::string folder = a.text("the content folder").value_or("");
                return [folder](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(folder);
+                 auto resolved = run.resolve(folder);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::is_directory(path))
                    return Failure{fmt::format("a content folder at {}", path.string()), "no such folder"};
                  if (run.settings().contentDir.empty()) run.options().contentDir = path.string();
@@ -95,7 +99,9 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"settings", StepPhase::Options, "settings FILE", [](StepArgs& a) -> StepAction {
                const std::string file = a.text("the settings file").value_or("");
                return [file](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(file);
+                 auto resolved = run.resolve(file);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::is_regular_file(path))
                    return Failure{fmt::format("a settings file at {}", path.string()), "no such file"};
                  run.options().settingsFile = path.string();

@@ -9,12 +9,20 @@
 // the heaviest level with it.
 //
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
-// reached and its on-screen counter, the enemies defeated, whether the run is over, and where the
-// standing enemies are.
+// reached and its on-screen counter, the enemies defeated, whether the run is over, where the
+// standing enemies are, and how the saved game opened ("ok", "recovered" from a damaged file, or
+// "memory" when none could be used). longarm_trace(since) gives the latest application, scene,
+// alert, sound and SDK-call records of the game's trace (the phone tests read the lifecycle from it).
+//
+// As an app on a phone the page is the device: the game fills the page and follows its size and
+// turns (unless a fixed size or the offscreen mode was asked for), the browser's online state is the
+// network's reachability, and the page's safe-area insets (a notch, the home bar) keep the interface
+// clear of them. Hiding and showing the page are the app's pause and resume (the platform layer).
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +33,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
+#include "engine/core/StoreKey.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BrowserStorage.h"
@@ -34,7 +43,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/connectivity/InternetCheckDialogue.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/constants/StoreKeys.h"
+#include "plugin/platform/ServiceHub.h"
+#include "services/network/SandboxReachability.h"
 
 namespace {
 
@@ -47,8 +61,42 @@ struct Page {
   int frames = 0;
   double frameMilliseconds = 0.0;  // time spent inside the frames (the benchmark reads it)
   bool finished = false;
+  int online = -1;  // the browser's online state last handed to the reachability (-1: not yet)
+  // The page's safe-area insets in page pixels (left, right, top, bottom), as the page measured them.
+  engine::SafeInsets pageInsets;
+  std::deque<nlohmann::ordered_json> trace;  // the latest records longarm_trace() gives
+  long long traced = 0;                      // records kept so far, the older ones dropped included
 };
 Page page;
+
+constexpr std::size_t kTraceKept = 400;
+
+// The records worth reading from the page: what the app went through and what it asked of the SDKs.
+bool kept(const nlohmann::ordered_json& record) {
+  const std::string kind = record.value("kind", "");
+  return kind == "app" || kind == "scene" || kind == "alert" || kind == "sound" ||
+         (kind == "sdk" && record.value("type", "") == "call");
+}
+
+// The browser's online state as the device's reachability: the game's own connectivity check then
+// sees the network go and come back as it does on a phone.
+void followOnline(app::App& game) {
+  const int online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; });
+  if (online == page.online) return;
+  page.online = online;
+  game.services().sandboxReachability().set(online ? services::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : services::NetworkReachability::NotReachable);
+}
+
+// The page's insets in drawable pixels: the canvas covers the page, at the drawable's density.
+void followSafeArea(app::App& game) {
+  engine::Screen* screen = game.engine().system<engine::Screen>();
+  if (!screen) return;
+  const double cssWidth = EM_ASM_DOUBLE({ return Module.canvas.clientWidth || 0; });
+  const float density = cssWidth > 0 ? static_cast<float>(screen->size().x / cssWidth) : 1.0f;
+  const engine::SafeInsets& in = page.pageInsets;
+  screen->setSafeInsets({in.left * density, in.right * density, in.top * density, in.bottom * density});
+}
 
 // A named moment of the page's start, for the benchmark's breakdown of the first frame (the browser's
 // performance timeline; nothing reads it otherwise).
@@ -67,6 +115,8 @@ bool frame() {
   const int budget = game.options().frames;
   if (budget >= 0 && page.frames + 1 == budget && !game.options().screenshot.empty())
     game.systems().render->requestScreenshot(game.options().screenshot);
+  followOnline(game);
+  if (game.options().followPage) followSafeArea(game);
   const double started = emscripten_get_now();
   engine.frame();
   page.frameMilliseconds += emscripten_get_now() - started;
@@ -117,16 +167,26 @@ void start(bool storageOk, const std::string& storageError) {
     showError("a page always draws: use the default or offscreen mode");
     return;
   }
+  // A played page fills the browser as an app fills the phone; the offscreen mode and a size asked
+  // for keep their fixed canvas (pictures that match the native ones).
+  options->followPage = options->mode == app::RunMode::Window && options->width <= 0 && options->height <= 0;
+  if (options->followPage) EM_ASM({ document.documentElement.classList.add("fills-page"); });
   page.game = app::App::create(*options, error);
   if (!page.game) {
     showError(error);
     return;
   }
   mark("longarm:game-created");
+  page.game->engine().trace().addSink([](const nlohmann::ordered_json& record) {
+    if (!kept(record)) return;
+    page.trace.push_back(record);
+    ++page.traced;
+    if (page.trace.size() > kTraceKept) page.trace.pop_front();
+  });
   if (startLevel > 0) {
     engine::Store& store = page.game->engine().store();
-    store.setInt("levelNo", startLevel - 1);
-    store.setInt("levleNo_UI", startLevel);
+    engine::write(store, plugin::keys::levelNo, startLevel - 1);
+    engine::write(store, plugin::keys::levleNo_UI, startLevel);
   }
   if (!page.game->launch()) {
     showError("no start scene (see the log)");
@@ -148,12 +208,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   if (page.game) {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
-    state["level"] = engine.store().getInt("levleNo_UI", 1);
-    state["defeated"] = engine.store().getInt("defeatedFoes", 0);
+    state["level"] = engine::read(engine.store(), plugin::keys::levleNo_UI, 1);
+    state["defeated"] = engine::read(engine.store(), plugin::keys::defeatedFoes, 0);
+    state["store"] = engine.store().recoveredFromDamage() ? "recovered"
+                     : engine.store().inMemoryOnly()      ? "memory"
+                                                          : "ok";
     // The level counter as the player sees it.
-    for (engine::Text* text : engine.world().findComponents<engine::Text>())
-      if (text->text.rfind("关卡:", 0) == 0) state["label"] = text->text;
+    for (engine::Text* text : engine.world().findComponents<engine::Text>()) {
+      if (text->text.rfind("关卡:", 0) != 0) continue;
+      state["label"] = text->text;
+      if (engine::UiSystem* ui = engine.system<engine::UiSystem>())
+        if (auto rect = ui->rectOf(text->object()))
+          state["labelRect"] = {{"min", {rect->min.x, rect->min.y}}, {"max", {rect->max.x, rect->max.y}}};
+    }
     state["screen"] = {size.x, size.y};
+    state["paused"] = engine.paused();
+    const engine::SafeInsets insets = engine::Screen::safeInsetsOf(engine);
+    state["insets"] = {insets.left, insets.right, insets.top, insets.bottom};
+    state["appOpenAllowed"] = engine::read(engine.store(), plugin::keys::AppOpencheck_, 0) != 0;
+    bool offline = false;
+    for (game::InternetCheckDialogue* dialog : engine.world().findComponents<game::InternetCheckDialogue>())
+      offline = offline || dialog->isActiveAndEnabled();
+    state["offlineDialog"] = offline;
     nlohmann::json targets = nlohmann::json::array();
     if (engine::Camera* camera = engine::Camera::main(engine)) {
       for (game::OpponentScript* enemy : engine.world().findComponents<game::OpponentScript>()) {
@@ -170,6 +246,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   }
   text = state.dump();
   return text.c_str();
+}
+
+// The kept records from number `since` on (0 is the first ever kept), as {"next": the number the
+// next record will have, "records": [...]}; records dropped from the window are left out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_trace(double since) {
+  static std::string text;
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  long long number = page.traced - static_cast<long long>(page.trace.size());
+  for (const auto& record : page.trace)
+    if (number++ >= since) records.push_back(record);
+  nlohmann::ordered_json answer = {{"next", page.traced}, {"records", std::move(records)}};
+  text = answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// The page measured its safe-area insets (page pixels); the next frame lays the interface inside them.
+extern "C" EMSCRIPTEN_KEEPALIVE void longarm_set_safe_area(double left, double right, double top, double bottom) {
+  page.pageInsets = {static_cast<float>(left), static_cast<float>(right), static_cast<float>(top),
+                     static_cast<float>(bottom)};
 }
 
 int main(int argc, char** argv) {

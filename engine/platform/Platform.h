@@ -60,6 +60,12 @@ struct PlatformOptions {
   bool preferGles = false;
   // Opens an audio device (a dummy driver in headless and offscreen runs, or when none opens).
   bool audio = true;
+  // Browser build: the drawable follows the page's viewport (width and height are then only the
+  // start), so turning a phone or resizing the window re-lays the game. Ignored natively.
+  bool followPage = false;
+  // Browser build: the most device pixels per page pixel the drawable uses (a phone at 3x draws
+  // at this density instead); 0 means no cap.
+  float maxPixelRatio = 0.0f;
 };
 
 class Platform {

@@ -9,7 +9,7 @@ glm::ivec2 Screen::sizeOf(Engine& engine) {
   return kDefaultSize;
 }
 
-Screen::Insets Screen::safeInsetsOf(Engine& engine) {
+SafeInsets Screen::safeInsetsOf(Engine& engine) {
   if (auto* screen = engine.system<Screen>()) return screen->safeInsets();
   return {};
 }

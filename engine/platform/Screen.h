@@ -10,6 +10,13 @@ namespace engine {
 
 class Engine;
 
+// Pixels at each edge of the screen that a notch, rounded corners or the system's bars cover. The
+// interface is laid out inside them; the scene is still drawn over the whole screen.
+struct SafeInsets {
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 class Screen : public System {
  public:
   static constexpr glm::ivec2 kDefaultSize{1280, 720};
@@ -21,15 +28,12 @@ class Screen : public System {
 
   // Pixels kept clear at each edge; the UI lays its canvases out inside them. Set by the device
   // (the browser's safe-area insets on the web) or by `--safe-area` for tests; none by default.
-  struct Insets {
-    int left = 0, right = 0, top = 0, bottom = 0;
-    bool operator==(const Insets&) const = default;
-  };
+  using Insets = SafeInsets;
   const Insets& safeInsets() const { return insets_; }
   void setSafeInsets(Insets insets) { insets_ = insets; }
   // The safe area in pixels, origin bottom-left: min and max corners.
-  glm::ivec2 safeMin() const { return {insets_.left, insets_.bottom}; }
-  glm::ivec2 safeMax() const { return {size_.x - insets_.right, size_.y - insets_.top}; }
+  glm::ivec2 safeMin() const { return glm::ivec2(glm::vec2(insets_.left, insets_.bottom)); }
+  glm::ivec2 safeMax() const { return size_ - glm::ivec2(glm::vec2(insets_.right, insets_.top)); }
 
   // The engine's screen size, or kDefaultSize when no Screen is installed (bare test engines).
   static glm::ivec2 sizeOf(Engine& engine);

@@ -5,6 +5,11 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,6 +30,7 @@ Key toKey(SDL_Keycode code) {
     case SDLK_LCTRL:
       return Key::LeftControl;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
       return Key::Escape;
     case SDLK_SPACE:
       return Key::Space;
@@ -54,6 +60,14 @@ Key toKey(SDL_Keycode code) {
       return Key::Unknown;
   }
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's visibility changes since the last poll: true when it was hidden.
+std::vector<bool>& pageHiddenChanges() {
+  static std::vector<bool> changes;
+  return changes;
+}
+#endif
 
 int toButton(Uint8 sdlButton) {
   switch (sdlButton) {
@@ -90,6 +104,9 @@ class SdlPlatform final : public Platform {
  public:
   explicit SdlPlatform(RunMode mode) : mode_(mode) {}
   ~SdlPlatform() override {
+#ifdef __EMSCRIPTEN__
+    if (followPage_) emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+#endif
     audio_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -127,8 +144,17 @@ class SdlPlatform final : public Platform {
     const ContextRequest es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
     const ContextRequest requests[] = {options.preferGles ? es : desktop, options.preferGles ? desktop : es};
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int width = options.width, height = options.height;
 #ifdef __EMSCRIPTEN__
-    // The page's canvas keeps the size asked for, so frames match those of native runs.
+    // The drawable's density: the device's, up to the cap (the page's pixel-ratio function reads it).
+    EM_ASM({ Module.longarmMaxPixelRatio = $0; }, options.maxPixelRatio);
+    // A page that follows its viewport starts at the viewport's size; otherwise the canvas keeps the
+    // size asked for, so frames match those of native runs.
+    followPage_ = options.followPage;
+    if (followPage_) {
+      const glm::ivec2 page = pageSize();
+      if (page.x > 0 && page.y > 0) width = page.x, height = page.y;
+    }
 #else
     flags |= mode_ == RunMode::Window ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
 #endif
@@ -144,8 +170,8 @@ class SdlPlatform final : public Platform {
       SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
       SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
       SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-      window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                 options.height, flags);
+      window_ =
+          SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
       if (!window_) {
         lastError = SDL_GetError();
         continue;
@@ -162,8 +188,25 @@ class SdlPlatform final : public Platform {
     if (!context_) return "cannot create a GL context (" + lastError + ")";
     SDL_GL_MakeCurrent(window_, context_);
     if (mode_ == RunMode::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    log::info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+#ifdef __EMSCRIPTEN__
+    // A turned phone or a resized window resizes the page: the window (and so the drawable) follows,
+    // and the usual resize event tells the engine.
+    if (followPage_) emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &pageResized);
+    // A page is hidden when the phone sends the browser (or the installed app) to the background, or
+    // another tab comes in front: that is the app's pause. The page's own event tells, one change at
+    // a time (SDL's "shown" and "hidden" follow its window, not the page). A page opened behind
+    // another tab starts paused, as a native app launched into the background does.
+    EM_ASM({
+      if (!Module.longarmVisibilityHooked) {
+        Module.longarmVisibilityHooked = true;
+        document.addEventListener(
+            "visibilitychange", function() { _longarm_page_hidden(document.hidden ? 1 : 0); });
+      }
+    });
+    if (pageHidden()) pageHiddenChanges().push_back(true);
+#endif
+    log::notice(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (options.audio) {
       std::string error;
       audio_ = openMixerAudio(mode_ != RunMode::Window, &error);
@@ -184,6 +227,18 @@ class SdlPlatform final : public Platform {
   void pollEvents(std::vector<PlatformEvent>& out) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e, out);
+#ifdef __EMSCRIPTEN__
+    // Changes queue while a hidden page draws no frames, so both arrive on its return, in order.
+    for (const bool hidden : pageHiddenChanges()) {
+      if (hidden == pagePaused_) continue;
+      pagePaused_ = hidden;
+      PlatformEvent ev;
+      ev.type = PlatformEvent::Type::Pause;
+      ev.on = hidden;
+      out.push_back(ev);
+    }
+    pageHiddenChanges().clear();
+#endif
     takeInjected(out);
   }
 
@@ -200,6 +255,36 @@ class SdlPlatform final : public Platform {
     const float sy = wh > 0 ? static_cast<float>(d.y) / wh : 1.0f;
     return {x * sx, static_cast<float>(d.y) - y * sy};
   }
+#ifdef __EMSCRIPTEN__
+  static bool pageHidden() {
+    return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0;
+  }
+  // The page's layout viewport in page pixels.
+  static glm::ivec2 pageSize() {
+    return {EM_ASM_INT({ return document.documentElement.clientWidth || window.innerWidth; }),
+            EM_ASM_INT({ return document.documentElement.clientHeight || window.innerHeight; })};
+  }
+  static EM_BOOL pageResized(int, const EmscriptenUiEvent*, void* self) {
+    auto* platform = static_cast<SdlPlatform*>(self);
+    const glm::ivec2 page = pageSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform->window_, &w, &h);
+    const glm::ivec2 before = platform->drawableSize();
+    // The same page size at another density (the page was zoomed, or moved to another screen) still
+    // needs new pixels.
+    if (page.x > 0 && page.y > 0) {
+      SDL_SetWindowSize(platform->window_, page.x, page.y);
+      if (page.x == w && page.y == h && platform->drawableSize() != before) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.windowID = SDL_GetWindowID(platform->window_);
+        SDL_PushEvent(&e);
+      }
+    }
+    return EM_FALSE;
+  }
+#endif
   glm::vec2 touchToPixels(float nx, float ny) const {
     const glm::ivec2 d = drawableSize();
     return {nx * d.x, (1.0f - ny) * d.y};
@@ -280,9 +365,15 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<AudioDevice> audio_;
   SDL_FingerID primaryFinger_ = 0;  // finger id + 1; 0 = none
   bool videoStarted_ = false;
+  bool followPage_ = false;
+  bool pagePaused_ = false;
 };
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void longarm_page_hidden(int hidden) { pageHiddenChanges().push_back(hidden != 0); }
+#endif
 
 PlatformResult createSdlPlatform(const PlatformOptions& options) {
   auto platform = std::make_unique<SdlPlatform>(options.mode);

@@ -81,7 +81,7 @@ void RenderSystem::render() {
     std::string error;
     const Bitmap shot = renderer_->readPixels(viewport);
     if (shot.writePng(screenshotPath_, &error)) {
-      log::info("screenshot written to " + screenshotPath_);
+      log::notice("screenshot written to " + screenshotPath_);
       ++screenshotsWritten_;
     } else {
       log::error("screenshot failed: " + error);

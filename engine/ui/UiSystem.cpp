@@ -53,6 +53,12 @@ std::vector<UiSystem::Element> UiSystem::layout(glm::ivec2 screen) const {
   return out;
 }
 
+std::optional<UiRect> UiSystem::rectOf(const Object& element) const {
+  for (const Element& e : layout(Screen::sizeOf(engine_)))
+    if (e.object == &element) return e.pixels;
+  return std::nullopt;
+}
+
 Button* UiSystem::buttonAt(glm::vec2 pixel) {
   const std::vector<Element> elements = layout(Screen::sizeOf(engine_));
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {

@@ -4,6 +4,7 @@
 // the top-most element that belongs to a button is claimed: the game's pointer never sees it,
 // and releasing it on the button clicks the button (during the input phase).
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -25,6 +26,8 @@ class UiSystem : public System, public PointerHandler, public OverlaySource {
 
   // The button whose element is top-most at this pixel, or null.
   Button* buttonAt(glm::vec2 pixel);
+  // Where an element is laid out now, in pixels; nothing when it is not shown.
+  std::optional<UiRect> rectOf(const Object& element) const;
 
   bool pointerDown(glm::vec2 position) override;
   void pointerUp(glm::vec2 position) override;

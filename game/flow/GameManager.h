@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "game/level/PlaySession.h"
 
 namespace engine {
@@ -74,6 +75,8 @@ class GameManager : public engine::Component, public PlaySession {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GameManager>& ops);
+  // The ad layer: every level end and start asks it for adverts and remote switches.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void OnDestroy() override;
@@ -128,6 +131,12 @@ class GameManager : public engine::Component, public PlaySession {
   void CloseDebugMenu();
 
  private:
+  // Takes a level or a weapon away at once: out of the physics world now, destroyed at the frame's end.
+  static void takeAway(engine::Object& object);
+  // Frames the running level for the screen and puts the weapon at the thumb's place, before the
+  // next physics step: a weapon left where the last level's camera had it could touch the new
+  // level's enemies.
+  void frameLevel();
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
   void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);

@@ -22,7 +22,7 @@ bool shadowsWanted(ShadowSetting setting, bool lowEndDevice);
 // GL draws on the CPU or not.
 int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer);
 
-// Reads the settings (an unknown value is logged once and read as auto) and tells the renderer;
+// Reads the settings (an unknown value is logged once per engine and read as auto) and tells the renderer;
 // nothing happens without one (headless runs).
 void applyGraphicsQuality(engine::Engine& engine);
 

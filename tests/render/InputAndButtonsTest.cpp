@@ -171,3 +171,36 @@ TEST_F(Buttons, TopMostButtonWins) {
   EXPECT_EQ(topClicks, 1);
   EXPECT_EQ(target->hits, 0);
 }
+
+// A notch or the system's bars cover the screen's edges: a button in a corner moves inside the safe
+// area, where a press finds it, and a full-screen panel stops at the insets.
+TEST_F(Buttons, TheLayoutKeepsInsideTheSafeInsets) {
+  auto& rect = *buttonObject->getComponent<engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = rect.pivot = {1.0f, 1.0f};  // the top-right corner: x 1080..1280, y 620..720
+  screen.setSafeInsets({10.0f, 40.0f, 60.0f, 20.0f});
+  input.injectPointerDown({1260, 700});  // under the bar, where the button sat without insets
+  input.injectPointerUp({1260, 700});
+  frame();
+  EXPECT_EQ(target->hits, 0) << "nothing of the button is left under the inset";
+  input.injectPointerDown({1230, 650});  // x 1040..1240, y 560..660 inside the insets
+  input.injectPointerUp({1230, 650});
+  frame();
+  EXPECT_EQ(target->hits, 1);
+
+  // A full-screen panel's button stops at the insets on every side.
+  Object& panel = eng.world().createObject("Panel", buttonObject->parent());
+  auto& stretched = panel.addComponent<engine::RectTransform>();
+  stretched.anchorMin = {0.0f, 0.0f};
+  stretched.anchorMax = {1.0f, 1.0f};
+  stretched.sizeDelta = {0.0f, 0.0f};
+  panel.addComponent<engine::Image>();
+  auto& panelButton = panel.addComponent<engine::Button>();
+  for (glm::vec2 outside : {glm::vec2(5, 360), glm::vec2(1250, 360), glm::vec2(640, 10), glm::vec2(640, 700)})
+    EXPECT_EQ(ui.buttonAt(outside), nullptr) << outside.x << "," << outside.y << " is under an inset";
+  for (glm::vec2 inside : {glm::vec2(15, 360), glm::vec2(1235, 360), glm::vec2(640, 25), glm::vec2(640, 655)})
+    EXPECT_EQ(ui.buttonAt(inside), &panelButton) << inside.x << "," << inside.y << " is inside the safe area";
+
+  panel.setActive(false);
+  screen.setSafeInsets({});
+  EXPECT_EQ(ui.buttonAt({1270, 715}), button) << "no insets: the corner button is back in the corner";
+}

@@ -1,6 +1,6 @@
 // The game's web page in a real headless chromium: it loads and runs frames, a press and release on
 // the level's enemy punches it and the level counter moves on, a reload keeps the level, a finger
-// punches as the mouse does (on a small high-density screen too), and a picture of a fixed frame
+// punches as the mouse does (on a small high-density screen too, which the game fills), and a picture of a fixed frame
 // matches the native offscreen picture of the same frame.
 //
 //   node browser.test.js --page BUILD-WEB/app/web --native BUILD/app/longarm --output DIR
@@ -127,16 +127,15 @@ async function main() {
     });
     await play.close();
 
-    await step("on a small phone-like screen the picture fits and a finger's punch lands", async () => {
+    await step("on a small phone-like screen the game fills it and a finger's punch lands", async () => {
       const context = await browser.createBrowserContext();
       const phone = await context.newPage();
       await phone.setViewport({ width: 420, height: 640, deviceScaleFactor: 2, hasTouch: true });
       await phone.goto(url(), { waitUntil: "load", timeout: 60000 });
       const state = await waitForState(phone, (s) => s.targets && s.targets.length > 0, 60, "an enemy");
-      assert.deepStrictEqual(state.screen, [1080, 1920], "the drawable has the screen's pixel density");
+      assert.deepStrictEqual(state.screen, [840, 1280], "the drawable is the window at the screen's pixel density");
       const box = await phone.$eval("canvas", (c) => c.getBoundingClientRect().toJSON());
-      assert(box.right <= 420 && box.bottom <= 640, `the canvas ${JSON.stringify(box)} leaves the window`);
-      assert(Math.abs(box.width / box.height - 540 / 960) < 0.01, "the picture keeps its shape");
+      assert.deepStrictEqual([box.left, box.top, box.width, box.height], [0, 0, 420, 640], "the game fills the window");
       await punchUntil(phone, (s) => s.level === 2, "level 2", true);
       await context.close();
     });

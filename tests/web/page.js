@@ -8,10 +8,11 @@ const os = require("os");
 const path = require("path");
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png" };
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
-// Serves the files of one folder (no listing, nothing outside it) on a free port of 127.0.0.1.
-function servePage(folder) {
+// Serves the files of one folder (no listing, nothing outside it) on a free port of 127.0.0.1, or
+// on `port` (a server started again where the page was).
+function servePage(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -26,7 +27,7 @@ function servePage(folder) {
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => resolve(server));
+    server.listen(port, "127.0.0.1", () => resolve(server));
   });
 }
 
@@ -36,11 +37,13 @@ function chromiumPath() {
   throw new Error("no chromium found (install Debian's chromium: scripts/setup.sh --web)");
 }
 
-async function launchChromium(puppeteer) {
+// A fresh profile unless `userDataDir` names one (a profile that outlives the browser keeps the
+// page's IndexedDB).
+async function launchChromium(puppeteer, userDataDir) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "longarm-chromium-")),
+    userDataDir: userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), "longarm-chromium-")),
     protocolTimeout: 120000,
     args: [
       // CI runs as root, where chromium's sandbox cannot start; containers have a small /dev/shm.
