@@ -68,9 +68,11 @@ FrameWindow CameraFraming::playArea(glm::ivec2 screen) const {
     const engine::Canvas standard;
     scale = standard.scaleFactor(screen);
   }
-  const float top = (wide ? topInsetWide : topInset) * scale;
-  const float bottom = (wide ? bottomInsetWide : bottomInset) * scale;
-  const float side = (wide ? sideInsetWide : sideInset) * scale;
+  // The bars sit inside the screen's safe area, so a notch or a home bar pushes them in as far.
+  const engine::Screen::Insets safe = engine::Screen::safeInsetsOf(engine());
+  const float top = (wide ? topInsetWide : topInset) * scale + static_cast<float>(safe.top);
+  const float bottom = (wide ? bottomInsetWide : bottomInset) * scale + static_cast<float>(safe.bottom);
+  const float side = (wide ? sideInsetWide : sideInset) * scale + static_cast<float>(std::max(safe.left, safe.right));
   // Whatever the insets say, at least half of each side stays to play in.
   auto edge = [](float inset, float length) { return 2.0f * std::min(inset, 0.25f * length) / length; };
   return {-1.0f + edge(side, size.x), 1.0f - edge(side, size.x), -1.0f + edge(bottom, size.y),
