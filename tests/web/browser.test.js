@@ -184,8 +184,10 @@ async function main() {
       const { meanDifference, farShare } = comparePictures(a, b);
       console.log(`  picture difference: mean ${meanDifference.toFixed(2)} of 255, ` +
         `${(farShare * 100).toFixed(2)} % of pixels far apart (${output})`);
-      // Two rasterisers (Mesa's and the browser's) differ at a few edge pixels (a mean near 0.05). A
-      // moved enemy or label differs by a mean of a few units; another scene by over a hundred.
+      // Two rasterisers (Mesa's and the browser's) differ at a few edge pixels, and two font shapers
+      // by a pixel of a text line's place (a mean under 1); pixels far apart count only beyond a
+      // pixel's shift. A moved enemy or label differs by a mean of a few units; another scene by over
+      // a hundred.
       assert(meanDifference < 1.5, `mean difference ${meanDifference.toFixed(2)} is too large`);
       assert(farShare < 0.002, `${(farShare * 100).toFixed(2)} % of the pixels are far apart`);
     });

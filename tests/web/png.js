@@ -57,20 +57,28 @@ function decodePng(buffer) {
 }
 
 // How far two pictures of one size are apart: the mean difference of the colour channels (0..255)
-// and the share of pixels where a channel differs by more than `far`.
-function comparePictures(a, b, far = 64) {
+// and the share of pixels where a channel differs by more than `far` from the other picture's pixel
+// at the same place and from its neighbours up to `shift` pixels to either side. The neighbours are
+// there for text: the desktop's font library shapes a line with its own shaper, the page's (built
+// without one) from the glyphs' advances, and a centred line can come out a pixel to one side. A glyph
+// drawn as a box, a moved label or enemy, or another scene differs over far more than a pixel.
+function comparePictures(a, b, far = 64, shift = 1) {
   if (a.width !== b.width || a.height !== b.height)
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  const worstAt = (i, j) => {
+    let worst = 0;
+    for (let ch = 0; ch < 3; ++ch) worst = Math.max(worst, Math.abs(a.pixels[i * 4 + ch] - b.pixels[j * 4 + ch]));
+    return worst;
+  };
   let sum = 0, farPixels = 0;
   const count = a.width * a.height;
   for (let i = 0; i < count; ++i) {
-    let worst = 0;
-    for (let ch = 0; ch < 3; ++ch) {
-      const d = Math.abs(a.pixels[i * 4 + ch] - b.pixels[i * 4 + ch]);
-      sum += d;
-      worst = Math.max(worst, d);
-    }
-    if (worst > far) ++farPixels;
+    for (let ch = 0; ch < 3; ++ch) sum += Math.abs(a.pixels[i * 4 + ch] - b.pixels[i * 4 + ch]);
+    const x = i % a.width;
+    let nearest = worstAt(i, i);
+    for (let dx = -shift; dx <= shift && nearest > far; ++dx)
+      if (dx !== 0 && x + dx >= 0 && x + dx < a.width) nearest = Math.min(nearest, worstAt(i, i + dx));
+    if (nearest > far) ++farPixels;
   }
   return { meanDifference: sum / (count * 3), farShare: farPixels / count };
 }
