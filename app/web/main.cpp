@@ -122,6 +122,7 @@ bool frame() {
     // The first picture counts once it is drawn.
     game.systems().render->waitForGpu();
     mark("longarm:first-frame");
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
   }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
   if (engine.store().pendingChanges() > 0) engine.store().flush();
