@@ -29,9 +29,10 @@ mkdir -p "$out"
 {
   for r in $(seq 1 "$rounds"); do
     echo "$out/physics.$r.txt $build/bench/physics/bench_physics"
+    # No blank at the end of a line: xargs -L would join the next line to it.
     frames=""
-    [ "$r" = 1 ] && frames="--frames $out/frames.txt"
-    echo "$out/game.$r.txt $build/bench/game/bench_game --levels $levels $frames"
+    [ "$r" = 1 ] && frames=" --frames $out/frames.txt"
+    echo "$out/game.$r.txt $build/bench/game/bench_game --levels $levels$frames"
     echo "$out/render.$r.txt $build/bench/render/bench_render"
     echo "$out/render-lp2.$r.txt env LP_NUM_THREADS=2 $build/bench/render/bench_render"
     echo "$out/core.$r.txt $build/bench/core/bench_core --benchmark_format=json"
@@ -42,6 +43,8 @@ mkdir -p "$out"
 } >"$out/jobs.txt"
 
 echo "bench: $(wc -l <"$out/jobs.txt") benchmark processes, $jobs at a time (results in $out)"
+# The machine's load before and after, for the report: the ratios hold under load, the times do not.
+cut -d' ' -f1-3 /proc/loadavg >"$out/load.before"
 xargs -P "$jobs" -L 1 sh -c 'file="$1"; shift; "$@" >"$file" 2>"$file.err" || echo "bench: failed: $*" >&2' run <"$out/jobs.txt"
 
 # The web page in headless chromium against the native game, alone on the machine (it measures
@@ -66,5 +69,6 @@ if [ -n "$web_skip" ]; then
   echo "$web_skip" >"$out/web.skipped"
 fi
 
+cut -d' ' -f1-3 /proc/loadavg >"$out/load.after"
 python3 "$here/bench/report.py" "$out" "$here/docs"
 echo "bench: wrote docs/performance.md and docs/images/performance-*.png"

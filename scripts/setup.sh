@@ -16,7 +16,7 @@ packages=(
   libepoxy-dev libstb-dev libegl-dev libgles-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei fonts-dejavu-core
+  xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   "${extra[@]}"
 )
 if [ "$web" -eq 1 ]; then

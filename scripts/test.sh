@@ -6,9 +6,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LONGARM_TEST_BUILD_DIR:-$here/build-tests}"
 web_build="${LONGARM_WEB_BUILD_DIR:-$here/build-web}"
 "$here/scripts/setup.sh" --web
-LONGARM_BUILD_DIR="$build" LONGARM_BUILD_TYPE=Debug "$here/scripts/build.sh" \
-  -DLONGARM_BUILD_TESTS=ON -DLONGARM_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DLONGARM_WARNINGS_AS_ERRORS=ON \
-  -DLONGARM_WEB_BUILD_DIR="$web_build"
+# The settings are the "ci" preset's (CMakePresets.json): tests unoptimised, warnings as errors.
+cmake -S "$here" --preset ci -B "$build" -DLONGARM_WEB_BUILD_DIR="$web_build" >/dev/null
+cmake --build "$build" -j "${LONGARM_JOBS:-$(nproc)}"
 # The web page for the browser tests. Its libraries are built once into ~/.cache; when their Debian
 # sources cannot be fetched (no network) the browser tests are skipped and say so.
 status=0
@@ -21,4 +21,5 @@ elif [ "$status" -ne 0 ]; then
 fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# One test per scenario file: they run side by side, the long ones (label "long") first.
 ctest --test-dir "$build" --output-on-failure -j "${LONGARM_JOBS:-$(nproc)}" --timeout 300

@@ -59,4 +59,4 @@ fi
 [ "$serve" -eq 1 ] || exit 0
 
 echo "Open http://127.0.0.1:$port/longarm.html to play (Ctrl-C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
+exec python3 "$here/scripts/serve-web.py" "$page" "$port"

@@ -80,8 +80,22 @@ AdOverlayView::Rect AdOverlayView::bannerRect(std::size_t index, glm::ivec2 view
   const float w = std::min(static_cast<float>(viewport.x), b.widthPoints * pixelsPerPoint);
   const float h = b.heightPoints * pixelsPerPoint;
   const float x0 = (static_cast<float>(viewport.x) - w) * 0.5f;
-  const float y0 = b.edge == services::ScreenEdge::Top ? static_cast<float>(viewport.y) - h : 0.0f;
+  // Like the SDKs' banners it stays inside the safe area, clear of a notch or a home indicator.
+  const engine::Screen::Insets insets = engine::Screen::safeInsetsOf(engine_);
+  const float y0 = b.edge == services::ScreenEdge::Top ? static_cast<float>(viewport.y - insets.top) - h
+                                                       : static_cast<float>(insets.bottom);
   return {{x0, y0}, {x0 + w, y0 + h}};
+}
+
+std::vector<std::pair<glm::vec2, glm::vec2>> AdOverlayView::visibleBannerRects() const {
+  std::vector<std::pair<glm::vec2, glm::vec2>> out;
+  const auto& banners = presentation_.banners();
+  for (std::size_t i = 0; i < banners.size(); ++i) {
+    if (!banners[i].visible) continue;
+    const Rect r = bannerRect(i, viewport());
+    out.emplace_back(r.min, r.max);
+  }
+  return out;
 }
 
 AdOverlayView::Rect AdOverlayView::closeRect(glm::ivec2 viewport) const {
@@ -97,6 +111,27 @@ AdOverlayView::Rect AdOverlayView::primaryRect(glm::ivec2 viewport) const {
   return {centre - size * 0.5f, centre + size * 0.5f};
 }
 
+AdOverlayView::ConsentLayout AdOverlayView::consentLayout(glm::ivec2 viewport) const {
+  const glm::vec2 v(viewport);
+  // The card is designed 340 points wide; it keeps its shape on any screen and never touches the edges.
+  const float unit = std::min(v.x / 380.0f, v.y / 420.0f);
+  const glm::vec2 size(340.0f * unit, 360.0f * unit);
+  const glm::vec2 centre = v * 0.5f;
+  ConsentLayout l;
+  l.unit = unit;
+  l.card = {centre - size * 0.5f, centre + size * 0.5f};
+  const glm::vec2 button(300.0f * unit, 44.0f * unit);
+  const float x0 = centre.x - button.x * 0.5f;
+  l.consent = {{x0, l.card.min.y + 76.0f * unit}, {x0 + button.x, l.card.min.y + 76.0f * unit + button.y}};
+  l.decline = {{x0, l.card.min.y + 22.0f * unit}, {x0 + button.x, l.card.min.y + 22.0f * unit + button.y}};
+  return l;
+}
+
+bool AdOverlayView::consentOnTop() const {
+  const services::Overlay* top = presentation_.topOverlay();
+  return top && top->kind == services::OverlayKind::ConsentForm;
+}
+
 bool AdOverlayView::closeShown() const {
   const services::Overlay* top = presentation_.topOverlay();
   return top && (top->countdownFinished || top->countdownSeconds <= 0.0);
@@ -105,6 +140,13 @@ bool AdOverlayView::closeShown() const {
 bool AdOverlayView::pointerDown(glm::vec2 position) {
   const glm::ivec2 v = viewport();
   press_ = Press::None;
+  if (consentOnTop()) {
+    const ConsentLayout l = consentLayout(v);
+    press_ = l.consent.contains(position)   ? Press::Primary
+             : l.decline.contains(position) ? Press::Close
+                                            : Press::Blocked;
+    return true;
+  }
   if (presentation_.topOverlay()) {
     if (closeShown() && closeRect(v).contains(position))
       press_ = Press::Close;
@@ -137,10 +179,10 @@ void AdOverlayView::pointerUp(glm::vec2 position) {
       if (ui_) ui_->pointerUp(position);
       break;
     case Press::Close:
-      if (closeRect(v).contains(position)) presentation_.pressClose();
+      if ((consentOnTop() ? consentLayout(v).decline : closeRect(v)).contains(position)) presentation_.pressClose();
       break;
     case Press::Primary:
-      if (primaryRect(v).contains(position)) presentation_.clickOverlay();
+      if ((consentOnTop() ? consentLayout(v).consent : primaryRect(v)).contains(position)) presentation_.clickOverlay();
       break;
     case Press::Banner:
       presentation_.clickBanner(pressedBanner_);
@@ -152,15 +194,15 @@ void AdOverlayView::pointerUp(glm::vec2 position) {
 }
 
 void AdOverlayView::drawText(engine::DrawList& list, const std::string& text, glm::vec2 centre, int pixelSize,
-                             glm::vec4 colour) {
+                             glm::vec4 colour, int wrapWidth) {
   if (text.empty()) return;
-  auto key = std::make_pair(text, pixelSize);
+  auto key = std::make_tuple(text, pixelSize, wrapWidth);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     if (!text_) text_ = std::make_unique<engine::TextRasterizer>();
     if (texts_.size() >= kMaxCachedTexts) texts_.clear();  // countdowns make new texts every second
     std::string error;
-    std::shared_ptr<engine::Bitmap> picture = text_->render(text, pixelSize, 0, &error);
+    std::shared_ptr<engine::Bitmap> picture = text_->render(text, pixelSize, wrapWidth, &error);
     if (!picture) {
       engine::log::warning(fmt::format("Sandbox overlay: cannot draw \"{}\": {}", text, error));
       picture = std::make_shared<engine::Bitmap>();
@@ -196,6 +238,10 @@ void AdOverlayView::appendOverlay(engine::DrawList& list, glm::ivec2 viewport) {
   }
 
   for (const services::Overlay& o : presentation_.overlays()) {
+    if (o.kind == services::OverlayKind::ConsentForm) {
+      drawConsentForm(list, viewport, o.primaryLabel);
+      continue;
+    }
     list.ui.push_back(shape(engine::UiDraw::Shape::Rect, {0.0f, 0.0f}, v, {0.07f, 0.08f, 0.11f, 1.0f}));
     drawText(list, title(o.kind), {v.x * 0.5f, v.y * 0.62f}, large, {1.0f, 1.0f, 1.0f, 1.0f});
     drawText(list, o.label, {v.x * 0.5f, v.y * 0.55f}, small, {0.75f, 0.78f, 0.85f, 1.0f});
@@ -215,6 +261,51 @@ void AdOverlayView::appendOverlay(engine::DrawList& list, glm::ivec2 viewport) {
       drawText(list, std::to_string(seconds), (c.min + c.max) * 0.5f, large, {1.0f, 1.0f, 1.0f, 0.85f});
     }
   }
+}
+
+void AdOverlayView::drawConsentForm(engine::DrawList& list, glm::ivec2 viewport, const std::string& buttonLabel) {
+  const glm::vec2 v(viewport);
+  const ConsentLayout l = consentLayout(viewport);
+  const float u = l.unit;
+  auto px = [u](float points) { return std::max(10, static_cast<int>(std::lround(points * u))); };
+  list.ui.push_back(shape(engine::UiDraw::Shape::Rect, {0.0f, 0.0f}, v, {0.07f, 0.08f, 0.11f, 1.0f}));
+  engine::UiDraw card = shape(engine::UiDraw::Shape::RoundedRect, l.card.min, l.card.max, {0.98f, 0.98f, 0.97f, 1.0f});
+  card.cornerRadius = 16.0f * u;
+  engine::UiDraw shadow = card;
+  shadow.min -= glm::vec2(10.0f * u) + glm::vec2(0.0f, 4.0f * u);
+  shadow.max += glm::vec2(10.0f * u) - glm::vec2(0.0f, 4.0f * u);
+  shadow.cornerRadius += 10.0f * u;
+  shadow.softness = 20.0f * u;
+  shadow.color = {0.0f, 0.0f, 0.0f, 0.5f};
+  list.ui.push_back(shadow);
+  list.ui.push_back(card);
+
+  const glm::vec4 ink{0.13f, 0.14f, 0.17f, 1.0f};
+  const float cx = v.x * 0.5f;
+  drawText(list, "Longarm asks for your consent", {cx, l.card.max.y - 36.0f * u}, px(17.0f), ink,
+           static_cast<int>(300.0f * u));
+  drawText(list,
+           "Longarm and its advertising partners use an identifier of this device to show adverts that suit "
+           "you and to measure how they do. Without your consent you still see adverts, chosen without it.",
+           {cx, l.card.max.y - 116.0f * u}, px(13.0f), {0.33f, 0.35f, 0.4f, 1.0f}, static_cast<int>(296.0f * u));
+
+  engine::UiDraw consent =
+      shape(engine::UiDraw::Shape::RoundedRect, l.consent.min, l.consent.max, {0.2f, 0.48f, 0.9f, 1.0f});
+  consent.cornerRadius = 10.0f * u;
+  list.ui.push_back(consent);
+  drawText(list, buttonLabel.empty() ? "Consent" : buttonLabel, (l.consent.min + l.consent.max) * 0.5f, px(16.0f),
+           {1.0f, 1.0f, 1.0f, 1.0f});
+  engine::UiDraw edge =
+      shape(engine::UiDraw::Shape::RoundedRect, l.decline.min, l.decline.max, {0.2f, 0.48f, 0.9f, 1.0f});
+  edge.cornerRadius = 10.0f * u;
+  engine::UiDraw inside = edge;
+  inside.min += glm::vec2(2.0f * u);
+  inside.max -= glm::vec2(2.0f * u);
+  inside.cornerRadius -= 2.0f * u;
+  inside.color = card.color;
+  list.ui.push_back(edge);
+  list.ui.push_back(inside);
+  drawText(list, "Do not consent", (l.decline.min + l.decline.max) * 0.5f, px(16.0f), {0.2f, 0.48f, 0.9f, 1.0f});
 }
 
 }  // namespace app

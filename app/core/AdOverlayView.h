@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -35,6 +38,8 @@ class AdOverlayView : public engine::OverlaySource, public engine::PointerHandle
   bool pointerDown(glm::vec2 position) override;
   void pointerUp(glm::vec2 position) override;
   void appendOverlay(engine::DrawList& list, glm::ivec2 viewport) override;
+  // The banners on screen now, in pixels (origin bottom-left): what the game's UI must keep clear of.
+  std::vector<std::pair<glm::vec2, glm::vec2>> visibleBannerRects() const;
 
  private:
   struct Rect {
@@ -47,8 +52,19 @@ class AdOverlayView : public engine::OverlaySource, public engine::PointerHandle
   Rect bannerRect(std::size_t index, glm::ivec2 viewport) const;
   Rect closeRect(glm::ivec2 viewport) const;
   Rect primaryRect(glm::ivec2 viewport) const;
+  // The consent form is a card of its own: a title, what the consent is for, and two buttons. Its
+  // second button ("Do not consent") ends the form as the close control of other overlays does.
+  struct ConsentLayout {
+    Rect card, consent, decline;
+    float unit;  // pixels per point of the card's design
+  };
+  ConsentLayout consentLayout(glm::ivec2 viewport) const;
+  bool consentOnTop() const;
+  void drawConsentForm(engine::DrawList& list, glm::ivec2 viewport, const std::string& buttonLabel);
   bool closeShown() const;
-  void drawText(engine::DrawList& list, const std::string& text, glm::vec2 centre, int pixelSize, glm::vec4 colour);
+  // wrapWidth > 0 breaks the text into lines of at most that many pixels.
+  void drawText(engine::DrawList& list, const std::string& text, glm::vec2 centre, int pixelSize, glm::vec4 colour,
+                int wrapWidth = 0);
 
   engine::Engine& engine_;
   services::Presentation& presentation_;
@@ -60,7 +76,7 @@ class AdOverlayView : public engine::OverlaySource, public engine::PointerHandle
     std::shared_ptr<const engine::Bitmap> picture;
     std::uint64_t id = 0;
   };
-  std::map<std::pair<std::string, int>, CachedText> texts_;
+  std::map<std::tuple<std::string, int, int>, CachedText> texts_;
   std::uint64_t nextPictureId_;
   glm::ivec2 lastViewport_{0};
   Press press_ = Press::None;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -19,10 +20,13 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "engine/shell/AssetLoaders.h"
 #include "engine/ui/UiSystem.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
@@ -71,6 +75,26 @@ engine::PlatformOptions platformOptions(const AppOptions& o, const engine::Setti
   return p;
 }
 
+// The option wins over the setting; a setting that is not four numbers is named and ignored.
+void applySafeArea(const AppOptions& o, engine::Engine& engine) {
+  auto* screen = engine.system<engine::Screen>();
+  if (!screen) return;
+  std::optional<std::array<int, 4>> insets = o.safeArea;
+  if (!insets) {
+    const auto setting = engine.settings().get<std::vector<int>>("app.screen.safeArea", {});
+    if (setting.size() == 4 && std::all_of(setting.begin(), setting.end(), [](int v) { return v >= 0 && v <= 4096; })) {
+      insets = std::array<int, 4>{setting[0], setting[1], setting[2], setting[3]};
+    } else if (!setting.empty()) {
+      engine::log::warning("setting app.screen.safeArea needs [left, top, right, bottom] in pixels; none used");
+    }
+  }
+  if (insets) {
+    const auto& [left, top, right, bottom] = *insets;
+    screen->setSafeInsets({static_cast<float>(left), static_cast<float>(right), static_cast<float>(top),
+                           static_cast<float>(bottom)});
+  }
+}
+
 // Full-screen adverts and dialogs take the phone app's focus and, with the SDK's pause option, pause
 // it. They arrive as platform events, so the game hears them in the next input phase, never from
 // inside the services' delivery.
@@ -91,7 +115,7 @@ void forwardPresentation(services::Presentation& presentation, engine::Input& in
 
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {}
+App::App(AppOptions options) : options_(std::move(options)) { engine::log::setConsoleVerbose(options_.verbose); }
 
 App::~App() {
   if (adOverlay_) adOverlay_->detach();
@@ -110,6 +134,15 @@ std::unique_ptr<App> App::create(AppOptions options, std::string& error, const A
 }
 
 bool App::build(std::string& error, const AppHooks& hooks) {
+  // Before anything is written (the store, the trace, a recording): a file-size limit must fail a
+  // write, not end the process.
+  installQuitSignals();
+  if (!options_.screenshot.empty()) {
+    if (std::string problem = engine::pictureTargetProblem(options_.screenshot); !problem.empty()) {
+      error = "--screenshot: " + problem;
+      return false;
+    }
+  }
   if (options_.mode == RunMode::Window) {
     if (std::string missing = missingDisplay(); !missing.empty()) {
       error = missing;
@@ -147,7 +180,6 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     });
   }
 
-  installQuitSignals();
   // The template files are parsed while the platform starts (the GL context takes longest).
   engine::ContentPrefetch templates(contentDir);
   const engine::PlatformOptions platformSettings = platformOptions(options_, engine.settings());
@@ -164,6 +196,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
     recorder_->writeHeader(platformSettings.width, platformSettings.height);
   }
   systems_ = std::make_unique<engine::PlatformSystems>(engine::attachPlatform(engine, *platform_));
+  applySafeArea(options_, engine);
   engine.addSystem<engine::PhysicsSystem>(engine);
 
   services_ = &engine.addSystem<plugin::ServiceHub>(engine);
@@ -183,7 +216,7 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   contentErrors_ = report.errors;
   if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
   if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
-  engine::log::info(
+  engine::log::notice(
       fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));
   return true;
 }
@@ -196,6 +229,7 @@ bool App::launch(const std::string& scene) {
     engine::log::error("No scene to start: the build order is empty");
     return false;
   }
+  if (options_.level > 0) startAtLevel(options_.level);
   const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
   if (ok && recorder_) recorder_->launched(scene, options_.autoplay);
@@ -203,6 +237,20 @@ bool App::launch(const std::string& scene) {
   if (ok && options_.autoplay && !switchAutoplay(*engine_, true))
     engine::log::error("--autoplay: this build has no autoplay bot");
   return ok;
+}
+
+void App::startAtLevel(int level) {
+  engine::Store& store = engine_->store();
+  // The game builds the level at the stored catalogue position. The level number shown only ever
+  // rises: a player further on keeps the count they reached.
+  engine::write(store, plugin::keys::levelNo, level - 1);
+  const int shown = std::max(engine::read(store, plugin::keys::levleNo_UI, 1), level);
+  engine::write(store, plugin::keys::levleNo_UI, shown);
+  if (recorder_) {
+    recorder_->storeInt(plugin::keys::levelNo.name, level - 1);
+    recorder_->storeInt(plugin::keys::levleNo_UI.name, shown);
+  }
+  engine::log::info(fmt::format("Starting at level {} of the catalogue", level));
 }
 
 int App::run() {
@@ -214,7 +262,7 @@ int App::run() {
   // One frame, unless a quit signal came in since the last one.
   auto frame = [&] {
     if (const int signal = quitSignal()) {
-      engine::log::info(fmt::format("Quitting on signal {}", signal));
+      engine::log::notice(fmt::format("Quitting on signal {}", signal));
       engine.quit();
       return;
     }
@@ -227,8 +275,9 @@ int App::run() {
     }
   } else if (options_.seconds >= 0) {
     if (engine.virtualClock()) {
-      const int frames = static_cast<int>(options_.seconds * options_.frameRate + 0.5);
-      for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      // Up to a year at 1000 frames per second: more frames than an int counts.
+      const auto frames = static_cast<std::int64_t>(options_.seconds * options_.frameRate + 0.5);
+      for (std::int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
         screenshotBeforeLastFrame(i + 1 == frames);
         frame();
       }
@@ -244,6 +293,10 @@ int App::run() {
   }
   if (recorder_) recorder_->finish();
   int status = 0;
+  if (traceFile_ && !traceFile_->flush()) {
+    engine::log::error(fmt::format("The trace {} is incomplete: {}", options_.traceFile, traceFile_->error()));
+    status = 1;
+  }
   if (!options_.screenshot.empty()) {
     if (!rendering) {
       engine::log::error("No screenshot: this run has no rendering (use --offscreen)");

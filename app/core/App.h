@@ -51,6 +51,8 @@ class App {
 
   const AppOptions& options() const { return options_; }
   engine::Engine& engine() { return *engine_; }
+  // The sandbox adverts on screen; null before start-up.
+  const AdOverlayView* adOverlay() const { return adOverlay_.get(); }
   engine::Platform& platform() { return *platform_; }
   const engine::PlatformSystems& systems() const { return *systems_; }
   plugin::ServiceHub& services() { return *services_; }
@@ -68,6 +70,8 @@ class App {
  private:
   explicit App(AppOptions options);
   bool build(std::string& error, const AppHooks& hooks);
+  // --level: the catalogue position and shown level number the game starts from, in the store.
+  void startAtLevel(int level);
 
   AppOptions options_;
   // Destroyed in reverse: the engine (and its systems) before the platform they draw and play on.

@@ -56,6 +56,20 @@ bool parseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
+std::optional<std::array<int, 4>> parseSafeArea(const std::string& text) {
+  std::array<int, 4> insets{};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < insets.size(); ++i) {
+    const std::size_t comma = text.find(',', start);
+    const bool last = i + 1 == insets.size();
+    if ((comma == std::string::npos) != last) return std::nullopt;
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    if (!parseNumber(part, insets[i]) || insets[i] < 0 || insets[i] > 4096) return std::nullopt;
+    start = comma + 1;
+  }
+  return insets;
+}
+
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
   if (const char* env = std::getenv("LONGARM_SETTINGS"); env && *env) o.settingsFile = env;
@@ -69,6 +83,12 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       out = args[++i];
       return true;
     };
+    // An empty path would quietly mean the default (for --store, the player's own store).
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) error = fmt::format("{} needs a path, not an empty text", a);
+      return !out.empty();
+    };
     std::string v;
     if (a == "--headless")
       o.mode = RunMode::Headless;
@@ -77,35 +97,46 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     else if (a == "--window")
       o.mode = RunMode::Window;
     else if (a == "--content") {
-      if (!value(o.contentDir)) return std::nullopt;
+      if (!path(o.contentDir)) return std::nullopt;
     } else if (a == "--store") {
-      if (!value(o.storeDir)) return std::nullopt;
+      if (!path(o.storeDir)) return std::nullopt;
     } else if (a == "--settings") {
-      if (!value(o.settingsFile)) return std::nullopt;
+      if (!path(o.settingsFile)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.startScene)) return std::nullopt;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
+      if (!path(o.screenshot)) return std::nullopt;
     } else if (a == "--trace") {
-      if (!value(o.traceFile)) return std::nullopt;
+      if (!path(o.traceFile)) return std::nullopt;
+    } else if (a == "--safe-area") {
+      if (!value(v)) return std::nullopt;
+      o.safeArea = parseSafeArea(v);
+      if (!o.safeArea) {
+        error = fmt::format("--safe-area takes LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 4096 each), not \"{}\"", v);
+        return std::nullopt;
+      }
     } else if (a == "--mute")
       o.audio = false;
     else if (a == "--autoplay")
       o.autoplay = true;
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (a == "--record") {
-      if (!value(o.recordFile)) return std::nullopt;
+      if (!path(o.recordFile)) return std::nullopt;
     } else if (a == "--watch")
       o.watch = true;
     else if (a == "--frames" || a == "--seconds" || a == "--seed" || a == "--fps" || a == "--width" ||
-             a == "--height" || a == "--wall-clock") {
+             a == "--height" || a == "--wall-clock" || a == "--level") {
       if (!value(v)) return std::nullopt;
       bool ok = true;
       if (a == "--frames")
         ok = parseNumber(v, o.frames) && o.frames >= 0;
       else if (a == "--seconds")
-        ok = parseNumber(v, o.seconds) && o.seconds >= 0;
+        ok = parseNumber(v, o.seconds) && o.seconds >= 0 && o.seconds <= kLongestRunSeconds;
       else if (a == "--seed")
         ok = parseNumber(v, o.seed);
+      else if (a == "--level")
+        ok = parseNumber(v, o.level) && o.level >= 1 && o.level <= kLatestLevel;
       else if (a == "--fps")
         ok = parseNumber(v, o.frameRate) && o.frameRate > 0 && o.frameRate <= 1000;
       else if (a == "--wall-clock") {
@@ -117,7 +148,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
       else
         ok = parseNumber(v, o.height) && o.height > 0;
       if (!ok) {
-        error = fmt::format("{} does not take \"{}\"", a, v);
+        error = a == "--seconds" ? fmt::format("--seconds takes 0 to {} (a year), not \"{}\"", kLongestRunSeconds, v)
+                                 : fmt::format("{} does not take \"{}\"", a, v);
         return std::nullopt;
       }
     } else {
@@ -133,7 +165,8 @@ std::string usage(const std::string& program) {
       "usage: {} [--window | --headless | --offscreen] [--frames N] [--seconds T] [--fps N] [--seed N]\n"
       "          [--scene NAME] [--store DIR] [--settings FILE] [--content DIR] [--screenshot FILE.png]\n"
       "          [--width W] [--height H] [--trace FILE.jsonl] [--wall-clock EPOCH_SECONDS] [--mute]\n"
-      "          [--autoplay] [--record FILE.scenario] [--watch] [--version]\n"
+      "          [--autoplay] [--level N] [--record FILE.scenario] [--watch] [--verbose]\n"
+      "          [--safe-area L,T,R,B] [--version]\n"
       "  --window     a desktop window (the default); mouse or touch is the finger\n"
       "  --headless   no window and no GL: the same frames, physics and logic on a virtual clock\n"
       "  --offscreen  rendering without a display; with --screenshot the last frame is saved\n"
@@ -141,8 +174,12 @@ std::string usage(const std::string& program) {
       "  --wall-clock starts the device clock at this time (seconds since 1970), for reproducible runs\n"
       "  --mute       no sound device in a window run\n"
       "  --autoplay   the autoplay bot plays: it aims at the nearest enemy or level object and punches\n"
+      "  --level      starts at level N of the catalogue (1 is the first)\n"
       "  --record     writes the session as a scenario that replays it headless (longarm-scenario FILE)\n"
       "  --watch      reads changed content files again while the game runs\n"
+      "  --verbose    the console shows every log line (the trace and the log always hold them all);\n"
+      "               without it: warnings, errors, how the game runs and the level being played\n"
+      "  --safe-area  pixels at the left, top, right and bottom edges that the UI keeps clear (a notch)\n"
       "  --version    prints the game's version\n",
       program);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options shared by the game, the scenario runner and the bot.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ using RunMode = engine::RunMode;
 // The latest device-clock start taken (2100-01-01 UTC): the clocks count nanoseconds in 64 bits, and a
 // start near their end would overflow once the run's time is added.
 inline constexpr std::int64_t kLatestWallClockStart = 4102444800;
+// The longest --seconds taken: a year of play.
+inline constexpr double kLongestRunSeconds = 31536000.0;
+// The highest --level taken: level numbers are 16-bit, as the debug menu's are.
+inline constexpr int kLatestLevel = 32767;
 
 struct AppOptions {
   RunMode mode = RunMode::Window;
@@ -27,7 +32,10 @@ struct AppOptions {
   double seconds = -1.0;      // headless: how long to run
   std::string screenshot;     // offscreen: write the last frame here
   int width = 0, height = 0;  // 0: from the settings
-  std::string traceFile;      // one JSON record per line of everything the game does outside
+  // Pixels kept clear at the screen's edges (a notch, rounded corners, system bars); none: from
+  // the setting "app.screen.safeArea" ([left, top, right, bottom], none by default).
+  std::optional<std::array<int, 4>> safeArea;  // left, top, right, bottom
+  std::string traceFile;                       // one JSON record per line of everything the game does outside
   // Seconds since 1970 (UTC) at start-up for the device's local time and the services' wall clock;
   // both then advance with the engine's real time, so a headless run is reproducible. None: the
   // machine's clock.
@@ -37,10 +45,14 @@ struct AppOptions {
   bool audio = true;
   // The autoplay bot plays the game from the first frame (window runs too).
   bool autoplay = false;
+  // The console shows every log line (by default only warnings, errors and the notices).
+  bool verbose = false;
   // Writes the session as a scenario that replays it (SessionRecorder.h).
   std::string recordFile;
   // Content files changed while the game runs are read again (ContentWatcher.h).
   bool watch = false;
+  // Start at this position of the level catalogue (1 is the first level); 0: where the store is.
+  int level = 0;
   // The browser page: the game fills the page and follows its size (PlatformOptions::followPage).
   bool followPage = false;
 
@@ -51,6 +63,8 @@ struct AppOptions {
 // Parses argv; on a bad option returns nothing and fills `error`. Reads LONGARM_STORE_DIR and
 // LONGARM_SETTINGS as fallbacks for --store and --settings.
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+// "LEFT,TOP,RIGHT,BOTTOM" in pixels, each 0 to 4096; nothing for any other text.
+std::optional<std::array<int, 4>> parseSafeArea(const std::string& text);
 std::string usage(const std::string& program);
 // The game's version, as the build was told it ("0.1").
 const char* version();

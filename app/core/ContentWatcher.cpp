@@ -103,7 +103,7 @@ ContentWatcher::ContentWatcher(engine::Engine& engine, std::string contentDir, e
     : engine_(engine), root_(std::move(contentDir)), render_(render), pictureId_(kPictureId) {
   stamps_ = scan();
   if (render_) render_->addOverlay(*this);
-  engine::log::info(fmt::format("Watching {} for changed content", root_.string()));
+  engine::log::notice(fmt::format("Watching {} for changed content", root_.string()));
 }
 
 ContentWatcher::~ContentWatcher() { detach(); }
@@ -165,14 +165,14 @@ void ContentWatcher::poll() {
   }
 
   if (sceneChanged) {
-    engine::log::info(fmt::format("Content reload: the scene {} is built again", engine_.scenes().activeScene()));
+    engine::log::notice(fmt::format("Content reload: the scene {} is built again", engine_.scenes().activeScene()));
     engine_.scenes().load(engine_.scenes().activeScene());
   } else if (templatesChanged) {
     bool manager = false;
     engine_.world().forEachObject(
         [&](engine::Object& o) { manager = manager || (o.activeInHierarchy() && o.getComponent("GameManager")); });
     if (manager) {
-      engine::log::info("Content reload: the current level is built again");
+      engine::log::notice("Content reload: the current level is built again");
       engine_.callOperation("GameManager.RestartLevel");
     }
   }
@@ -203,7 +203,7 @@ bool ContentWatcher::reloadTemplate(const fs::path& file, const std::string& nam
   loader.loadTemplates({{name, *doc}});
   if (engine::Object* final = templates.find(name)) retarget(engine_, *fresh, *final);
   templates.remove(trial);
-  engine::log::info(fmt::format("Content reload: the template {} is read again", name));
+  engine::log::notice(fmt::format("Content reload: the template {} is read again", name));
   return true;
 }
 

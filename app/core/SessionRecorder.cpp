@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/platform/Platform.h"
 
 namespace app {
@@ -36,6 +37,35 @@ class WatchedPlatform : public engine::Platform {
   std::unique_ptr<engine::Platform> inner_;
   SessionRecorder& recorder_;
 };
+
+// A text as one scenario word that reads back as the same text: bare when that is safe, else in
+// quotes with \\, \", \n and \t escaped. A line break is never written as it is, so no name or path
+// can add a step to the scenario.
+std::string word(const std::string& text) {
+  bool plain = !text.empty() && text.front() != '#';
+  for (const char c : text) plain = plain && static_cast<unsigned char>(c) > 0x20 && c != '"' && c != '\\' && c != 0x7f;
+  if (plain) return text;
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + '"';
+}
 
 // Positions as the shortest text that reads back as the same float.
 std::string number(float v) { return nlohmann::json(v).dump(); }
@@ -94,32 +124,35 @@ void SessionRecorder::line(const std::string& text) {
 
 void SessionRecorder::writeHeader(int screenWidth, int screenHeight) {
   line(fmt::format("# A recorded {} session. Replay it: longarm-scenario {}", engine::toString(options_.mode),
-                   std_fs::path(options_.recordFile).filename().string()));
+                   word(std_fs::path(options_.recordFile).filename().string())));
   line(fmt::format("seed {}", options_.seed));
   line(fmt::format("fps {}", nlohmann::json(options_.frameRate).dump()));
   line(fmt::format("screen {} {}", screenWidth, screenHeight));
   if (options_.wallClockStart) line(fmt::format("wallclock {}", *options_.wallClockStart));
   if (!options_.contentDir.empty() || std::getenv("LONGARM_CONTENT_DIR"))
-    line(fmt::format("content {}", nlohmann::json(std_fs::absolute(options_.resolvedContentDir()).string()).dump()));
-  if (!storeFolder_.empty()) line(fmt::format("store from {}", storeFolder_));
+    line(fmt::format("content {}", word(std_fs::absolute(options_.resolvedContentDir()).string())));
+  if (!storeFolder_.empty()) line(fmt::format("store from {}", word(storeFolder_)));
   if (!options_.settingsFile.empty()) {
-    std::ifstream in(options_.settingsFile);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string error;
+    const std::optional<std::string> text = engine::readInputFile(options_.settingsFile, error);
+    nlohmann::json doc =
+        text ? engine::parseJsonInput(*text, error, true).value_or(nlohmann::json()) : nlohmann::json();
     if (doc.is_object()) {
       for (auto& [key, value] : doc.items()) {
         if (key == "sandbox" && value.is_object())
-          for (auto& [section, block] : value.items()) line(fmt::format("sandbox {} {}", section, block.dump()));
+          for (auto& [section, block] : value.items()) line(fmt::format("sandbox {} {}", word(section), block.dump()));
         else
-          line(fmt::format("# the settings file {} also sets \"{}\", which a scenario cannot", options_.settingsFile,
-                           key));
+          line(fmt::format("# the settings file {} also sets {}, which a scenario cannot", word(options_.settingsFile),
+                           word(key)));
       }
     }
   }
 }
 
+void SessionRecorder::storeInt(const std::string& key, int value) { line(fmt::format("store int {} {}", key, value)); }
+
 void SessionRecorder::launched(const std::string& scene, bool autoplay) {
-  const bool plain = scene.find_first_of(" \t\"\\") == std::string::npos;
-  line(scene.empty() ? std::string("launch") : fmt::format("launch {}", plain ? scene : nlohmann::json(scene).dump()));
+  line(scene.empty() ? std::string("launch") : fmt::format("launch {}", word(scene)));
   if (autoplay) line("bot on");
 }
 

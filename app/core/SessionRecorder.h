@@ -38,6 +38,8 @@ class SessionRecorder {
   std::unique_ptr<engine::Platform> watch(std::unique_ptr<engine::Platform> platform, engine::Engine& engine);
   // Writes the option and set-up lines; call once the platform and the screen size are known.
   void writeHeader(int screenWidth, int screenHeight);
+  // A store value the app wrote before the launch (--level), so the replay starts from it too.
+  void storeInt(const std::string& key, int value);
   // The launch step (the scene asked for, or the first of the build order) and the bot, when on.
   void launched(const std::string& scene, bool autoplay);
   // Writes the frames still pending and ends the file with `quit` unless the platform asked for it.

@@ -1,6 +1,7 @@
 #include "app/core/TraceFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -8,7 +9,7 @@
 
 namespace app {
 
-TraceFile::TraceFile(const std::string& path) {
+TraceFile::TraceFile(const std::string& path) : path_(path) {
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -26,12 +27,29 @@ void TraceFile::attach(engine::Trace& trace) {
 void TraceFile::detach() {
   if (trace_) trace_->removeSink(sink_);
   trace_ = nullptr;
-  out_.flush();
+  flush();
 }
 
 void TraceFile::write(const nlohmann::ordered_json& record) {
-  if (!ok_) return;
+  if (!ok_ || lost_) return;
   out_ << line(record) << '\n';
+  if (!out_) noteFailure();
+}
+
+bool TraceFile::flush() {
+  if (ok_ && !lost_) {
+    out_.flush();
+    if (!out_) noteFailure();
+  }
+  return !lost_;
+}
+
+// Said on stderr, not in the log: the log's lines are records of this very trace.
+void TraceFile::noteFailure() {
+  lost_ = true;
+  error_ = errno ? std::strerror(errno) : "the write failed";
+  std::fprintf(stderr, "The trace %s cannot be written (%s): its records from here on are lost\n", path_.c_str(),
+               error_.c_str());
 }
 
 std::string TraceFile::line(const nlohmann::ordered_json& record) {

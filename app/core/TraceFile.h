@@ -22,6 +22,10 @@ class TraceFile {
   void attach(engine::Trace& trace);
   void detach();
   void write(const nlohmann::ordered_json& record);
+  // Writes out what is buffered; false once any record could not be written (a full disk, a file
+  // that takes nothing). The first failure is said on stderr as it happens.
+  bool flush();
+  bool lostRecords() const { return lost_; }
 
   // One record as one line: invalid UTF-8 in a text (a log line from anywhere) is replaced, never
   // allowed to end the run.
@@ -30,7 +34,10 @@ class TraceFile {
  private:
   std::ofstream out_;
   bool ok_ = false;
+  bool lost_ = false;
+  std::string path_;
   std::string error_;
+  void noteFailure();
   engine::Trace* trace_ = nullptr;
   int sink_ = 0;
 };

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <regex>
-
 namespace app {
 
 namespace {
@@ -57,35 +55,19 @@ void TraceInvariants::add(const nlohmann::ordered_json& record) {
     sdk(record);
   else if (kind == "store")
     store(record);
-  else if (kind == "step")
-    step(record);
   else if (kind == "analytics" && record.value("event", "") == "ad_interstitial")
     interstitialDecision(record);
-  // Without the analysis manager the ad controller reads a cooldown of 0 (and says so in this line).
-  else if (kind == "log" && record.value("text", "").rfind("VantleAnalysisManager instance is null", 0) == 0)
-    options_.interstitialCooldownSeconds = 0.0;
-}
-
-void TraceInvariants::step(const nlohmann::ordered_json& record) {
-  // A scenario may set the cooldown; the lowest one it sets is the one held to.
-  const std::string text = record.value("text", "");
-  if (text.find("interstitial_cooldown") == std::string::npos || !options_.interstitialCooldownSeconds) return;
-  static const std::regex value(R"(interstitial_cooldown\\?"?\s*[:= ]\s*\\?"?(-?[0-9.]+))");
-  std::smatch m;
-  if (std::regex_search(text, m, value))
-    options_.interstitialCooldownSeconds = std::min(*options_.interstitialCooldownSeconds, std::stod(m[1]));
-  else
-    options_.interstitialCooldownSeconds.reset();  // a form not understood here: no judgement
+  else if (kind == "cooldown" && record.value("advert", "") == "interstitial")
+    cooldownSeconds_ = record.value("seconds", 0.0);
 }
 
 // The ad controller reports its decision to show an interstitial (it shows 1.5 s later); an SDK
 // driven by hand makes none, and has no cooldown to keep.
 void TraceInvariants::interstitialDecision(const nlohmann::ordered_json& record) {
   const double real = record.value("real", 0.0);
-  if (options_.interstitialCooldownSeconds && cooldownFrom_ &&
-      real - *cooldownFrom_ < *options_.interstitialCooldownSeconds - 0.05)
+  if (cooldownSeconds_ && cooldownFrom_ && real - *cooldownFrom_ < *cooldownSeconds_ - 0.05)
     violation(record, fmt::format("an interstitial decided {:.2f} s after its cooldown started ({} s)",
-                                  real - *cooldownFrom_, *options_.interstitialCooldownSeconds));
+                                  real - *cooldownFrom_, *cooldownSeconds_));
 }
 
 void TraceInvariants::store(const nlohmann::ordered_json& record) {

@@ -1,7 +1,8 @@
 #pragma once
 // Rules every trace of a run must keep, whatever was played (docs/trace.md has the records):
 // - at most one full-screen advert open at a time (interstitial, rewarded, app-open, of either SDK);
-// - no interstitial shown inside its cooldown (from the SDK start and from each interstitial close);
+// - no interstitial shown inside its cooldown (from the SDK start and from each interstitial close),
+//   the cooldown being the one the ad controller says it applied;
 // - nothing but rewarded adverts while ads are removed ("ADS_KEY" other than 1);
 // - every rewarded show ends in exactly one of reward, cancel or show failure;
 // - in a long session, interstitials keep coming (no stretch longer than a limit without one);
@@ -17,9 +18,6 @@ namespace app {
 class TraceInvariants {
  public:
   struct Options {
-    // The interstitial cooldown the run plays with; a scenario step that sets a lower one lowers it,
-    // and a run without the analysis manager (whose cooldown reads 0) drops it. None: not checked.
-    std::optional<double> interstitialCooldownSeconds = 30.0;
     // Seconds of real time with ads on that may pass, once an interstitial has shown, before the
     // next; none: not checked (short runs).
     std::optional<double> longestInterstitialGapSeconds;
@@ -43,7 +41,6 @@ class TraceInvariants {
   void violation(const nlohmann::ordered_json& record, const std::string& what);
   void sdk(const nlohmann::ordered_json& record);
   void store(const nlohmann::ordered_json& record);
-  void step(const nlohmann::ordered_json& record);
   void interstitialDecision(const nlohmann::ordered_json& record);
   void endRewarded(const nlohmann::ordered_json* record);
 
@@ -51,6 +48,7 @@ class TraceInvariants {
   std::vector<std::string> violations_;
   std::optional<std::string> openFullScreen_;  // what is showing
   std::optional<double> cooldownFrom_;         // SDK start or the last interstitial close
+  std::optional<double> cooldownSeconds_;      // what the ad controller applied at its last request
   std::optional<double> lastInterstitial_;
   double lastReal_ = 0.0;
   double adsOnSince_ = 0.0;

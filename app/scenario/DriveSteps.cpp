@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "app/core/Autoplay.h"
 #include "app/scenario/ScenarioRun.h"
@@ -154,10 +155,11 @@ void addDriveSteps(StepKinds& kinds) {
              }});
 
   kinds.add({"wait", StepPhase::Running, "wait SECONDS | wait N frames", [](StepArgs& a) -> StepAction {
-               auto amount = a.seconds("the time to wait");
+               // A day of play at most, so the frame count always fits (bounded here, as a count of
+               // frames reads as a number too).
+               constexpr double kLongestWait = kLongestSeconds;
+               auto amount = a.seconds("the time to wait", std::numeric_limits<double>::max());
                const bool frames = a.accept("frames") || a.accept("frame");
-               // A day of play at most, so the frame count always fits.
-               constexpr double kLongestWait = 86400.0;
                if (frames && amount && *amount > kLongestWait * 1000)
                  a.fail("a wait is at most 86400000 frames");
                else if (!frames && amount && *amount > kLongestWait)

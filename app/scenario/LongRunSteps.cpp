@@ -32,6 +32,7 @@ double realOf(const Record& r) {
 StepAction repeatCall(StepArgs& a) {
   const std::int64_t times = a.integer("how many times").value_or(0);
   if (!a.failed() && times < 1) a.fail("repeat at least once");
+  if (!a.failed() && times > 1000000) a.fail("repeat at most 1000000 times");
   if (!a.failed() && !a.accept("every")) a.fail("\"every SECONDS\" is missing");
   const double every = a.seconds("the time between calls").value_or(0);
   if (!a.failed() && !a.accept("call")) a.fail("\"call Type.Operation\" is missing");

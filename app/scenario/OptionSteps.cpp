@@ -1,6 +1,7 @@
 // Steps that decide how the app is built; they come before every other step of a scenario.
 #include <fmt/format.h>
 
+#include <array>
 #include <filesystem>
 
 #include "app/scenario/ScenarioRun.h"
@@ -43,6 +44,19 @@ void addOptionSteps(StepKinds& kinds) {
                };
              }});
 
+  kinds.add({"safe area", StepPhase::Options, "safe area LEFT TOP RIGHT BOTTOM", [](StepArgs& a) -> StepAction {
+               std::array<int, 4> insets{};
+               const char* names[] = {"the left inset", "the top inset", "the right inset", "the bottom inset"};
+               for (std::size_t i = 0; i < insets.size(); ++i) {
+                 auto v = a.integer(names[i]);
+                 if (v && (*v < 0 || *v > 4096)) a.fail("each inset must be 0 to 4096 pixels");
+                 insets[i] = static_cast<int>(v.value_or(0));
+               }
+               return [insets](ScenarioRun& run) -> std::optional<Failure> {
+                 run.options().safeArea = insets;
+                 return std::nullopt;
+               };
+             }});
   kinds.add({"screen", StepPhase::Options, "screen WIDTH HEIGHT", [](StepArgs& a) -> StepAction {
                auto w = a.integer("the width");
                auto h = a.integer("the height");
@@ -59,7 +73,9 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"store from", StepPhase::Options, "store from FOLDER", [](StepArgs& a) -> StepAction {
                const std::string folder = a.text("the store folder").value_or("");
                return [folder](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(folder);
+                 auto resolved = run.resolve(folder);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::exists(path / "store.db"))
                    return Failure{fmt::format("a store folder with a store.db at {}", path.string()), "no such file"};
                  run.setStoreSource(path);
@@ -70,10 +86,23 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"content", StepPhase::Options, "content FOLDER", [](StepArgs& a) -> StepAction {
                const std::string folder = a.text("the content folder").value_or("");
                return [folder](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(folder);
+                 auto resolved = run.resolve(folder);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::is_directory(path))
                    return Failure{fmt::format("a content folder at {}", path.string()), "no such folder"};
                  if (run.settings().contentDir.empty()) run.options().contentDir = path.string();
+                 return std::nullopt;
+               };
+             }});
+
+  kinds.add({"settings", StepPhase::Options, "settings FILE", [](StepArgs& a) -> StepAction {
+               const std::string file = a.text("the settings file").value_or("");
+               return [file](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::filesystem::path path = run.resolve(file);
+                 if (!std::filesystem::is_regular_file(path))
+                   return Failure{fmt::format("a settings file at {}", path.string()), "no such file"};
+                 run.options().settingsFile = path.string();
                  return std::nullopt;
                };
              }});

@@ -66,9 +66,12 @@ void addReplaySteps(StepKinds& kinds) {
          };
        }});
 
+  // A recorded session's frames count their real time from its start; a year bounds any recording.
+  constexpr double kLongestRecording = 366 * kLongestSeconds;
   kinds.add({"frames at", StepPhase::Running, "frames at SECONDS ...", [](StepArgs& a) -> StepAction {
                std::vector<double> times;
-               while (!a.failed() && !a.atEnd()) times.push_back(a.seconds("a frame's real time").value_or(0));
+               while (!a.failed() && !a.atEnd())
+                 times.push_back(a.seconds("a frame's real time", kLongestRecording).value_or(0));
                if (!a.failed() && times.empty()) a.fail("no frame time given");
                return [times](ScenarioRun& run) -> std::optional<Failure> {
                  engine::Engine& e = run.engine();

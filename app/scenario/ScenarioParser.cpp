@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/scenario/StepArgs.h"
+#include "engine/core/JsonInput.h"
 
 namespace app::scenario {
 
@@ -92,15 +93,14 @@ ParseResult parseScenario(std::string_view text, const std::string& path, const 
 }
 
 ParseResult parseScenarioFile(const std::string& path, const StepKinds& kinds) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string error;
+  const std::optional<std::string> text = engine::readInputFile(path, error);
+  if (!text) {
     ParseResult r;
-    r.errors.push_back(fmt::format("{}: cannot be read", path));
+    r.errors.push_back(fmt::format("{}: {}", path, error));
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseScenario(text.str(), path, kinds);
+  return parseScenario(*text, path, kinds);
 }
 
 }  // namespace app::scenario

@@ -23,10 +23,26 @@ ScenarioRun::ScenarioRun(const Scenario& scenario, RunSettings settings)
 
 ScenarioRun::~ScenarioRun() { finish(false); }
 
-std_fs::path ScenarioRun::resolve(const std::string& path) const {
+std::variant<std_fs::path, Failure> ScenarioRun::resolve(const std::string& path) const {
   const std_fs::path p(path);
-  if (p.is_absolute()) return p;
-  return std_fs::path(scenario_.path).parent_path() / p;
+  const std_fs::path own = std_fs::absolute(std_fs::path(scenario_.path)).parent_path();
+  const std_fs::path resolved = p.is_absolute() ? p : own / p;
+  // Compared as the file system resolves them, so neither ".." nor a link leads out.
+  std::error_code ec;
+  const std_fs::path real = std_fs::weakly_canonical(resolved, ec);
+  if (ec || real.empty())
+    return Failure{"a path that can be resolved", fmt::format("{} ({})", resolved.string(), ec.message())};
+  std::vector<std_fs::path> roots = {own, AppOptions().resolvedContentDir()};
+  if (!settings_.contentDir.empty()) roots.emplace_back(settings_.contentDir);
+  for (const std::string& f : settings_.allowedFolders) roots.emplace_back(f);
+  for (const std_fs::path& root : roots) {
+    const std_fs::path base = std_fs::weakly_canonical(std_fs::absolute(root), ec);
+    if (ec || base.empty()) continue;
+    const std_fs::path rel = real.lexically_relative(base);
+    if (!rel.empty() && *rel.begin() != "..") return resolved;
+  }
+  return Failure{"a path inside the scenario's folder or the game's content",
+                 fmt::format("{} (a scenario reaches other folders only with --allow-folder DIR)", resolved.string())};
 }
 
 engine::Engine& ScenarioRun::engine() { return app_->engine(); }
@@ -78,6 +94,7 @@ bool ScenarioRun::start(std::string& error) {
     }
   }
   engine::log::setConsoleEnabled(settings_.verbose);
+  options_.verbose = settings_.verbose;
   app_ = App::create(options_, error, traceHooks());
   if (!app_) return false;
   if (!app_->contentErrors().empty()) {

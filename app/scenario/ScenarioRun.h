@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/core/App.h"
@@ -38,6 +39,8 @@ struct RunSettings {
   std::string contentDir;             // --content
   bool verbose = false;               // log lines on the console too
   std::string sameTraceAs;            // --same-trace: the game's records must be those of this trace
+  // --allow-folder: folders a scenario's own paths may name besides its folder and the game's content.
+  std::vector<std::string> allowedFolders;
 };
 
 // 2026-01-01T00:00:00Z: the device clock of every scenario starts here unless it says otherwise.
@@ -57,8 +60,10 @@ class ScenarioRun {
   AppOptions& options() { return options_; }
   // The store folder to copy into the run's store before the app starts.
   void setStoreSource(std::filesystem::path folder) { storeSource_ = std::move(folder); }
-  // A path written in the scenario, relative to the scenario's folder.
-  std::filesystem::path resolve(const std::string& path) const;
+  // A path written in the scenario, relative to the scenario's folder. A scenario is a file people
+  // share: its paths stay inside its own folder, the game's content and the folders the command line
+  // allows; anything else is a failure saying so.
+  std::variant<std::filesystem::path, Failure> resolve(const std::string& path) const;
 
   // --- the app
   // Builds the app (store folder, trace, content). False with `error` set when it cannot start.

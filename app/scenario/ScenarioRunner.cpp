@@ -30,6 +30,10 @@ std::string failureReport(const Scenario& s, const Step* step, const Failure& f)
 }  // namespace
 
 ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings) {
+  return runScenario(scenario, settings, {});
+}
+
+ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings, const TraceInspector& inspect) {
   ScenarioResult result;
   ScenarioRun run(scenario, settings);
   std::optional<Failure> failure;
@@ -62,6 +66,7 @@ ScenarioResult runScenario(const Scenario& scenario, const RunSettings& settings
     TraceInvariants invariants;
     for (const nlohmann::ordered_json& r : run.records()) invariants.add(r);
     invariants.finish();
+    if (inspect) inspect(run.records(), invariants.violations());
     if (!invariants.violations().empty()) {
       std::string seen;
       for (const std::string& v : invariants.violations()) seen += (seen.empty() ? "" : "\n") + v;

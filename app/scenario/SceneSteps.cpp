@@ -3,6 +3,7 @@
 // the physics contact reaches the game the way any other contact does.
 #include <fmt/format.h>
 
+#include "app/scenario/LayoutCheck.h"
 #include "app/scenario/ScenarioRun.h"
 #include "app/scenario/SceneQueries.h"
 #include "app/scenario/StepArgs.h"
@@ -158,6 +159,24 @@ void addSceneSteps(StepKinds& kinds) {
                fmt::format("{}", countObjects(run.engine(), name))};
          };
        }});
+
+  kinds.add({"expect clear", StepPhase::Running, "expect clear NAME [of NAME ...]", [](StepArgs& a) -> StepAction {
+               const std::string name = a.text("the UI element").value_or("");
+               std::vector<std::string> others;
+               if (a.accept("of")) {
+                 while (!a.failed() && !a.atEnd())
+                   others.push_back(a.text("an element or object to keep clear of").value_or(""));
+                 if (others.empty()) a.fail("\"of\" needs at least one name");
+               }
+               if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
+               return [name, others](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::optional<std::string> problem = layoutProblem(run.app(), name, others);
+                 if (!problem) return std::nullopt;
+                 return Failure{
+                     fmt::format("\"{}\" inside the safe area, off the banners and clear of what is named", name),
+                     *problem};
+               };
+             }});
 
   kinds.add({"strike", StepPhase::Running, "strike NAME direction X Y Z force N [tag TAG] [layer L]",
              [](StepArgs& a) -> StepAction {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 
 namespace app::scenario {
 
@@ -150,7 +151,7 @@ std::optional<std::int64_t> StepArgs::integer(std::string_view what) {
   return v;
 }
 
-std::optional<double> StepArgs::seconds(std::string_view what) {
+std::optional<double> StepArgs::seconds(std::string_view what, double most) {
   auto w = next();
   if (!w) {
     fail(fmt::format("{} is missing", what));
@@ -159,8 +160,12 @@ std::optional<double> StepArgs::seconds(std::string_view what) {
   std::string_view t = w->text;
   if (!w->quoted && t.size() > 1 && t.back() == 's') t.remove_suffix(1);
   auto v = w->quoted ? std::nullopt : toNumber(t);
-  if (!v || *v < 0) {
+  if (!v || !std::isfinite(*v) || *v < 0) {
     fail(fmt::format("{} must be a number of seconds of 0 or more, not \"{}\"", what, w->text));
+    return std::nullopt;
+  }
+  if (*v > most) {
+    fail(fmt::format("{} is at most {} seconds, not \"{}\"", what, most, w->text));
     return std::nullopt;
   }
   return v;

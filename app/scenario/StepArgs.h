@@ -24,6 +24,10 @@ struct Word {
   nlohmann::json value() const;
 };
 
+// The longest time a scenario step can span: a day of play, so every frame count fits and no
+// clock leaves the range it counts in.
+inline constexpr double kLongestSeconds = 86400.0;
+
 class StepArgs {
  public:
   explicit StepArgs(std::string_view rest) : rest_(rest) {}
@@ -41,8 +45,8 @@ class StepArgs {
   std::optional<std::string> text(std::string_view what);
   std::optional<double> number(std::string_view what);
   std::optional<std::int64_t> integer(std::string_view what);
-  // A number of seconds: "2", "2.5" or "2.5s".
-  std::optional<double> seconds(std::string_view what);
+  // A number of seconds: "2", "2.5" or "2.5s", from 0 to `most` (a day unless the step says more).
+  std::optional<double> seconds(std::string_view what, double most = kLongestSeconds);
 
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }

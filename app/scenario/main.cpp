@@ -31,7 +31,9 @@ std::string usage(const char* program) {
       "  --output DIR     where screenshots go (default: the working folder)\n"
       "  --verbose        show the game's log lines as they come\n"
       "  --list-steps     show every step kind\n"
-      "  --same-trace FILE  pass only when the game's records equal those of this trace (a replayed recording)\n",
+      "  --same-trace FILE  pass only when the game's records equal those of this trace (a replayed recording)\n"
+      "  --allow-folder DIR  a scenario's store and content paths may also name DIR (by default they stay\n"
+      "                   inside the scenario's folder and the game's content)\n",
       program);
 }
 
@@ -63,6 +65,14 @@ std::optional<CommandLine> parse(int argc, char** argv, std::string& error) {
       if (!value(c.settings.outputDir)) return std::nullopt;
     } else if (a == "--same-trace") {
       if (!value(c.settings.sameTraceAs)) return std::nullopt;
+    } else if (a == "--allow-folder") {
+      std::string folder;
+      if (!value(folder)) return std::nullopt;
+      if (folder.empty()) {
+        error = "--allow-folder needs a folder, not an empty text";
+        return std::nullopt;
+      }
+      c.settings.allowedFolders.push_back(folder);
     } else if (a == "--seed") {
       std::string v;
       if (!value(v)) return std::nullopt;
@@ -105,6 +115,7 @@ int runChild(const std::string& file, const RunSettings& s, const std::string& t
   if (!s.outputDir.empty()) args.insert(args.end(), {"--output", s.outputDir});
   if (s.verbose) args.push_back("--verbose");
   if (!s.sameTraceAs.empty()) args.insert(args.end(), {"--same-trace", s.sameTraceAs});
+  for (const std::string& f : s.allowedFolders) args.insert(args.end(), {"--allow-folder", f});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -9,9 +9,10 @@
 // the heaviest level with it.
 //
 // The page reads the game's state through longarm_state() (a JSON text): the frames run, the level
-// reached and its on-screen counter, the enemies defeated, whether the run is over, and where the
-// standing enemies are. longarm_trace(since) gives the latest application, scene, alert, sound and
-// SDK-call records of the game's trace (the phone tests read the lifecycle from it).
+// reached and its on-screen counter, the enemies defeated, whether the run is over, where the
+// standing enemies are, and how the saved game opened ("ok", "recovered" from a damaged file, or
+// "memory" when none could be used). longarm_trace(since) gives the latest application, scene,
+// alert, sound and SDK-call records of the game's trace (the phone tests read the lifecycle from it).
 //
 // As an app on a phone the page is the device: the game fills the page and follows its size and
 // turns (unless a fixed size or the offscreen mode was asked for), the browser's online state is the
@@ -32,6 +33,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
+#include "engine/core/StoreKey.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BrowserStorage.h"
@@ -44,6 +46,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/connectivity/InternetCheckDialogue.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/constants/StoreKeys.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/network/SandboxReachability.h"
 
@@ -183,8 +186,8 @@ void start(bool storageOk, const std::string& storageError) {
   });
   if (startLevel > 0) {
     engine::Store& store = page.game->engine().store();
-    store.setInt("levelNo", startLevel - 1);
-    store.setInt("levleNo_UI", startLevel);
+    engine::write(store, plugin::keys::levelNo, startLevel - 1);
+    engine::write(store, plugin::keys::levleNo_UI, startLevel);
   }
   if (!page.game->launch()) {
     showError("no start scene (see the log)");
@@ -206,8 +209,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
   if (page.game) {
     engine::Engine& engine = page.game->engine();
     const glm::ivec2 size = engine::Screen::sizeOf(engine);
-    state["level"] = engine.store().getInt("levleNo_UI", 1);
-    state["defeated"] = engine.store().getInt("defeatedFoes", 0);
+    state["level"] = engine::read(engine.store(), plugin::keys::levleNo_UI, 1);
+    state["defeated"] = engine::read(engine.store(), plugin::keys::defeatedFoes, 0);
+    state["store"] = engine.store().recoveredFromDamage() ? "recovered"
+                     : engine.store().inMemoryOnly()      ? "memory"
+                                                          : "ok";
     // The level counter as the player sees it.
     for (engine::Text* text : engine.world().findComponents<engine::Text>()) {
       if (text->text.rfind("关卡:", 0) != 0) continue;
@@ -220,7 +226,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     state["paused"] = engine.paused();
     const engine::SafeInsets insets = engine::Screen::safeInsetsOf(engine);
     state["insets"] = {insets.left, insets.right, insets.top, insets.bottom};
-    state["appOpenAllowed"] = engine.store().getInt("AppOpencheck_", 0) != 0;
+    state["appOpenAllowed"] = engine::read(engine.store(), plugin::keys::AppOpencheck_, 0) != 0;
     bool offline = false;
     for (game::InternetCheckDialogue* dialog : engine.world().findComponents<game::InternetCheckDialogue>())
       offline = offline || dialog->isActiveAndEnabled();

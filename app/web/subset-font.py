@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the UI font the web page packs: the CJK font cut down to the characters the game can show.
 
-The full font is about 5 MB, most of a page's download and of its start; the page needs a few hundred
-of its 49,000 glyphs. Kept: every character the content and the game's own code hold (so every text
+The full font collection is about 20 MB, most of a page's download and of its start; the page needs one of
+its faces and a few thousand of that face's 65,000 glyphs. Kept: every character the content and the game's own code hold (so every text
 the game writes shows as it does natively), printable ASCII, Latin-1, the common punctuation, arrows
 and mathematical signs, CJK and full-width punctuation, and the 3,755 most common Chinese characters
 (the first level of GB 2312), so that a text from elsewhere (a remote setting, an advert) in Chinese
@@ -11,7 +11,8 @@ natively for a character the full font lacks.
 
 Hinting and layout tables stay, so glyphs rasterise exactly as from the full font.
 
-Usage: subset-font.py FONT OUTPUT FOLDER...   (FOLDER: content and source folders to read)
+Usage: subset-font.py [--face N] FONT OUTPUT FOLDER...   (N: the face of a collection, 0 by default;
+FOLDER: content and source folders to read)
 """
 import os
 import sys
@@ -60,15 +61,19 @@ def characters_in(folders):
 
 
 def main():
-    if len(sys.argv) < 4:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    font, output, folders = sys.argv[1], sys.argv[2], sys.argv[3:]
+    args = sys.argv[1:]
+    face_number = 0
+    if len(args) >= 2 and args[0] == "--face":
+        face_number, args = int(args[1]), args[2:]
+    if len(args) < 3:
+        sys.exit("\n".join(__doc__.strip().splitlines()[-2:]))
+    font, output, folders = args[0], args[1], args[2:]
     wanted = characters_in(folders) | common_chinese()
     for first, last in KEPT_RANGES:
         wanted.update(range(first, last + 1))
 
     options = subset.Options()
-    options.font_number = 0  # the proportional face, the one the game opens
+    options.font_number = face_number  # the face the game opens; the cut holds it alone
     options.layout_features = ["*"]
     options.hinting = True
     options.notdef_outline = True  # the missing-glyph box stays visible

@@ -1,12 +1,15 @@
 // Figures for the game as the bot plays it, headless at 60 frames per second with 50 Hz physics:
 //   1. the heaviest level (most enemies) frame by frame, against plain Bullet stepping as many
 //      shared ragdolls for the same simulated time, second by second in turn (mean and p99 frame,
-//      ratio; the median of three plays);
+//      ratio; the median of three plays), and against the time Bullet itself spends inside those
+//      same frames (timed around the library's step: the mean and the p99 frame against the mean
+//      and the p99 of the library's share of each frame);
 //   2. a level rebuild: the level destroyed and the next template copied;
 //   3. the resident memory of a long bot run, level by level (first, last, peak), and the time of
 //      every frame of it (`--frames FILE` writes them as "frame level milliseconds" lines).
 // Prints figures only; nothing passes or fails here. Lines starting with "@figure" are read by
-// scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE]
+// scripts/bench.sh. Run: bench/game/bench_game [--levels N] [--frames FILE] [--plays N]
+// `--plays 1 --levels 0` is one play of the heaviest level alone, to run under a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -103,7 +106,13 @@ struct HeaviestRun {
   int enemies = 0;
   std::string level;
   double mean = 0, p99 = 0, bulletPerFrame = 0;
+  double insideMean = 0, insideP99 = 0;  // the library's own step time in the game's frames
 };
+
+double percentile99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(static_cast<double>(v.size()) * 0.99)];
+}
 
 // One play of the heaviest level by the bot, 12 s at 60 frames per second, and plain Bullet
 // stepping as many shared ragdolls for the same simulated time, second by second in turn so that a
@@ -122,48 +131,57 @@ HeaviestRun heaviestOnce() {
 
   constexpr int kSeconds = 12, kFramesPerSecond = 60;
   const int stepsPerSecond = static_cast<int>(std::lround(1.0 / settings.fixedDeltaTime));
-  std::vector<double> frames;
+  engine::PhysicsWorld& world = engine::PhysicsSystem::of(g.eng).world();
+  std::vector<double> frames, inside;
   double bullet = 0;
   for (int second = 0; second < kSeconds; ++second) {
     for (int i = 0; i < kFramesPerSecond; ++i) {
+      const double libraryBefore = world.librarySeconds();
       const auto start = Clock::now();
       g.eng.frame();
       frames.push_back(since(start));
+      inside.push_back((world.librarySeconds() - libraryBefore) * 1000.0);
     }
     const auto start = Clock::now();
     for (int i = 0; i < stepsPerSecond; ++i) plain.step();
     bullet += since(start);
   }
   run.mean = std::accumulate(frames.begin(), frames.end(), 0.0) / static_cast<double>(frames.size());
-  std::vector<double> sorted = frames;
-  std::sort(sorted.begin(), sorted.end());
-  run.p99 = sorted[static_cast<std::size_t>(static_cast<double>(sorted.size()) * 0.99)];
+  run.p99 = percentile99(frames);
   run.bulletPerFrame = bullet / static_cast<double>(frames.size());
+  run.insideMean = std::accumulate(inside.begin(), inside.end(), 0.0) / static_cast<double>(inside.size());
+  run.insideP99 = percentile99(inside);
   if (std::getenv("LONGARM_BENCH_VERBOSE"))
     for (std::size_t i = 0; i < frames.size(); ++i)
-      if (frames[i] >= run.p99) std::printf("  slow frame %zu: %.3f ms\n", i, frames[i]);
+      if (frames[i] >= run.p99) std::printf("  slow frame %zu: %.3f ms (Bullet %.3f ms)\n", i, frames[i], inside[i]);
   return run;
 }
 
 // Three plays; the figures are those of the play with the median ratio.
-void heaviestAgainstBullet() {
+void heaviestAgainstBullet(int plays) {
   std::vector<HeaviestRun> runs;
-  for (int i = 0; i < 3; ++i) runs.push_back(heaviestOnce());
+  for (int i = 0; i < plays; ++i) runs.push_back(heaviestOnce());
   std::sort(runs.begin(), runs.end(), [](const HeaviestRun& a, const HeaviestRun& b) {
     return a.mean / a.bulletPerFrame < b.mean / b.bulletPerFrame;
   });
-  const HeaviestRun& r = runs[1];
-  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of 3 plays)\n",
-              r.level.c_str(), r.enemies);
+  const HeaviestRun& r = runs[runs.size() / 2];
+  std::printf("heaviest level: %s, %d enemies, 12 s at 60 frames/s, physics at 50 Hz (median of %d plays)\n",
+              r.level.c_str(), r.enemies, plays);
   std::printf("  game frame      mean %.3f ms   p99 %.3f ms   p99/mean %.2f\n", r.mean, r.p99, r.p99 / r.mean);
   std::printf("  plain Bullet    %.3f ms per frame for the same ragdolls and time\n", r.bulletPerFrame);
   std::printf("  ratio           %.2f\n", r.mean / r.bulletPerFrame);
+  std::printf("  Bullet's own step inside these frames: mean %.3f ms, p99 %.3f ms\n", r.insideMean, r.insideP99);
+  std::printf("  frame against it: mean %.2f, p99 %.2f\n", r.mean / r.insideMean, r.p99 / r.insideP99);
   figure("game.heaviest.enemies", r.enemies);
   figure("game.heaviest.mean_ms", r.mean);
   figure("game.heaviest.p99_ms", r.p99);
   figure("game.heaviest.p99_over_mean", r.p99 / r.mean);
   figure("game.heaviest.bullet_ms", r.bulletPerFrame);
   figure("game.heaviest.ratio", r.mean / r.bulletPerFrame);
+  figure("game.heaviest.inside_bullet_ms", r.insideMean);
+  figure("game.heaviest.inside_bullet_p99_ms", r.insideP99);
+  figure("game.heaviest.inside_ratio", r.mean / r.insideMean);
+  figure("game.heaviest.inside_p99_ratio", r.p99 / r.insideP99);
 }
 
 void rebuild() {
@@ -267,13 +285,15 @@ void longRun(int levelsToPlay, const std::string& framesFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int levels = 100;
+  int levels = 100, plays = 3;
   std::string framesFile;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--levels") levels = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--levels") levels = std::max(0, std::atoi(argv[i + 1]));
     if (std::string(argv[i]) == "--frames") framesFile = argv[i + 1];
+    if (std::string(argv[i]) == "--plays") plays = std::max(1, std::atoi(argv[i + 1]));
   }
-  heaviestAgainstBullet();
+  heaviestAgainstBullet(plays);
+  if (levels == 0) return 0;
   rebuild();
   longRun(levels, framesFile);
   return 0;

@@ -131,9 +131,13 @@ int main(int argc, char** argv) {
       "side by side in blocks of 50 steps)\n",
       bodiesPerRagdoll, steps);
   std::vector<int> sizes = {1, 10, 50, 100};
+  // The engine's own work is also followed up to crowds the game never has, where memory, not
+  // instructions, decides it.
+  std::vector<int> ownSizes = {1, 10, 50, 100, 200, 500};
   if (argc > 2) {
     sizes.clear();
     for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
+    ownSizes = sizes;
   }
   for (bool sleeping : {true, false}) {
     std::printf("\n%s\n", sleeping ? "sleeping on (as shipped)" : "kept awake (sleeping off in both)");
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\nengine's own work (frames minus bare world steps, same scene, all awake)\n");
-  for (int ragdolls : sizes) {
+  for (int ragdolls : ownSizes) {
     double best = 1e300;
     for (int i = 0; i < 3; ++i) best = std::min(best, ownNanosPerBodyStep(ragdolls, steps));
     std::printf("%9d ragdolls: %6.1f ns per body per step\n", ragdolls, best);

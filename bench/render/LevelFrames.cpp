@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "game/bot/PlayScene.h"
+#include "game/flow/GraphicsQuality.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace renderbench {
@@ -74,7 +75,8 @@ double frameMs(engine::Engine& eng, engine::RenderSystem& render, int frames) {
 void printHeaviestLevelFrames() {
   const std::filesystem::path store = std::filesystem::temp_directory_path() / "longarm-bench-render-store";
   std::filesystem::remove_all(store);
-  double shadowsOn = 0, shadowsOff = 0, minimal = 0;
+  double shadowsOn = 0, shadowsOff = 0, smoothingOn = 0, minimal = 0;
+  int samples = 0;
   int index = 0, enemies = 0;
   std::size_t draws = 0;
   {
@@ -101,10 +103,15 @@ void printHeaviestLevelFrames() {
       return ms;
     };
     constexpr int kRounds = 4;
+    // The level start applied the graphics settings: what a player's device draws by default.
+    samples = render.multisample();
     for (int round = 0; round < kRounds; ++round) {
       render.setShadowsEnabled(true);
       shadowsOn += frameMs(eng, render, 20) / kRounds;
       draws = render.lastDrawList().meshes.size();
+      render.setMultisample(game::kAntialiasSamples);
+      smoothingOn += frameMs(eng, render, 20) / kRounds;
+      render.setMultisample(samples);
       render.setShadowsEnabled(false);
       shadowsOff += frameMs(eng, render, 20) / kRounds;
       minimal += minimalFrame() / kRounds;
@@ -117,6 +124,10 @@ void printHeaviestLevelFrames() {
       "  shadows on %.2f ms, shadows off %.2f ms, minimal GL frame %.2f ms; ratios to minimal %.1f and %.1f; "
       "%zu mesh draws\n",
       shadowsOn, shadowsOff, minimal, shadowsOn / minimal, shadowsOff / minimal, draws);
+  std::printf("  anti-aliasing as set: %d samples a pixel; with %d (shadows on) %.2f ms, ratio to minimal %.1f\n",
+              samples, game::kAntialiasSamples, smoothingOn, smoothingOn / minimal);
+  std::printf("@figure render.level.antialiasing_samples %d\n@figure render.level.antialiasing_on_ms %.6g\n", samples,
+              smoothingOn);
   std::printf("@figure render.level.shadows_on_ms %.6g\n@figure render.level.shadows_off_ms %.6g\n", shadowsOn,
               shadowsOff);
   std::printf("@figure render.level.minimal_ms %.6g\n@figure render.level.ratio %.6g\n", minimal, shadowsOn / minimal);

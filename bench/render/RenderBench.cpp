@@ -4,7 +4,8 @@
 //      same triangles drawn by a minimal GL program in the same context, in alternating blocks;
 //   2. the same with one stickman (the cost every frame pays whatever is in it);
 //   3. headless frames with renderer components present against the same objects without them;
-//   4. the heaviest level of the game with shadows on and off against a minimal GL frame (LevelFrames.h);
+//   4. the heaviest level of the game with shadows on and off, and without anti-aliasing, against a
+//      minimal GL frame (LevelFrames.h);
 // Lines starting with "@figure" are read by scripts/bench.sh.
 // Run: build/bench/render/bench_render [--screenshot FILE]
 // Start-up to the first frame: bench/startup.

@@ -17,11 +17,14 @@ class AudioDevice {
   virtual ~AudioDevice() = default;
   // The driver in use ("dummy" when no device is heard).
   virtual std::string driver() const = 0;
-  virtual Voice play(const AudioClip& clip, float volume, bool loop) = 0;
+  // `pitch` plays the clip that much faster (1: as made); the clip's samples are never changed.
+  virtual Voice play(const AudioClip& clip, float volume, bool loop, float pitch) = 0;
   virtual void stop(Voice voice) = 0;
   virtual void setVolume(Voice voice, float volume) = 0;
   virtual bool playing(Voice voice) const = 0;
   virtual void pauseAll(bool paused) = 0;
+  // Once a frame: the device notices voices that ended (and gives their share of the mix back).
+  virtual void update() {}
 };
 
 // Opens SDL2_mixer output. With preferDummy, or when no real device opens, the dummy driver is

@@ -14,6 +14,10 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = true;
+  // A one-off sound plays a little higher or lower each time, up to this share, so that repeats do
+  // not sound copied. Loops play as made.
+  float pitchVariation = 0.04f;
+  bool music = false;  // plays at the player's music volume rather than the sound volume
 
   void play();
   void stop();
@@ -32,6 +36,8 @@ class AudioSource : public Component {
     f("volume", volume);
     f("loop", loop);
     f("playOnAwake", playOnAwake);
+    f("pitchVariation", pitchVariation);
+    f("music", music);
   }
   static void operations(Operations<AudioSource>& ops) {
     ops.add("Play", &AudioSource::play);
@@ -40,6 +46,8 @@ class AudioSource : public Component {
 
  private:
   void record(const AudioClip& played, bool looping) const;
+  float nextPitch(bool looping);
+  float heard(float level) const;  // a level times the player's volume for this kind of source
 
   AudioDevice::Voice voice_ = AudioDevice::kNoVoice;
   // Without a device, playing is judged by real time against the clip's length.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MusicSynth.h"
 
 namespace engine {
 namespace {
@@ -221,7 +222,7 @@ std::shared_ptr<AudioClip> synthesizeClip(std::string_view name) {
   } else if (name == "ui tap") {
     samples = uiTap();
   } else {
-    return nullptr;
+    return synthesizeMusic(name);
   }
   return std::make_shared<AudioClip>(std::string(name), std::move(samples));
 }

@@ -12,7 +12,8 @@ class AudioClip;
 // Names: "punch whoosh", "hit thud", "enemy hit", "eat", "panic cry", "beam hum", "cannon boom",
 // "gun shot", "launcher thump", "defeat pop", "level chime", "ui tap".
 const std::vector<std::string>& synthesizedClipNames();
-// The clip of that name, made anew each call (deterministic); null for an unknown name.
+// The clip of that name, made anew each call (deterministic), the music tracks (MusicSynth.h)
+// included; null for an unknown name.
 std::shared_ptr<AudioClip> synthesizeClip(std::string_view name);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -25,8 +26,11 @@ struct MixerOutput {
   std::string driver;
   int frequency = AudioClip::kSampleRate;
   int outputChannels = 2;
+  // One conversion per clip and pitch step (pitches are rounded to steps of 1/256).
   std::unordered_map<std::uint64_t, Chunk> chunks;
+  std::unordered_map<std::uint64_t, float> peaks;
   std::vector<int> generation = std::vector<int>(kChannels, 0);
+  MixBudget budget;
 
   ~MixerOutput() {
     Mix_HaltChannel(-1);
@@ -35,12 +39,24 @@ struct MixerOutput {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  Mix_Chunk* chunkFor(const AudioClip& clip) {
-    auto it = chunks.find(clip.id());
+  float peakOf(const AudioClip& clip) {
+    auto it = peaks.find(clip.id());
+    if (it != peaks.end()) return it->second;
+    float peak = 0.0f;
+    for (float v : clip.samples()) peak = std::max(peak, std::abs(v));
+    peaks.emplace(clip.id(), std::min(peak, 1.0f));
+    return std::min(peak, 1.0f);
+  }
+
+  Mix_Chunk* chunkFor(const AudioClip& clip, float pitch) {
+    const int step = std::clamp(static_cast<int>(std::lround(pitch * 256.0f)), 128, 512);
+    const std::uint64_t key = (clip.id() << 10) | static_cast<std::uint64_t>(step);
+    auto it = chunks.find(key);
     if (it != chunks.end()) return it->second.chunk;
     Chunk c;
     const auto& in = clip.samples();
-    const double ratio = static_cast<double>(AudioClip::kSampleRate) / frequency;
+    // Reading the clip faster than the device plays raises its pitch.
+    const double ratio = static_cast<double>(AudioClip::kSampleRate) / frequency * (step / 256.0);
     const std::size_t frames = in.empty() ? 0 : static_cast<std::size_t>(in.size() / ratio);
     c.pcm.resize(frames * outputChannels);
     for (std::size_t f = 0; f < frames; ++f) {
@@ -56,7 +72,7 @@ struct MixerOutput {
     c.chunk =
         Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     Mix_Chunk* result = c.chunk;
-    chunks.emplace(clip.id(), std::move(c));
+    chunks.emplace(key, std::move(c));
     return result;
   }
 };
@@ -103,23 +119,40 @@ class MixerAudioDevice final : public AudioDevice {
 
   std::string driver() const override { return out_->driver; }
 
-  Voice play(const AudioClip& clip, float volume, bool loop) override {
+  Voice play(const AudioClip& clip, float volume, bool loop, float pitch) override {
     if (clip.samples().empty()) return kNoVoice;
-    Mix_Chunk* chunk = out_->chunkFor(clip);
+    Mix_Chunk* chunk = out_->chunkFor(clip, pitch);
     if (!chunk) return kNoVoice;
+    // Silent until the budget has its share: a voice never starts louder than the mix allows.
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return kNoVoice;
-    Mix_Volume(channel, toMixVolume(volume));
+    Mix_Volume(channel, 0);
     const int gen = (out_->generation[channel] + 1) & 0xFFFFF;
     out_->generation[channel] = gen;
-    return (gen << 8) | channel;
+    const Voice voice = (gen << 8) | channel;
+    forgetChannel(channel);
+    out_->budget.start(voice, out_->peakOf(clip), volume);
+    applyLevels();
+    return voice;
   }
 
   void stop(Voice voice) override {
     if (const int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+    out_->budget.end(voice);
+    applyLevels();
   }
   void setVolume(Voice voice, float volume) override {
-    if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, toMixVolume(volume));
+    if (channelOf(voice) < 0) return;
+    out_->budget.setVolume(voice, volume);
+    applyLevels();
+  }
+  void update() override {
+    std::vector<Voice> ended;
+    out_->budget.forEach([&](int voice, float) {
+      if (!playing(voice)) ended.push_back(voice);
+    });
+    for (Voice v : ended) out_->budget.end(v);
+    if (!ended.empty()) applyLevels();
   }
   bool playing(Voice voice) const override {
     const int ch = channelOf(voice);
@@ -134,6 +167,18 @@ class MixerAudioDevice final : public AudioDevice {
   }
 
  private:
+  void forgetChannel(int channel) {
+    std::vector<Voice> stale;
+    out_->budget.forEach([&](int voice, float) {
+      if ((voice & 0xFF) == channel) stale.push_back(voice);
+    });
+    for (Voice v : stale) out_->budget.end(v);
+  }
+  void applyLevels() {
+    out_->budget.forEach([&](int voice, float level) {
+      if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, toMixVolume(level));
+    });
+  }
   static int toMixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
   }

@@ -79,6 +79,10 @@ class Component : public Trackable {
   virtual void OnApplicationQuit() {}
 
   virtual void fields(Fields&) {}
+  // Values a content file gave that fit their fields' types but not what the component needs (a
+  // table out of step with its declaration). Each problem is "field 'PATH': why"; the loader
+  // refuses the file with them.
+  virtual void checkFields(std::vector<std::string>& /*problems*/) {}
 
  private:
   friend class Object;

@@ -1,5 +1,6 @@
 #pragma once
-// The registry of component types: name, factory, which moments a type overrides and its operations.
+// The registry of component types: name, factory, which moments a type overrides, its operations
+// and the roles it needs.
 //
 //   ENGINE_COMPONENT(GameManager)   // in GameManager.cpp, at namespace scope inside the type's namespace
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
+#include "engine/core/Roles.h"
 
 namespace engine {
 
@@ -38,6 +40,7 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
   std::uint32_t moments = 0;
   std::vector<Operation> operations;
+  std::vector<const Role*> roles;  // what the type needs from its engine (engine/core/Roles.h)
 
   bool overrides(Moment m) const { return (moments & m) != 0; }
   const Operation* findOperation(std::string_view op) const;
@@ -47,6 +50,11 @@ namespace detail {
 template <class T>
 concept HasOperations = requires(Operations<T>& ops) {
   T::operations(ops);
+};
+
+template <class T>
+concept HasRoles = requires(Roles& r) {
+  T::roles(r);
 };
 
 template <class T>
@@ -98,6 +106,7 @@ class ComponentRegistry {
                     std::type_index(typeid(T)),
                     nullptr,
                     detail::momentsOf<T>(),
+                    {},
                     {}};
     // Abstract bases (found by queries and references) are named but never made.
     if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
@@ -105,6 +114,11 @@ class ComponentRegistry {
       Operations<T> ops;
       T::operations(ops);
       t.operations = std::move(ops.list());
+    }
+    if constexpr (detail::HasRoles<T>) {
+      Roles roles;
+      T::roles(roles);
+      t.roles = roles.needed();
     }
     return add(std::move(t));
   }

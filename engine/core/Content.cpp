@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldJson.h"
 #include "engine/core/JsonInput.h"
@@ -174,17 +175,28 @@ void applyFields(Engine& engine, FileBuild& fb) {
       throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
                                      p.component->type().name, e.what()));
     }
+    std::vector<std::string> problems;
+    p.component->checkFields(problems);
+    if (!problems.empty())
+      throw ContentError(fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath,
+                                     p.component->type().name, fmt::join(problems, "; ")));
   }
+  // Every component of the file exists and holds its values now: the calls bound by name resolve
+  // or the file is refused.
+  for (auto& p : fb.pending)
+    for (const std::string& problem : unresolvedBindings(*p.component))
+      throw ContentError(
+          fmt::format("{}: object '{}': component '{}': {}", fb.file, p.objectPath, p.component->type().name, problem));
 }
 
 std::optional<nlohmann::json> readDoc(const fs::path& p, std::vector<std::string>& errors) {
-  std::ifstream in(p);
-  if (!in) {
-    errors.push_back(fmt::format("{}: cannot be read", p.string()));
+  std::string error;
+  const std::optional<std::string> text = readInputFile(p.string(), error);
+  if (!text) {
+    errors.push_back(fmt::format("{}: {}", p.string(), error));
     return std::nullopt;
   }
-  std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) errors.push_back(fmt::format("{}: not valid JSON: {}", p.string(), error));
   return doc;
 }
@@ -329,12 +341,13 @@ ContentReport ContentLoader::loadFolder(const std::string& dir, ContentPrefetch*
   const fs::path build = root / "build.json";
   if (fs::exists(build)) {
     std::vector<std::string> errs;
-    if (auto doc = readDoc(build, errs); doc && doc->contains("scenes") && (*doc)["scenes"].is_array()) {
+    auto doc = readDoc(build, errs);
+    if (doc && doc->contains("scenes") && (*doc)["scenes"].is_array()) {
       std::vector<std::string> order;
       for (auto& s : (*doc)["scenes"])
         if (s.is_string()) order.push_back(s.get<std::string>());
       engine_.scenes().setBuildOrder(order);
-    } else {
+    } else if (doc) {
       errs.push_back(build.string() + ": expected {\"scenes\": [names]}");
     }
     for (auto& e : errs) log::error(e);

@@ -63,7 +63,12 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
   world_.destroyAll();
-  store_->flush();
+  // A quit has already waited out a lock held elsewhere once; going away does not wait again.
+  store_->flush(quitRequested_ ? Store::Wait::Briefly : Store::Wait::ForLock);
+  // "Kept and written when it works again" no longer holds: say what is lost.
+  if (store_->hasPendingChanges() && !store_->inMemoryOnly())
+    log::error(fmt::format("Store: {} change(s) could not be written to {} before the game ended",
+                           store_->pendingChanges(), store_->path()));
 }
 
 void Engine::frame() {
@@ -124,7 +129,8 @@ void Engine::setPaused(bool paused) {
   paused_ = paused;
   trace_.record("app", {{"event", paused ? "pause" : "resume"}});
   world_.broadcastPause(paused);
-  if (paused) store_->flush();
+  // Inside a frame: a lock held elsewhere leaves the changes to the next frame commits.
+  if (paused) store_->flush(Store::Wait::Briefly);
 }
 
 void Engine::setFocused(bool focused) {

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -67,8 +71,50 @@ std::optional<nlohmann::json> parseJsonInput(std::string_view text, std::string&
 }
 
 std::optional<nlohmann::json> parseJsonInput(std::istream& in, std::string& error, bool comments) {
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    // The standard library reports a read error (a folder opened as a file) by throwing.
+    error = fmt::format("cannot be read ({})", e.what());
+    return std::nullopt;
+  }
   return parseJsonInput(std::string_view(text), error, comments);
+}
+
+std::optional<std::string> readInputFile(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    error = "does not exist";
+    return std::nullopt;
+  }
+  if (status.type() == fs::file_type::directory) {
+    error = "is a folder, not a file";
+    return std::nullopt;
+  }
+  if (ec || status.type() != fs::file_type::regular) {
+    error = ec ? fmt::format("cannot be read ({})", ec.message()) : "is not a regular file";
+    return std::nullopt;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = fmt::format("cannot be read ({})", std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  const int readErrno = errno;
+  std::fclose(f);
+  if (failed) {
+    error = fmt::format("cannot be read ({})", std::strerror(readErrno));
+    return std::nullopt;
+  }
+  return text;
 }
 
 bool nestsDeeperThan(const nlohmann::json& value, int limit) {

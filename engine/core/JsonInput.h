@@ -18,6 +18,10 @@ inline constexpr int kMaxJsonDepth = 64;
 std::optional<nlohmann::json> parseJsonInput(std::string_view text, std::string& error, bool comments = false);
 std::optional<nlohmann::json> parseJsonInput(std::istream& in, std::string& error, bool comments = false);
 
+// The whole of a file from outside. Nothing, and `error` says why ("is a folder, not a file", "does
+// not exist", ...), when the path names anything but a regular file or the file cannot be read.
+std::optional<std::string> readInputFile(const std::string& path, std::string& error);
+
 // True when the JSON text opens more than `limit` levels (read as it streams past; the text need not
 // be valid JSON after that point).
 bool textNestsDeeperThan(std::string_view text, int limit = kMaxJsonDepth);

@@ -1,6 +1,9 @@
 #pragma once
 // The one log facility. Lines reach every sink unchanged, rich-text colour markup included;
-// sinks are the console, the trace and in-memory captures for tests.
+// sinks are the trace and in-memory captures for tests. The console is shorter: it shows warnings,
+// errors and the notices (what a player or developer running the game wants to see: how it runs,
+// the level being played, pictures written), and every line only when verbose; markup becomes
+// terminal colour on a terminal and is dropped elsewhere (engine/core/ConsoleText.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +46,8 @@ class LogCapture : public LogSink {
 
 namespace log {
 void info(std::string_view text);
+// An info line that the console shows without verbose; every other sink sees an info line.
+void notice(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
 void write(LogLevel level, std::string_view text);
@@ -52,6 +57,8 @@ void addSink(LogSink* sink);
 void removeSink(LogSink* sink);
 // The console sink is on by default; headless tests turn it off to keep output short.
 void setConsoleEnabled(bool enabled);
+// Verbose: the console shows every line, not only warnings, errors and notices.
+void setConsoleVerbose(bool verbose);
 }  // namespace log
 
 }  // namespace engine

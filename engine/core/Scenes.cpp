@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/Roles.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -51,17 +52,22 @@ void Scenes::loadNow(const std::string& name) {
   engine_.trace().record("scene", {{"name", name}});
   if (auto b = builders_.find(name); b != builders_.end()) {
     b->second(engine_);
+    checkRoles(engine_);
     return;
   }
   const std::string& file = files_.at(name);
-  std::ifstream in(file);
   std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  const std::optional<std::string> text = readInputFile(file, error);
+  if (!text) {
+    log::error(fmt::format("{}: {}", file, error));
+    return;
+  }
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) {
     log::error(fmt::format("{}: not valid JSON: {}", file, error));
     return;
   }
-  ContentLoader(engine_).buildScene(*doc, file);
+  if (ContentLoader(engine_).buildScene(*doc, file)) checkRoles(engine_);
 }
 
 }  // namespace engine

@@ -14,13 +14,13 @@ namespace engine {
 
 namespace {
 std::optional<nlohmann::json> readJson(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    log::error(fmt::format("Settings file {} cannot be read", path));
+  std::string error;
+  const std::optional<std::string> text = readInputFile(path, error);
+  if (!text) {
+    log::error(fmt::format("Settings file {} cannot be used: it {}; it is ignored", path, error));
     return std::nullopt;
   }
-  std::string error;
-  std::optional<nlohmann::json> j = parseJsonInput(in, error, true);
+  std::optional<nlohmann::json> j = parseJsonInput(*text, error, true);
   if (!j) {
     log::error(fmt::format("Settings file {} is refused ({}); it is ignored", path, error));
     return std::nullopt;

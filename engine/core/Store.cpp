@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -59,7 +61,8 @@ Store::Store(std::string path, OpenRetry retry) : path_(std::move(path)), retry_
   }
 }
 
-Store::~Store() { flush(); }
+// The owner's last flush (the engine's quit) waits for a lock; the store going away does not wait again.
+Store::~Store() { flush(Wait::Briefly); }
 
 std::string Store::defaultFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/longarm";
@@ -100,6 +103,7 @@ Store::OpenResult Store::open(std::string& reason) {
   if (!run("PRAGMA synchronous=FULL")) return classify(reason, "PRAGMA synchronous=FULL");
   if (!run("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
     return classify(reason, "creating the table");
+  rememberFileIdentity();
   if (!path_.empty()) {
     // A page of the file can be damaged where reading the table never looks.
     sqlite3_stmt* st = nullptr;
@@ -116,6 +120,44 @@ Store::OpenResult Store::open(std::string& reason) {
     }
   }
   return loadAll(reason);
+}
+
+void Store::rememberFileIdentity() {
+  struct stat st {};
+  fileKnown_ = !path_.empty() && ::stat(path_.c_str(), &st) == 0;
+  fileDevice_ = fileKnown_ ? static_cast<unsigned long long>(st.st_dev) : 0;
+  fileInode_ = fileKnown_ ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+bool Store::fileWasReplaced() const {
+  if (!fileKnown_) return false;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return static_cast<unsigned long long>(st.st_dev) != fileDevice_ ||
+         static_cast<unsigned long long>(st.st_ino) != fileInode_;
+}
+
+// Writes went into a file that is no longer at the path (deleted, or another put in its place): a new
+// connection at the path, and everything the game holds goes into it with the next write.
+bool Store::reopenReplacedFile() {
+  db_.reset();  // the last connection to the old file folds its journal into it and removes it
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  db_ = std::make_unique<Db>();
+  bool ok =
+      sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(db_->handle, retry_.busyTimeoutMilliseconds);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                            "value)"})
+      ok = ok && sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  rememberFileIdentity();
+  clearAll_ = true;
+  pending_.clear();
+  for (const auto& [key, value] : values_) pending_[key] = value;
+  return ok;
 }
 
 Store::OpenResult Store::loadAll(std::string& reason) {
@@ -208,9 +250,25 @@ void Store::deleteAll() {
   if (observer_) observer_("deleteAll", "", nullptr);
 }
 
-bool Store::flush() {
+bool Store::flush(Wait wait) {
   if (observer_) observer_("flush", "", nullptr);
   if (!db_ || (!clearAll_ && pending_.empty())) return db_ != nullptr;
+  if (reopenNeeded_ || fileWasReplaced()) {
+    if (!reopenNeeded_)
+      log::error(fmt::format(
+          "Store: {} was removed or replaced while the game ran; the whole store is written anew there", path_));
+    reopenNeeded_ = true;
+    if (!reopenReplacedFile()) {
+      if (!writeFailing_)
+        log::error(
+            fmt::format("Store: {} cannot be made anew ({}); the changes are kept and written when it works "
+                        "again",
+                        path_, db_->handle ? sqlite3_errmsg(db_->handle) : "no connection"));
+      writeFailing_ = true;
+      return false;
+    }
+    reopenNeeded_ = false;
+  }
   sqlite3* db = db_->handle;
   auto failed = [&] {
     if (!writeFailing_)
@@ -219,6 +277,15 @@ bool Store::flush() {
     writeFailing_ = true;
     return false;
   };
+  // Inside a frame a lock held elsewhere fails the write quickly; the frame commit tries again later.
+  struct BusyTimeout {
+    sqlite3* db;
+    int restore;
+    ~BusyTimeout() {
+      if (restore >= 0) sqlite3_busy_timeout(db, restore);
+    }
+  } busy{db, wait == Wait::Briefly ? retry_.busyTimeoutMilliseconds : -1};
+  if (wait == Wait::Briefly) sqlite3_busy_timeout(db, retry_.frameBusyTimeoutMilliseconds);
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
   bool ok = true;
   if (clearAll_) ok = sqlite3_exec(db, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -268,7 +335,9 @@ void Store::commitFrame() {
   if (!db_ || !hasPendingChanges()) return;
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (writeFailing_ && now < retryWriteAt_) return;
-  if (!flush()) retryWriteAt_ = now + 2.0;
+  if (flush(Wait::Briefly)) return;
+  // Counted from the end of the try, so retries never run back to back.
+  retryWriteAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + 2.0;
 }
 
 }  // namespace engine

@@ -8,6 +8,11 @@
 // another process, a read-only folder) is retried; when it persists the store runs from memory for
 // this run, says so in one line, and leaves the file as it is. A failing write keeps its changes
 // pending and is tried again, with one line when it starts failing and one when it works again.
+// A commit made inside a frame waits at most a few milliseconds for a lock held elsewhere, then backs
+// off and tries again later, so a lock never stops the frame loop.
+//
+// A store file removed or replaced while the game runs (another file, or none, at the path) is
+// noticed at the next write: one line, and the whole store is written anew at the path.
 //
 // A key holds one value of one type; reading it as another type gives the caller's default.
 #include <functional>
@@ -30,7 +35,10 @@ class Store {
     int attempts = 4;             // tries at opening before running from memory
     int pauseMilliseconds = 500;  // between tries (a lock also waits out the busy timeout)
     int busyTimeoutMilliseconds = 2000;
+    int frameBusyTimeoutMilliseconds = 4;  // what a commit inside a frame waits for a lock
   };
+  // How long a flush may wait for a lock held by another process.
+  enum class Wait { ForLock, Briefly };
   // path: the database file; empty for an in-memory store (tests).
   explicit Store(std::string path = {});
   Store(std::string path, OpenRetry retry);
@@ -48,8 +56,9 @@ class Store {
   void deleteKey(const std::string& key);
   void deleteAll();
   // Writes every change since the last flush in one transaction. False (and a log line) on failure;
-  // the changes stay pending and the next flush tries again.
-  bool flush();
+  // the changes stay pending and the next flush tries again. Wait::Briefly is for flushes inside a
+  // frame: a lock held elsewhere fails the write after frameBusyTimeoutMilliseconds.
+  bool flush(Wait wait = Wait::ForLock);
   // The end-of-frame commit: flushes when something changed, but after a failed write waits a moment
   // before trying again, so a full disk or a held lock does not stall every frame.
   void commitFrame();
@@ -73,6 +82,9 @@ class Store {
   bool setAside(std::string& aside);
   void runFromMemory(const std::string& why);
   void set(const std::string& key, Value v);
+  void rememberFileIdentity();
+  bool fileWasReplaced() const;
+  bool reopenReplacedFile();
 
   std::string path_;
   struct Db;
@@ -85,6 +97,11 @@ class Store {
   bool writeFailing_ = false;
   double retryWriteAt_ = 0.0;  // steady-clock seconds
   OpenRetry retry_;
+  // The file the connection writes, as (device, inode) when it was opened.
+  unsigned long long fileDevice_ = 0;
+  unsigned long long fileInode_ = 0;
+  bool fileKnown_ = false;
+  bool reopenNeeded_ = false;
   Observer observer_;
 };
 

@@ -15,6 +15,7 @@ World::~World() { destroyAll(); }
 Object& World::createObject(std::string name, Object* parent) {
   auto obj = std::make_unique<Object>(engine_, std::move(name));
   Object& ref = *obj;
+  ++structureVersion_;
   if (parent) {
     obj->parent_ = parent;
     obj->inScene_ = parent->inScene_;
@@ -28,6 +29,7 @@ Object& World::createObject(std::string name, Object* parent) {
 }
 
 void World::adopt(std::unique_ptr<Object> root) {
+  ++structureVersion_;
   Object& r = *root;
   r.parent_ = nullptr;
   r.walk(
@@ -41,6 +43,7 @@ void World::adopt(std::unique_ptr<Object> root) {
 }
 
 void World::adoptQuietly(std::unique_ptr<Object> root) {
+  ++structureVersion_;
   root->parent_ = nullptr;
   roots_.push_back(std::move(root));
 }
@@ -91,6 +94,7 @@ void World::collectComponents(std::vector<Component*>& out, bool includeInactive
 
 void World::hierarchyChanged(Object& o) {
   if (o.isTemplate_ || !o.inScene_) return;
+  ++structureVersion_;
   setHierarchyActive(o, o.parent_ ? o.parent_->activeInHierarchy_ : true);
 }
 
@@ -136,6 +140,7 @@ void World::deactivateComponent(Component& c) {
 
 void World::componentAdded(Component& c) {
   if (c.object_->isTemplate_ || !c.object_->inScene_) return;
+  ++structureVersion_;
   if (c.object_->activeInHierarchy_) activateComponent(c);
 }
 
@@ -264,6 +269,7 @@ void World::processDestruction() {
         if (other != o && o->isChildOf(*other)) covered = true;
       if (!covered && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
     }
+    if (!tops.empty() || !comps.empty()) ++structureVersion_;
     for (Object* o : tops) markDestroying(*o);
     std::vector<Component*> lone;
     for (Component* c : comps)

@@ -30,6 +30,10 @@ class World {
   template <class T>
   std::vector<T*> findComponents(bool includeInactive = false) const;
   void forEachObject(const std::function<void(Object&)>& fn) const;
+  // Counts the changes that can change what a search of the scene finds: objects and components
+  // that come, go, move to another parent or are switched on or off. Searches kept between frames
+  // are made again when it moves.
+  unsigned long long structureVersion() const { return structureVersion_; }
 
   // --- used by Object, Component, Templates and the frame loop ---
   void adopt(std::unique_ptr<Object> root);         // a new root, activates it when active
@@ -73,6 +77,7 @@ class World {
   std::vector<Object*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   bool needsCompaction_ = false;
+  unsigned long long structureVersion_ = 0;
 };
 
 }  // namespace engine

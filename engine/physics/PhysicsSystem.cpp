@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -295,19 +296,39 @@ void PhysicsSystem::place(Rigidbody& body) {
   if (body.placedStamp_ == takeInPass_) return;
   const Transform& t = body.transform();
   Rigidbody* parent = body.parentBody_;
-  if (parent && !orderDirty_ && body.object().parent() == body.sortedParent_) {
-    place(*parent);
-    body.placedMatrix_ = parent->placedMatrix_ * math::trs(t.localPosition(), t.localRotation(), t.localScale());
-    body.placedPosition_ = glm::vec3(parent->placedMatrix_ * glm::vec4(t.localPosition(), 1.0f));
-    body.placedRotation_ = glm::normalize(parent->placedRotation_ * t.localRotation());
-    body.placedScale_ = parent->placedScale_ * t.localScale();
+  const bool fromParent = parent && !orderDirty_ && body.object().parent() == body.sortedParent_;
+  if (fromParent) place(*parent);
+  // The inputs of the placement: when they are those of the last one, bit for bit, so is the
+  // placement, and it is not computed again.
+  const glm::vec3 position = t.localPosition(), scale = t.localScale();
+  const glm::quat rotation = t.localRotation();
+  const Transform* parentTransform = fromParent ? nullptr : t.parent();
+  const void* what = fromParent ? static_cast<const void*>(parent) : parentTransform;
+  const std::uint64_t from = fromParent ? parent->placedCount_ : parentTransform ? parentTransform->version() : 0;
+  body.placedStamp_ = takeInPass_;
+  if (body.placedKnown_ && what == body.placedFromWhat_ && from == body.placedFromParent_ &&
+      std::memcmp(&position, &body.placedFromPosition_, sizeof position) == 0 &&
+      std::memcmp(&rotation, &body.placedFromRotation_, sizeof rotation) == 0 &&
+      std::memcmp(&scale, &body.placedFromScale_, sizeof scale) == 0)
+    return;
+  if (fromParent) {
+    body.placedMatrix_ = parent->placedMatrix_ * math::trs(position, rotation, scale);
+    body.placedPosition_ = glm::vec3(parent->placedMatrix_ * glm::vec4(position, 1.0f));
+    body.placedRotation_ = glm::normalize(parent->placedRotation_ * rotation);
+    body.placedScale_ = parent->placedScale_ * scale;
   } else {
     body.placedMatrix_ = t.localToWorldMatrix();
     body.placedPosition_ = t.position();
     body.placedRotation_ = t.rotation();
     body.placedScale_ = t.lossyScale();
   }
-  body.placedStamp_ = takeInPass_;
+  body.placedFromPosition_ = position;
+  body.placedFromRotation_ = rotation;
+  body.placedFromScale_ = scale;
+  body.placedFromWhat_ = what;
+  body.placedFromParent_ = from;
+  body.placedKnown_ = true;
+  ++body.placedCount_;
 }
 
 void PhysicsSystem::takeInTransform(Rigidbody& body, bool teleport) {
@@ -329,9 +350,16 @@ void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool te
   if (!orderDirty_ && hierarchyChanged(body)) orderDirty_ = true;
   if (teleport) {
     world_.setPose(body.id_, t.position(), t.rotation(), true);
+    body.posedPlacement_ = 0;
   } else {
     place(body);
+    // A kinematic part placed where its pose was last set from, and moved by nothing else since
+    // (the world counts every placement; the step does not move kinematic bodies): it is there.
+    if (body.posedPlacement_ == body.placedCount_ && body.def_.isKinematic &&
+        world_.placements(body.id_) == body.seenPlacements_)
+      return;
     world_.setPose(body.id_, body.placedPosition_, body.placedRotation_);
+    body.posedPlacement_ = body.placedCount_;
   }
   // Read back, so the body's own rounding is not mistaken for a move after the step.
   body.writtenPose_ = world_.pose(body.id_);
@@ -465,6 +493,7 @@ void PhysicsSystem::writeTransforms() {
     // kinematic bodies (animated parts) are only ever placed from their transforms.
     if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
     body->seenPlacements_ = reading.placements;
+    body->posedPlacement_ = 0;
     Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
     if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
     Transform& t = body->transform();

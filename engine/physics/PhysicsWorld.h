@@ -164,6 +164,9 @@ class PhysicsWorld {
   const std::vector<ContactBegin>& contactsBegun() const;
   const std::vector<TriggerBegin>& triggersBegun() const;
   std::uint64_t stepCount() const;
+  // Seconds spent in the library's own step (the simulation alone, without this world's work
+  // before and after it) over every step so far: what the rest of a frame is measured against.
+  double librarySeconds() const;
   int awakeBodyCount() const;
 
  private:

@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl {
   Slots<JointEntry> joints;
   std::uint32_t nextSequence = 1;
   std::uint64_t steps = 0;
+  double librarySeconds = 0.0;
   std::vector<std::uint64_t> touching;  // sorted pair keys after the last step
   std::vector<PairRecord> scratch;
   std::vector<ContactBegin> contactEvents;

@@ -1,4 +1,6 @@
 // PhysicsWorld: the step, and the broadphase filter that decides which pairs are tested.
+#include <chrono>
+
 #include "engine/physics/ColliderShapes.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -50,12 +52,16 @@ void PhysicsWorld::Impl::beforeStep() {
 
 void PhysicsWorld::step() {
   impl_->beforeStep();
+  const auto start = std::chrono::steady_clock::now();
   impl_->world.stepSimulation(impl_->settings.fixedDeltaTime, 0, impl_->settings.fixedDeltaTime);
+  impl_->librarySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++impl_->steps;
   impl_->collectEvents();
 }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+double PhysicsWorld::librarySeconds() const { return impl_->librarySeconds; }
 
 int PhysicsWorld::awakeBodyCount() const {
   int count = 0;

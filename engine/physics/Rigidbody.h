@@ -104,6 +104,20 @@ class Rigidbody : public Component {
   glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 placedScale_{1.0f};
   std::uint64_t placedStamp_ = 0;
+  // What the placement above was found from, so that a part whose pose did not change (a standing
+  // enemy's legs while its arms sway, or a bone set and set back to the same values) is not placed
+  // again: its local values, and the parent part's placement count or, without a parent part, the
+  // parent object's transform version. The count grows whenever the placement comes out different.
+  glm::vec3 placedFromPosition_{0.0f};
+  glm::quat placedFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 placedFromScale_{1.0f};
+  const void* placedFromWhat_ = nullptr;  // the parent part, or the parent object's transform
+  std::uint64_t placedFromParent_ = 0;
+  std::uint64_t placedCount_ = 0;
+  bool placedKnown_ = false;  // the values above belong to the placement in placed*
+  // The placement (placedCount_) the world's pose was last set from; 0 when it was set otherwise
+  // since (a teleport, the world's own placing).
+  std::uint64_t posedPlacement_ = 0;
   std::size_t slot_ = 0;
 };
 

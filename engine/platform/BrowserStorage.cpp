@@ -100,6 +100,25 @@ void mountPersistentFolder(const std::string& folder, std::function<void(bool ok
           stringToUTF8(text, ptr, bytes);
           return ptr;
         };
+        // A save counts once the browser has it on disk: its default ("relaxed") writes may still sit
+        // in the browser's memory when it reports them done, and a browser killed then loses a save
+        // the page had reported. Every write of the folder's database asks for "strict" instead.
+        if (!IDBFS.longarmStrict) {
+          IDBFS.longarmStrict = true;
+          const getDB = IDBFS.getDB;
+          IDBFS.getDB = function(name, callback) {
+            getDB(name, function(err, db) {
+              if (db && !db.longarmStrict) {
+                db.longarmStrict = true;
+                const transaction = db.transaction.bind(db);
+                db.transaction = function(stores, mode, options) {
+                  return transaction(stores, mode, options || (mode === "readwrite" ? { durability: "strict" } : undefined));
+                };
+              }
+              callback(err, db);
+            });
+          };
+        }
         try {
           FS.mkdirTree(folder);
           FS.mount(IDBFS, {}, folder);

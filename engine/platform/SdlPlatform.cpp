@@ -30,6 +30,7 @@ Key toKey(SDL_Keycode code) {
     case SDLK_LCTRL:
       return Key::LeftControl;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
       return Key::Escape;
     case SDLK_SPACE:
       return Key::Space;
@@ -204,8 +205,8 @@ class SdlPlatform final : public Platform {
     });
     if (pageHidden()) pageHiddenChanges().push_back(true);
 #endif
-    log::info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    log::notice(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + contextLabel_ + ", " +
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (options.audio) {
       std::string error;
       audio_ = openMixerAudio(mode_ != RunMode::Window, &error);

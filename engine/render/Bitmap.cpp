@@ -6,6 +6,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,26 @@ glm::u8vec4 Bitmap::pixel(int x, int y) const {
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+std::string pictureTargetProblem(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};  // nothing there: a new file
+  if (S_ISREG(st.st_mode)) return {};
+  const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
+                     : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                     : S_ISLNK(st.st_mode)                        ? "a symbolic link"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                  : "not a regular file";
+  return path + " is " + what + "; a picture is written only to a regular file or a new one";
+}
+
 bool Bitmap::writePng(const std::string& path, std::string* error) const {
+  // The picture is renamed into place, which would replace whatever the path names.
+  for (const std::string& target : {path, path + ".partial"})
+    if (std::string problem = pictureTargetProblem(target); !problem.empty()) {
+      if (error) *error = problem;
+      return false;
+    }
   if (empty()) {
     if (error) *error = "nothing to write: the image is empty";
     return false;

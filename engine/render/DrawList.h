@@ -53,6 +53,7 @@ struct UiDraw {
   glm::vec2 max{0.0f};
   glm::vec4 color{1.0f};
   float cornerRadius = 0.0f;              // RoundedRect, in pixels
+  float softness = 0.0f;                  // pixels over which the edge fades out (a soft shadow)
   std::shared_ptr<const Bitmap> picture;  // Picture: tinted by color (text is white on clear)
   std::uint64_t pictureId = 0;            // stable while the picture is unchanged
 };
@@ -73,6 +74,9 @@ struct DrawList {
   float fogStart = 30.0f;
   float fogEnd = 140.0f;
   bool shadows = true;  // the directional light casts a shadow map
+  // Samples per pixel for the scene (0 or 1: none). The UI is drawn after the resolve: its shapes
+  // are smoothed by their own distance fields.
+  int multisample = 0;
   std::vector<glm::mat4> bones;
   std::vector<MeshDraw> meshes;
   std::vector<UiDraw> ui;  // drawn in order, last on top

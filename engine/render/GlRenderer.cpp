@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -90,6 +91,9 @@ constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its ce
 // receiver's offset along its normal (at most 7 cm) and a little to spare.
 constexpr float kShadowMargin = 2.5f * 2.0f * kShadowRadius / kShadowSize + 0.07f + 0.05f;
 constexpr std::size_t kMaxShadowRectangles = 8;
+// How far two light views may differ, in the light's clip units (the square is 2 wide), for a map
+// of one to be read in the other: about 0.3 m.
+constexpr float kSameSquare = 0.025f;
 
 // What a mesh draw asks of its shader; each combination is one program, built when first drawn.
 enum MeshFeature : unsigned {
@@ -189,11 +193,30 @@ struct GlRenderer::Impl {
   GLuint currentProgram = 0;
   FrameUniforms frameUniforms, lightUniforms;
   float passDeterminant = -1.0f;  // of the view-projection the pass draws with
-  std::vector<WorldBox> casters;  // what the depth map holds this frame
+  // Two depth maps in turn: a frame draws one and reads the one the frame before drew, so a
+  // software rasteriser fills this frame's map while it shades the scene instead of first waiting
+  // for the map (the shadows are a frame behind the casters, which nobody sees at 60 frames a
+  // second). A map is read in the frame that drew it when there is none from the frame before or
+  // the view has moved on (a new level, the first frame with shadows).
+  struct ShadowMap {
+    GLuint framebuffer = 0, texture = 0;
+    glm::mat4 light{1.0f};
+    std::vector<WorldBox> casters;  // what the map holds
+    std::uint64_t drawnAt = 0;      // the frame that drew it
+  };
+  ShadowMap shadowMaps[2];
+  const ShadowMap* shadowRead = nullptr;  // the map this frame's meshes read
   glm::ivec2 viewport{1, 1};
-  GLuint shadowFramebuffer = 0, shadowTexture = 0;
+  // The multisampled scene, resolved into the frame's own framebuffer before the UI is drawn.
+  struct Multisample {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    int samples = 0;
+  } msaa;
+  int maxSamples = 0;
   GLuint emptyVao = 0;
   std::string description;
+  bool software = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
@@ -202,15 +225,18 @@ struct GlRenderer::Impl {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
   struct UiUniforms {
-    GLint screen, min, max, color, shape, radius, picture;
+    GLint screen, min, max, color, shape, radius, softness, picture;
   } uu{};
 
   ~Impl() {
     for (auto& [id, m] : meshes) release(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.texture);
     glDeleteVertexArrays(1, &emptyVao);
-    glDeleteFramebuffers(1, &shadowFramebuffer);
-    glDeleteTextures(1, &shadowTexture);
+    for (ShadowMap& map : shadowMaps) {
+      glDeleteFramebuffers(1, &map.framebuffer);
+      glDeleteTextures(1, &map.texture);
+    }
+    releaseMultisample();
     for (auto& [features, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(skyProgram);
     glDeleteProgram(uiProgram);
@@ -232,11 +258,20 @@ struct GlRenderer::Impl {
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
           at(skyProgram, "u_inverseViewProjection")};
-    if (!buildShadowMap(error)) return false;
-    uu = {at(uiProgram, "u_screen"), at(uiProgram, "u_min"),    at(uiProgram, "u_max"),    at(uiProgram, "u_color"),
-          at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"), at(uiProgram, "u_picture")};
+    for (ShadowMap& map : shadowMaps)
+      if (!buildShadowMap(map, error)) return false;
+    uu = {at(uiProgram, "u_screen"),   at(uiProgram, "u_min"),    at(uiProgram, "u_max"),
+          at(uiProgram, "u_color"),    at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"),
+          at(uiProgram, "u_softness"), at(uiProgram, "u_picture")};
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+      std::string lower(name);
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      software = lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+                 lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+    }
     return true;
   }
 
@@ -271,9 +306,9 @@ struct GlRenderer::Impl {
     return p;
   }
 
-  bool buildShadowMap(std::string* error) {
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  static bool buildShadowMap(ShadowMap& map, std::string* error) {
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -283,9 +318,9 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glGenFramebuffers(1, &map.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -317,8 +352,8 @@ struct GlRenderer::Impl {
     return projection * view;
   }
 
-  void renderShadowMap(const DrawList& list, const glm::mat4& light) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+  void renderShadowMap(const DrawList& list, const glm::mat4& light, ShadowMap& map) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -328,7 +363,9 @@ struct GlRenderer::Impl {
     glPolygonOffset(1.5f, 2.0f);
     lightUniforms.viewProjection = light;
     passDeterminant = glm::determinant(light);
-    casters.clear();
+    map.light = light;
+    map.drawnAt = frame;
+    map.casters.clear();
     for (const MeshDraw& item : list.meshes) {
       if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
         continue;
@@ -338,7 +375,7 @@ struct GlRenderer::Impl {
       MeshProgram* p = use(kDepthOnly | kSkinned, lightUniforms);
       if (!p) continue;
       const std::shared_ptr<const Mesh>& mesh = item.shadowMesh ? item.shadowMesh : item.mesh;
-      casters.push_back(worldBoxOf(upload(item.mesh).reach, item, list.bones));
+      map.casters.push_back(worldBoxOf(upload(item.mesh).reach, item, list.bones));
       // The faces turned to the light are the nearest to it, so the depth map is the same without
       // the others.
       drawTriangles(list, item, mesh, *p, mesh->closed);
@@ -346,6 +383,15 @@ struct GlRenderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Whether two light views cover nearly the same square (the camera shook or crept, rather than
+  // moved to another place): a map drawn for one then serves the other.
+  static bool sameSquare(const glm::mat4& a, const glm::mat4& b) {
+    for (int column = 0; column < 4; ++column)
+      for (int row = 0; row < 4; ++row)
+        if (std::abs(a[column][row] - b[column][row]) > kSameSquare) return false;
+    return true;
   }
 
   // Whether anything of the item can fall inside the light's square: far backdrop props and hills
@@ -498,8 +544,8 @@ struct GlRenderer::Impl {
   void drawReceiver(const DrawList& list, const MeshDraw& item, unsigned features, bool cull) {
     const float floorY = worldBoxOf(upload(item.mesh).reach, item, list.bones).lo.y;
     const std::vector<glm::ivec4> rects =
-        shadowRectangles(casters, list.lightDirection, floorY, frameUniforms.viewProjection, viewport, kShadowMargin,
-                         kMaxShadowRectangles);
+        shadowRectangles(shadowRead->casters, list.lightDirection, floorY, frameUniforms.viewProjection, viewport,
+                         kShadowMargin, kMaxShadowRectangles);
     if (!rects.empty()) {
       MeshProgram* shadowed = use(features, frameUniforms);
       if (!shadowed) return;
@@ -514,6 +560,52 @@ struct GlRenderer::Impl {
     if (!lit) return;
     setMaterial(*lit, item, features);
     drawTriangles(list, item, item.mesh, *lit, cull);
+  }
+
+  void releaseMultisample() {
+    glDeleteFramebuffers(1, &msaa.framebuffer);
+    glDeleteRenderbuffers(1, &msaa.color);
+    glDeleteRenderbuffers(1, &msaa.depth);
+    msaa = {};
+  }
+
+  // The multisampled target for this many samples at the viewport's size, made or remade when
+  // either changes; false (and none kept) when the context cannot make one.
+  bool bindMultisample(int samples) {
+    samples = std::min(samples, maxSamples);
+    if (samples < 2) return false;
+    if (msaa.framebuffer == 0 || msaa.size != viewport || msaa.samples != samples) {
+      releaseMultisample();
+      glGenFramebuffers(1, &msaa.framebuffer);
+      glGenRenderbuffers(1, &msaa.color);
+      glGenRenderbuffers(1, &msaa.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (!complete) {
+        releaseMultisample();
+        maxSamples = 0;  // not offered after all: draw without from now on
+        return false;
+      }
+      msaa.size = viewport;
+      msaa.samples = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+    return true;
+  }
+
+  void resolveMultisample() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   // The last UI item that is an opaque rectangle over the whole screen (a splash screen, a full-screen
@@ -532,13 +624,20 @@ struct GlRenderer::Impl {
     ++frame;
     currentProgram = 0;
     viewport = size;
-    casters.clear();
+    shadowRead = nullptr;
     const std::optional<std::size_t> cover = screenCover(list, viewport);
     const std::span<const UiDraw> shownUi = std::span(list.ui).subspan(cover.value_or(0));
     const bool meshes = !cover && list.hasCamera && !list.meshes.empty();
     const bool shadows = list.shadows && meshes;
-    const glm::mat4 light = shadows ? lightMatrix(list) : glm::mat4(1.0f);
-    if (shadows) renderShadowMap(list, light);
+    if (shadows) {
+      const glm::mat4 light = lightMatrix(list);
+      ShadowMap& drawn = shadowMaps[frame % 2];
+      const ShadowMap& before = shadowMaps[(frame + 1) % 2];
+      shadowRead =
+          before.drawnAt != 0 && before.drawnAt + 1 == frame && sameSquare(before.light, light) ? &before : &drawn;
+      renderShadowMap(list, light, drawn);
+    }
+    const bool multisampled = meshes && list.multisample > 1 && bindMultisample(list.multisample);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -555,7 +654,7 @@ struct GlRenderer::Impl {
       FrameUniforms& f = frameUniforms;
       f.viewProjection = list.projection * list.view;
       passDeterminant = glm::determinant(f.viewProjection);
-      f.lightMatrix = light;
+      f.lightMatrix = shadowRead ? shadowRead->light : glm::mat4(1.0f);
       f.toLight = -glm::normalize(list.lightDirection);
       f.lightColor = list.lightColor;
       f.ambientSky = list.ambientSky;
@@ -564,7 +663,7 @@ struct GlRenderer::Impl {
       f.fogColor = glm::vec3(list.horizonColor);
       f.fog = {list.fogStart, std::max(list.fogEnd, list.fogStart + 1e-3f)};
       glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTexture);
+      glBindTexture(GL_TEXTURE_2D, shadowRead ? shadowRead->texture : shadowMaps[0].texture);
       glActiveTexture(GL_TEXTURE0);
       for (const MeshDraw& item : list.meshes) {
         if (item.overlay) {
@@ -626,6 +725,7 @@ struct GlRenderer::Impl {
       }
       glDisable(GL_CULL_FACE);
     }
+    if (multisampled) resolveMultisample();
 
     if (!shownUi.empty()) {
       glDisable(GL_DEPTH_TEST);
@@ -654,6 +754,7 @@ struct GlRenderer::Impl {
         glUniform4fv(uu.color, 1, glm::value_ptr(item.color));
         glUniform1i(uu.shape, static_cast<int>(item.shape));
         glUniform1f(uu.radius, item.cornerRadius);
+        glUniform1f(uu.softness, item.softness);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       }
     }
@@ -685,6 +786,8 @@ void GlRenderer::finish() const {
 }
 
 const std::string& GlRenderer::description() const { return impl_->description; }
+
+bool GlRenderer::softwareRasterizer() const { return impl_->software; }
 
 Bitmap GlRenderer::readPixels(glm::ivec2 size) const {
   Bitmap image;

@@ -26,6 +26,9 @@ class GlRenderer {
   Bitmap readPixels(glm::ivec2 size) const;
   // "OpenGL 3.3 ..." or "OpenGL ES 3.0 ..." as the driver reports it.
   const std::string& description() const;
+  // The context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader in a browser): every
+  // extra sample a pixel costs about as much again.
+  bool softwareRasterizer() const;
 
  private:
   struct Impl;

@@ -51,6 +51,7 @@ void RenderSystem::build() {
     list_.fogEnd = settings->fogEnd;
   }
   list_.shadows = shadows_;
+  list_.multisample = multisample_;
 
   if (Camera* camera = Camera::main(engine_)) {
     list_.hasCamera = true;
@@ -65,6 +66,8 @@ void RenderSystem::build() {
   for (OverlaySource* overlay : overlays_) overlay->appendOverlay(list_, viewport);
 }
 
+bool RenderSystem::softwareRasterizer() const { return renderer_ && renderer_->softwareRasterizer(); }
+
 void RenderSystem::render() {
   if (!renderer_) return;
   build();
@@ -78,7 +81,7 @@ void RenderSystem::render() {
     std::string error;
     const Bitmap shot = renderer_->readPixels(viewport);
     if (shot.writePng(screenshotPath_, &error)) {
-      log::info("screenshot written to " + screenshotPath_);
+      log::notice("screenshot written to " + screenshotPath_);
       ++screenshotsWritten_;
     } else {
       log::error("screenshot failed: " + error);

@@ -48,6 +48,12 @@ class RenderSystem : public System {
   // The light's shadow map (on by default); weak devices switch it off.
   void setShadowsEnabled(bool enabled) { shadows_ = enabled; }
   bool shadowsEnabled() const { return shadows_; }
+  // Multisample anti-aliasing of the scene: samples per pixel, 0 for none (the default). The
+  // renderer uses fewer when the context offers fewer.
+  void setMultisample(int samples) { multisample_ = samples; }
+  int multisample() const { return multisample_; }
+  // The GL context draws on the CPU, where each extra sample a pixel costs about a frame's shading.
+  bool softwareRasterizer() const;
   // Blocks until the GPU has drawn every frame issued so far (benchmarks time whole frames).
   void waitForGpu();
   void render() override;
@@ -65,6 +71,7 @@ class RenderSystem : public System {
   std::string screenshotPath_;
   int screenshotsWritten_ = 0;
   bool shadows_ = true;
+  int multisample_ = 0;
 };
 
 }  // namespace engine

@@ -241,6 +241,7 @@ uniform vec2 u_max;
 uniform vec4 u_color;
 uniform int u_shape;
 uniform float u_radius;
+uniform float u_softness;
 uniform sampler2D u_picture;
 out vec4 o_color;
 
@@ -314,7 +315,8 @@ void main() {
   } else {
     d = box(p, h, 0.0);
   }
-  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  // A soft shape (a drop shadow) fades from full inside its edge to nothing at the rectangle's rim.
+  float coverage = u_softness > 0.0 ? 1.0 - smoothstep(-u_softness, 0.0, d) : clamp(0.5 - d, 0.0, 1.0);
   o_color = vec4(u_color.rgb, u_color.a * coverage);
 }
 )";

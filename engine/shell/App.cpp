@@ -66,7 +66,7 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     const ContentReport report = ContentLoader(engine).loadFolder(contentDir, templates.get());
     if (!report.ok()) log::error("content: " + std::to_string(report.errors.size()) + " problem(s) in " + contentDir);
   }
-  log::info(std::string("running ") + toString(options.platform.mode));
+  log::notice(std::string("running ") + toString(options.platform.mode));
   return app;
 }
 

@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/ClipSynth.h"
+#include "engine/audio/ClipBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/Material.h"
@@ -38,10 +39,15 @@ std::optional<nlohmann::json> readAssetFile(const std::string& dir, const char* 
     return std::nullopt;
   }
   const fs::path file = fs::path(dir) / folder / (name + ".json");
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
   std::string error;
-  std::optional<nlohmann::json> doc = parseJsonInput(in, error);
+  const std::optional<std::string> text = readInputFile(file.string(), error);
+  if (!text) {
+    log::error(fmt::format("{}: {}", file.string(), error));
+    return std::nullopt;
+  }
+  std::optional<nlohmann::json> doc = parseJsonInput(*text, error);
   if (!doc) log::error(file.string() + ": not valid JSON: " + error);
   return doc;
 }
@@ -61,6 +67,18 @@ std::shared_ptr<Asset> loadFrom(const std::string& dir, const char* folder, cons
   if (!asset) log::error(error);
   return asset;
 }
+
+// Without a thread to make the sound clips ahead of play, they are made one a frame after the
+// first frames are drawn.
+class ClipMaking : public System {
+ public:
+  void endOfFrame() override {
+    if (!done_) done_ = !ClipBank::shared().makeNext();
+  }
+
+ private:
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -88,8 +106,10 @@ void installAssetLoaders(Engine& engine, const std::string& contentDir) {
       return Sprite::fromJson(name, doc, error);
     });
   });
+  ClipBank& clips = ClipBank::shared();
   assets.setLoader(AudioClip::kAssetType,
-                   [](const std::string& name) -> std::shared_ptr<Asset> { return synthesizeClip(name); });
+                   [&clips](const std::string& name) -> std::shared_ptr<Asset> { return clips.take(name); });
+  if (!clips.threaded()) engine.addSystem<ClipMaking>();
 }
 
 }  // namespace engine

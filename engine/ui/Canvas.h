@@ -5,6 +5,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -19,6 +21,12 @@ class Canvas : public Component {
   float scaleFactor(glm::ivec2 screen) const;
   // The canvas's own rectangle size in canvas units.
   glm::vec2 size(glm::ivec2 screen) const;
+  // Where the children of the canvas are placed, in canvas units: the part inside the screen's
+  // safe insets.
+  UiRect childArea(glm::ivec2 screen, const Screen::Insets& insets) const;
+  // A full-bleed child as drawn: each of its edges that lies on the safe area's edge is carried out
+  // to the screen's edge, so a bar or a dim reaches under a notch while its contents stay clear.
+  UiRect bleed(const UiRect& placed, glm::ivec2 screen, const Screen::Insets& insets) const;
 
   void fields(Fields& f) override {
     f("referenceResolution", referenceResolution);

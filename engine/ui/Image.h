@@ -13,6 +13,9 @@ class Image : public Component {
   AssetRef<Sprite> sprite;
   ImageShape shape = ImageShape::Rect;
   float cornerRadius = 0.0f;  // canvas units
+  // A soft drop shadow under the shape, this many canvas units wide around it (0: none). Panels
+  // and cards use it to stand off what is behind them.
+  float shadow = 0.0f;
   bool raycastTarget = true;
 
   void fields(Fields& f) override {
@@ -20,6 +23,7 @@ class Image : public Component {
     f("sprite", sprite);
     f("shape", shape);
     f("cornerRadius", cornerRadius);
+    f("shadow", shadow);
     f("raycastTarget", raycastTarget);
   }
 };

@@ -10,18 +10,32 @@ namespace engine {
 
 ENGINE_COMPONENT(RectTransform)
 
+RectPlacement RectTransform::placement(bool landscapeScreen) const {
+  if (landscapeScreen && hasLandscape) return landscape;
+  return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+}
+
+namespace {
+bool onLandscapeScreen(const Component& c) {
+  const glm::ivec2 screen = Screen::sizeOf(c.object().engine());
+  return screen.x > screen.y;
+}
+}  // namespace
+
 glm::vec2 RectTransform::sizeIn(const UiRect& parent) const {
-  return parent.size() * (anchorMax - anchorMin) + sizeDelta;
+  const RectPlacement p = placement(onLandscapeScreen(*this));
+  return parent.size() * (p.anchorMax - p.anchorMin) + p.sizeDelta;
 }
 
 UiRect RectTransform::placeIn(const UiRect& parent) const {
-  const glm::vec2 lo = parent.min + parent.size() * anchorMin;
-  const glm::vec2 hi = parent.min + parent.size() * anchorMax;
+  const RectPlacement p = placement(onLandscapeScreen(*this));
+  const glm::vec2 lo = parent.min + parent.size() * p.anchorMin;
+  const glm::vec2 hi = parent.min + parent.size() * p.anchorMax;
   const glm::vec2 scale(transform().localScale());
-  const glm::vec2 size = sizeIn(parent) * scale;
-  const glm::vec2 pivotPoint = lo + (hi - lo) * pivot + anchoredPosition;
+  const glm::vec2 size = (parent.size() * (p.anchorMax - p.anchorMin) + p.sizeDelta) * scale;
+  const glm::vec2 pivotPoint = lo + (hi - lo) * p.pivot + p.anchoredPosition;
   UiRect r;
-  r.min = pivotPoint - size * pivot;
+  r.min = pivotPoint - size * p.pivot;
   r.max = r.min + size;
   return r;
 }
@@ -43,7 +57,11 @@ bool rectOf(const Object& o, UiRect& out) {
   }
   if (!o.parent()) return false;
   UiRect parent;
-  if (!rectOf(*o.parent(), parent)) return false;
+  if (const auto* canvas = o.parent()->getComponent<Canvas>()) {
+    parent = canvas->childArea(Screen::sizeOf(o.engine()), Screen::safeInsetsOf(o.engine()));
+  } else if (!rectOf(*o.parent(), parent)) {
+    return false;
+  }
   if (auto* rt = o.getComponent<RectTransform>()) {
     out = rt->placeIn(parent);
   } else {

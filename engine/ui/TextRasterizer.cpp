@@ -18,14 +18,16 @@ struct TextRasterizer::Font {
   }
 };
 
-TextRasterizer::TextRasterizer(std::string fontPath) : fontPath_(std::move(fontPath)) {
+TextRasterizer::TextRasterizer(std::string fontPath, int face) : fontPath_(std::move(fontPath)), face_(face) {
   ready_ = TTF_Init() == 0;
   if (!ready_) log::error(std::string("text: cannot start the font library: ") + TTF_GetError());
   std::error_code ec;
-  if (!std::filesystem::exists(fontPath_, ec)) {
-    log::warning("text: font " + fontPath_ + " is missing; Chinese labels will not show. Using " + kFallbackFont);
-    fontPath_ = kFallbackFont;
-  }
+  if (std::filesystem::exists(fontPath_, ec)) return;
+  const std::string wanted = fontPath_;
+  fontPath_ = std::filesystem::exists(kCjkFallbackFont, ec) ? kCjkFallbackFont : kFallbackFont;
+  face_ = 0;
+  log::warning("text: font " + wanted + " is missing; using " + fontPath_ +
+               (fontPath_ == kFallbackFont ? " (Chinese labels will not show)" : ""));
 }
 
 TextRasterizer::~TextRasterizer() {
@@ -42,7 +44,12 @@ TextRasterizer::Font* TextRasterizer::font(int pixelSize, std::string* error) {
   auto it = fonts_.find(pixelSize);
   if (it != fonts_.end()) return it->second.get();
   auto f = std::make_unique<Font>();
-  f->handle = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, 0);
+  f->handle = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, face_);
+  if (!f->handle && face_ != 0) {
+    // A file holding only the face wanted (a cut-down copy) has it first.
+    face_ = 0;
+    f->handle = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, 0);
+  }
   if (!f->handle) {
     if (error) *error = "cannot open font " + fontPath_ + ": " + TTF_GetError();
     return nullptr;

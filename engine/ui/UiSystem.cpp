@@ -30,20 +30,22 @@ std::vector<UiSystem::Element> UiSystem::layout(glm::ivec2 screen) const {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<Element> out;
-  // Inside the safe area, so nothing the player must see or press sits under a notch or a bar.
-  const SafeInsets insets = Screen::safeInsetsOf(engine_);
   for (Canvas* canvas : canvases) {
     const float scale = canvas->scaleFactor(screen);
-    const glm::vec2 full = canvas->size(screen);
-    const glm::vec2 low = glm::vec2(insets.left, insets.bottom) / scale;
-    const glm::vec2 high = glm::max(low, full - glm::vec2(insets.right, insets.top) / scale);
-    const UiRect root{low, high};
+    const UiRect root{glm::vec2(0.0f), canvas->size(screen)};
+    const Screen::Insets insets = Screen::safeInsetsOf(engine_);
     // Depth first, parents before children: later elements draw on top.
     std::function<void(Object&, const UiRect&)> visit = [&](Object& o, const UiRect& parent) {
       if (!o.activeInHierarchy()) return;
       UiRect r = parent;
-      if (auto* rt = o.getComponent<RectTransform>(); rt && &o != &canvas->object()) r = rt->placeIn(parent);
-      out.push_back({&o, {r.min * scale, r.max * scale}, scale});
+      UiRect drawn = parent;
+      auto* rt = o.getComponent<RectTransform>();
+      if (rt && &o != &canvas->object()) {
+        const bool canvasChild = o.parent() == &canvas->object();
+        r = rt->placeIn(canvasChild ? canvas->childArea(screen, insets) : parent);
+        drawn = canvasChild && rt->fullBleed ? canvas->bleed(r, screen, insets) : r;
+      }
+      out.push_back({&o, {drawn.min * scale, drawn.max * scale}, scale});
       for (const auto& child : o.children()) visit(*child, r);
     };
     visit(canvas->object(), root);
@@ -124,6 +126,19 @@ glm::vec2 alignedMin(const UiRect& r, glm::vec2 size, TextAnchor a) {
   return {std::round(x), std::round(y)};
 }
 
+// A shadow a little below the shape, as wide again as `width` around it, fading out to its rim.
+UiDraw dropShadow(const UiDraw& shape, float width) {
+  UiDraw d;
+  d.shape = UiDraw::Shape::RoundedRect;
+  const glm::vec2 offset(0.0f, -0.4f * width);
+  d.min = shape.min - glm::vec2(width) + offset;
+  d.max = shape.max + glm::vec2(width) + offset;
+  d.cornerRadius = shape.cornerRadius + width;
+  d.softness = 2.0f * width;
+  d.color = Color(0.0f, 0.0f, 0.0f, 0.45f * shape.color.a);
+  return d;
+}
+
 }  // namespace
 
 void UiSystem::appendOverlay(DrawList& list, glm::ivec2 viewport) {
@@ -147,6 +162,7 @@ void UiSystem::appendOverlay(DrawList& list, glm::ivec2 viewport) {
       d.color = image->color * (sprite ? sprite->color : Color(1.0f));
       d.color = Color(glm::vec3(d.color) * shade, d.color.a * (faded ? 0.5f : 1.0f));
       d.cornerRadius = (sprite && image->cornerRadius <= 0.0f ? sprite->cornerRadius : image->cornerRadius) * e.scale;
+      if (image->shadow > 0.0f) list.ui.push_back(dropShadow(d, image->shadow * e.scale));
       list.ui.push_back(d);
     }
     if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {

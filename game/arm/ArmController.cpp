@@ -1,6 +1,7 @@
 #include "game/arm/ArmController.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -16,6 +17,12 @@
 namespace game {
 
 ENGINE_COMPONENT(ArmController)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ArmController> kFire{"Fire"};
+const engine::OperationName<ArmController> kRepeatAutoPunch{"RepeatAutoPunch"};
+}  // namespace
 
 ArmController::Shared& ArmController::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -122,7 +129,7 @@ void ArmController::Press() {
   if (simulatePunchDown) {
     simulatePunchDown = false;
     followTarget = true;
-    invoke("Fire", 1.0f);
+    invoke(kFire, 1.0f);
   }
 }
 
@@ -135,7 +142,7 @@ void ArmController::Release() {
   if (simulatePunchUp) {
     simulatePunchUp = false;
     followTarget = false;
-    if (previewMode) invoke("RepeatAutoPunch", 2.0f);
+    if (previewMode) invoke(kRepeatAutoPunch, 2.0f);
   }
 }
 

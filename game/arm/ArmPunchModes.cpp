@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -17,8 +18,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
-#include "game/level/ReportDefeat.h"
 #include "game/looks/HitFeedback.h"
+#include "game/objects/DefeatEnemy.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
@@ -26,6 +27,11 @@
 #include "services/haptics/Haptics.h"
 
 namespace game {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ArmController> kResetRetract{"ResetRetract"};
+}  // namespace
 
 namespace {
 
@@ -67,14 +73,12 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   if (!touched) return;
   if (!touched->compareTag("Ground")) {
     showImpact(engine(), collision.contacts.empty() ? transform().position() : collision.contacts.front().point);
+    // The blow has landed: the marker would sit over the fist and the flash until the arm stops.
+    showCrosshair(false);
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
-    if (!opponent->isDead && !opponent->dontAddKillCount) {
-      opponent->isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), *opponent);
-    }
+    defeatEnemy(*opponent, DefeatCause::Strike);
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {
     levelObject->Fire();
@@ -166,7 +170,7 @@ void ArmController::EatPerson() {
   eatPerson = true;
   isExtending = true;
   isRetracting = false;
-  invoke("ResetRetract", 0.2f);
+  invoke(kResetRetract, 0.2f);
 }
 
 void ArmController::ReleaseGrab() {
@@ -180,11 +184,7 @@ void ArmController::ReleaseGrab() {
       playOn(environmentAudioSource, environmentHit);
     enemy.ChangeRagdollLayers(kReleasedLayer);
     if (enemy.expressionsManager) enemy.expressionsManager->SetExpression(enemy.expressionsManager->deadExpressions);
-    if (!enemy.isDead && !enemy.dontAddKillCount) {
-      enemy.isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), enemy);
-    }
+    defeatEnemy(enemy, DefeatCause::Strike);
     if (eatPerson && eatSound) playOn(opponetnAudioSource, eatSound);
     _opponent = nullptr;
   } else if (_obstacle) {

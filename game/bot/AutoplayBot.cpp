@@ -124,6 +124,18 @@ bool AutoplayBot::closeAdvert() {
   return true;
 }
 
+const AutoplayBot::Candidates& AutoplayBot::candidatesIn(engine::Object& level) {
+  const unsigned long long structure = engine().world().structureVersion();
+  if (candidates_.level != &level || candidates_.structure != structure || candidates_.structure == 0) {
+    candidates_.level = &level;
+    candidates_.structure = structure;
+    candidates_.enemies = level.getComponentsInChildren<OpponentScript>();
+    candidates_.things = level.getComponentsInChildren<Weapons>();
+    candidates_.planes = level.getComponentsInChildren<biplane>();
+  }
+  return candidates_;
+}
+
 bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target& out) {
   const engine::Vec3 eye = camera.transform().position();
   const glm::ivec2 size = engine::Screen::sizeOf(engine());
@@ -159,24 +171,23 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
       return;
     }
   };
-  engine::Object& root = level.object();
+  const Candidates& candidates = candidatesIn(level.object());
   // Targets in plain sight first (an enemy that pops up from cover); then any, as hazards may
   // stand between the eye and what they are meant for.
   for (bool sight : {true, false}) {
     // Nothing in plain sight: wait a moment for something to show before punching at cover.
     if (!sight && blindSeconds_ < coverWaitSeconds) return false;
     needSight = sight;
-    for (OpponentScript* enemy : root.getComponentsInChildren<OpponentScript>())
+    for (OpponentScript* enemy : candidates.enemies)
       if (!enemy->ragdolled()) consider(enemy->object(), aimSpotsOf(*enemy), triesPerTarget);
     inSight_ = sight;
     if (sight && out.object) return true;
     // Level objects get one punch each until nothing else is left (a second strike on some counts twice).
-    for (Weapons* thing : root.getComponentsInChildren<Weapons>()) {
+    for (Weapons* thing : candidates.things) {
       if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
       consider(thing->object(), {aimSpotOf(thing->object()), AimSpot{&thing->object(), engine::Vec3(0.0f)}}, 1);
     }
-    for (biplane* plane : root.getComponentsInChildren<biplane>())
-      consider(plane->object(), {aimSpotOf(plane->object())}, 1);
+    for (biplane* plane : candidates.planes) consider(plane->object(), {aimSpotOf(plane->object())}, 1);
     if (out.object) return true;
   }
   return false;

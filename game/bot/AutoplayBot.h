@@ -25,6 +25,9 @@ namespace game {
 
 class ArmController;
 class LevelManager;
+class OpponentScript;
+class Weapons;
+class biplane;
 
 class AutoplayBot : public engine::Component {
  public:
@@ -59,6 +62,16 @@ class AutoplayBot : public engine::Component {
   };
   enum class Phase { Choosing, Aiming, Waiting };
 
+  // What the level holds that the bot may punch, found again only when the scene's objects changed.
+  struct Candidates {
+    const engine::Object* level = nullptr;
+    unsigned long long structure = 0;
+    std::vector<OpponentScript*> enemies;
+    std::vector<Weapons*> things;
+    std::vector<biplane*> planes;
+  };
+  const Candidates& candidatesIn(engine::Object& level);
+
   bool closeAdvert();
   bool findTarget(LevelManager& level, engine::Camera& camera, Target& out);
   ArmController* workingArm();
@@ -78,6 +91,7 @@ class AutoplayBot : public engine::Component {
   engine::Ref<LevelManager> level_;  // the level the bot is playing
   bool levelOver_ = false;
   std::map<const engine::Object*, int> tries_;
+  Candidates candidates_;
   int punches_ = 0;
   float blindSeconds_ = 0.0f;  // how long nothing has been in plain sight
   bool inSight_ = false;       // the last target found was in plain sight

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/flow/CameraFraming.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WeaponData.h"
 
@@ -32,6 +33,7 @@ PlayScene buildPlayScene(engine::Engine& engine, const PlaySceneOptions& options
   camera.transform().setPosition({0.0f, 2.6f, -15.0f});
   camera.transform().setEulerAngles({9.0f, 0.0f, 0.0f});
   camera.addComponent<engine::Camera>().fieldOfView = 60.0f;
+  camera.addComponent<CameraFraming>();
   scene.camera = &camera;
 
   engine::Object& ground = world.createObject("Ground");

@@ -43,13 +43,13 @@ class PluginAdLayer final : public AdLayer {
     AdController* ads = controller("showRateMenu");
     if (ads && ads->iapInstance) ads->iapInstance->showRateMenu();
   }
-  bool remoteBoolean(plugin::RemoteEntry entry) override {
+  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override {
     plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
-    return table && table->remote_Data[entry].DefaultValue_Boolean;
+    return table && table->remote_Data.value(value);
   }
-  int remoteNumber(plugin::RemoteEntry entry) override {
+  int remoteNumber(const plugin::RemoteValue<int>& value) override {
     plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
-    return table ? table->remote_Data[entry].DefaultValue_Number : 0;
+    return table ? table->remote_Data.value(value) : 0;
   }
 
   Subscription subscribe(Outcomes o) override {
@@ -105,6 +105,10 @@ AdLayer& AdLayer::of(engine::Engine& engine) {
   if (layers.installed) return *layers.installed;
   if (!layers.plugin) layers.plugin = std::make_unique<PluginAdLayer>(engine);
   return *layers.plugin;
+}
+
+bool AdLayer::ready(engine::Engine& engine) {
+  return engine::stateOf<EngineAdLayers>(engine).installed || AdController::shared(engine).instance;
 }
 
 void AdLayer::install(engine::Engine& engine, AdLayer* layer) {

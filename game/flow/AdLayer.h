@@ -38,9 +38,10 @@ class AdLayer {
   virtual void ResetInterstitialTime() = 0;
   virtual void disableAds(engine::Engine& engine) = 0;  // the remove-ads flag
   virtual void showRateDialog() = 0;                    // the rating component's own request
-  // Remote data table by position, the field of the type the reader expects.
-  virtual bool remoteBoolean(plugin::RemoteEntry entry) = 0;
-  virtual int remoteNumber(plugin::RemoteEntry entry) = 0;
+  // A declared value of the remote data table (plugin::remote::Banner, ...); a switch is read as a
+  // switch and a number as a number.
+  virtual bool remoteBoolean(const plugin::RemoteValue<bool>& value) = 0;
+  virtual int remoteNumber(const plugin::RemoteValue<int>& value) = 0;
 
   virtual Subscription subscribe(Outcomes outcomes) = 0;
   virtual void unsubscribe(Subscription subscription) = 0;
@@ -49,6 +50,8 @@ class AdLayer {
   static AdLayer& of(engine::Engine& engine);
   // Null puts the plugin's back.
   static void install(engine::Engine& engine, AdLayer* layer);
+  // A layer that reaches an advert: a test's, or the plugin's once its controller is live.
+  static bool ready(engine::Engine& engine);
 };
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
@@ -12,8 +14,11 @@
 #include "engine/ui/Text.h"
 #include "game/flow/AdLayer.h"
 #include "game/flow/AlertMessage.h"
+#include "game/flow/CameraFraming.h"
 #include "game/flow/FlowServices.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelResultCard.h"
 #include "game/flow/LevelThemes.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/Remainder.h"
@@ -24,11 +29,18 @@ namespace game {
 
 ENGINE_COMPONENT(GameManager)
 
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
+}  // namespace
+
+void GameManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
+
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
 namespace {
 
-using plugin::RemoteEntry;
+namespace remote = plugin::remote;
 
 void setActive(const engine::Ref<engine::Object>& object, bool active) {
   if (object) object->setActive(active);
@@ -77,6 +89,7 @@ void GameManager::fields(engine::Fields& f) {
   f("DebugMenu", DebugMenu);
   f("isDebug", isDebug);
   f("previewOfferEvery", previewOfferEvery);
+  f("resultCard", resultCard);
 }
 
 void GameManager::operations(engine::Operations<GameManager>& ops) {
@@ -120,11 +133,11 @@ void GameManager::Start() {
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
-  shared(engine()).cb_adLoop = ads.remoteNumber(RemoteEntry::BannerLoop);
+  shared(engine()).cb_adLoop = ads.remoteNumber(remote::BannerLoop);
 }
 
 void GameManager::OnDestroy() {
@@ -156,11 +169,13 @@ void GameManager::StartLevel() {
   const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
   engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
   AdLayer& ads = AdLayer::of(engine());
-  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(RemoteEntry::Banner)) {
+  if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
   }
   setActive(congratulationText, false);
+  hideResultCard();
+  defeatsAtLevelStart_ = GetDefeatedFoes();
   showLevelLabel(shown);
   setActive(tutorialObj, shown == 1);
 
@@ -184,9 +199,29 @@ void GameManager::StartLevel() {
     return;
   }
   engine::Object& level = engine().templates().instantiate(*levelTemplate);
-  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine().store().getInt("levelNo", 0));
+  LevelThemes::dress(engine(), level, _previewLevel ? 0 : engine::read(engine().store(), plugin::keys::levelNo, 0));
   currentLevel = level.getComponent<LevelManager>();
-  if (!currentLevel) engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+  // The console's one line per level: where the player is.
+  engine::log::notice(_previewLevel ? "Weapon offer: \"" + level.name() + "\""
+                                    : "Level " + std::to_string(shown) + ": \"" + level.name() + "\"");
+  frameLevel();
+  if (!currentLevel) {
+    engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
+    return;
+  }
+  // The flow follows the level it built; the subscriptions go with the level.
+  const engine::Ref<GameManager> self(this);
+  currentLevel->enemyDefeated.subscribe([self] {
+    if (self) self->IncreaseDefeatedFoes();
+  });
+  currentLevel->ended.subscribe([self] {
+    if (self) self->EndLevel(1.5f, false);
+  });
+}
+
+void GameManager::frameLevel() {
+  CameraFraming* framing = playerCamera ? playerCamera->getComponent<CameraFraming>() : nullptr;
+  if (engine::Object* level = levelRoot(); framing && level) framing->frame(*level, lookTarget.get());
 }
 
 engine::Routine GameManager::ActivateSkip() {
@@ -202,8 +237,33 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
-  invoke("StartNextLevel", delay);
+  invoke(kStartNextLevel, delay);
   if (!resetStreak) completedLevelsForOffer();
+  // A skip goes straight on; a preview level is not the player's own.
+  if (!resetStreak && !_previewLevel) showResultCard();
+}
+
+void GameManager::showResultCard() {
+  hideResultCard();
+  if (!resultCard || !canvas) return;
+  LevelResultCard::Result result;
+  result.level = engine::read(engine().store(), plugin::keys::levleNo_UI, 1) - 1;
+  result.defeats = std::max(0, GetDefeatedFoes() - defeatsAtLevelStart_);
+  result.offerEvery = previewOfferEvery;
+  // An offer about to open has counted this level and started again from none.
+  result.towardOffer = offerLevelPending_ ? previewOfferEvery : levelsSinceOffer_;
+  result.weaponsLeft = std::any_of(punchesVariations.begin(), punchesVariations.end(),
+                                   [&](const auto& weapon) { return weapon && !IsItemUnlocked(weapon->weaponID); });
+  // The card takes the middle of the screen; the level 1 hint has done its work by now.
+  setActive(tutorialObj, false);
+  engine::Object& card = engine().templates().instantiate(*resultCard, canvas.get());
+  resultCardShown_ = &card;
+  if (auto* view = card.getComponent<LevelResultCard>()) view->Show(result);
+}
+
+void GameManager::hideResultCard() {
+  if (resultCardShown_) engine::destroy(*resultCardShown_);
+  resultCardShown_ = nullptr;
 }
 
 void GameManager::IncreaseLevel() {
@@ -216,9 +276,9 @@ void GameManager::IncreaseLevel() {
   engine::log::info(std::to_string(next));
 
   AdLayer& ads = AdLayer::of(engine());
-  if (shown > ads.remoteNumber(RemoteEntry::InterstitialLevel)) {
+  if (shown > ads.remoteNumber(remote::InterstitialLevel)) {
     engine::write(store, plugin::keys::AppOpencheck_, 1);
-    if (ads.remoteBoolean(RemoteEntry::InterstitialAfterLevel)) {
+    if (ads.remoteBoolean(remote::InterstitialAfterLevel)) {
       engine::log::info("NormalINTERSTITIAL");
       ads.ShowInterstitial();
     }
@@ -237,8 +297,17 @@ engine::Object* GameManager::levelRoot() const {
   return &currentLevel->object();
 }
 
+void GameManager::takeAway(engine::Object& object) {
+  // A destroy completes at the end of the frame. Taken away from a button (the input phase, before
+  // the physics steps), a level would meet the one built in its place in this frame's steps: its
+  // hazards would defeat the new level's enemies before the player sees them. Deactivated, its
+  // bodies and colliders leave the physics world now.
+  object.setActive(false);
+  engine::destroy(object);
+}
+
 void GameManager::StartNextLevel() {
-  if (currentLevel) engine::destroy(currentLevel->object());
+  if (currentLevel) takeAway(currentLevel->object());
   StartLevel();
 }
 
@@ -263,7 +332,7 @@ void GameManager::SetLevel(const std::string& level) {
 
 void GameManager::RestartLevel() {
   if (!currentLevel) return;
-  engine::destroy(currentLevel->object());
+  takeAway(currentLevel->object());
   StartLevel();
 }
 
@@ -273,7 +342,7 @@ void GameManager::SkipLevelBtn() {
   PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
   PluginCallbackManager::shared(engine()).extraScripts = this;
   AdLayer& ads = AdLayer::of(engine());
-  if (ads.remoteBoolean(RemoteEntry::RewardedSkip)) {
+  if (ads.remoteBoolean(remote::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
   }

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "game/level/PlaySession.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ class GameManager : public engine::Component, public PlaySession {
   bool isDebug = false;
   // Every how many completed levels the weapon offer opens (0: never), over `previewLevelObj`.
   int previewOfferEvery = 0;
+  // The card shown between a completed level and the next (a template, made under `canvas`).
+  engine::Ref<engine::Object> resultCard;
 
   // ---- runtime ----
   // What the game managers of one engine share: the live manager and the streak counters, which
@@ -72,6 +75,8 @@ class GameManager : public engine::Component, public PlaySession {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GameManager>& ops);
+  // The ad layer: every level end and start asks it for adverts and remote switches.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void OnDestroy() override;
@@ -126,6 +131,12 @@ class GameManager : public engine::Component, public PlaySession {
   void CloseDebugMenu();
 
  private:
+  // Takes a level or a weapon away at once: out of the physics world now, destroyed at the frame's end.
+  static void takeAway(engine::Object& object);
+  // Frames the running level for the screen and puts the weapon at the thumb's place, before the
+  // next physics step: a weapon left where the last level's camera had it could touch the new
+  // level's enemies.
+  void frameLevel();
   void startPreviewPunchOperation() { previewRoutine_ = startRoutine(StartPreviewPunch()); }
   void offerWeaponOperation() { OfferWeapon(); }
   void showLevelLabel(int shown);
@@ -137,6 +148,10 @@ class GameManager : public engine::Component, public PlaySession {
   int debugCondition = 0;
   engine::RoutineHandle skipRoutine_;
   engine::RoutineHandle previewRoutine_;
+  void showResultCard();
+  void hideResultCard();
+  engine::Ref<engine::Object> resultCardShown_;
+  int defeatsAtLevelStart_ = 0;
   int levelsSinceOffer_ = 0;
   bool offerLevelPending_ = false;  // an offer is open or opening: the next build is the preview level
 };

@@ -1,6 +1,7 @@
 // GameManager: material colours and their tweens, alerts, and the hidden debug entry.
 #include <cctype>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -11,6 +12,11 @@
 #include "services/tween/Tweening.h"
 
 namespace game {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<GameManager> kResetDebugVarible{"ResetDebugVarible"};
+}  // namespace
 
 namespace {
 constexpr double kTweenSeconds = 2.0;
@@ -74,7 +80,7 @@ void GameManager::ShowAlertMessage(engine::Engine& engine, const std::string& me
 
 void GameManager::DebugCondition(int value) {
   debugCondition = value;
-  invoke("ResetDebugVarible", kDebugResetSeconds);
+  invoke(kResetDebugVarible, kDebugResetSeconds);
 }
 
 void GameManager::DebugInput(int x) {

@@ -27,7 +27,7 @@ void setActive(const engine::Ref<engine::Object>& object, bool active) {
 engine::Material& GameManager::skyMaterial() { return engine::RenderSettings::skyboxMaterial(engine()); }
 
 void GameManager::ChangePunch(bool preview, int index) {
-  if (currentPunch) engine::destroy(*currentPunch);
+  if (currentPunch) takeAway(*currentPunch);
   currentPunch = nullptr;
   if (!preview) index = engine::read(engine().store(), plugin::keys::currentWeaponIndex, 0);
   if (index < 0 || index >= static_cast<int>(punchesVariations.size()) || !punchesVariations[index]) {
@@ -51,6 +51,7 @@ void GameManager::ChangePunch(bool preview, int index) {
   SetMatrialValueOvertime(floorMat, "_Color", floor);
   SetMatrialValueOvertime(&skyMaterial(), "_SkyColor", sky);
   lookTarget = weapon.child(0);
+  frameLevel();
 }
 
 int GameManager::Selectweapon() {
@@ -74,7 +75,7 @@ void GameManager::OpenWeaponsMenu() {
     return;
   }
   engine().templates().instantiate(*weaponsMenu);
-  if (currentPunch) engine::destroy(*currentPunch);
+  if (currentPunch) takeAway(*currentPunch);
   currentPunch = nullptr;
   setActive(mainMenu, false);
 }

@@ -1,14 +1,34 @@
 #include "game/flow/GraphicsQuality.h"
 
+#include <set>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/render/RenderSystem.h"
 #include "plugin/constants/AdConstants.h"
 
 namespace game {
+
+namespace {
+
+// Which odd values this engine has named already, so a level start does not repeat the warning.
+struct QualityWarnings {
+  std::set<std::string> told;
+};
+
+QualitySetting readSetting(engine::Engine& engine, const std::string& key) {
+  const std::string value = engine.settings().get<std::string>(key, "auto");
+  if (value == "on") return QualitySetting::On;
+  if (value == "off") return QualitySetting::Off;
+  if (value != "auto" && engine::stateOf<QualityWarnings>(engine).told.insert(key).second)
+    engine::log::warning("setting " + key + " is \"" + value + "\"; expected on, off or auto: auto used");
+  return QualitySetting::Auto;
+}
+
+}  // namespace
 
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   switch (setting) {
@@ -22,21 +42,17 @@ bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   return !lowEndDevice;
 }
 
+int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer) {
+  return shadowsWanted(setting, lowEndDevice || softwareRasterizer) ? kAntialiasSamples : 0;
+}
+
 void applyGraphicsQuality(engine::Engine& engine) {
   engine::RenderSystem* render = engine.system<engine::RenderSystem>();
   if (!render || !render->active()) return;
-  const std::string value = engine.settings().get<std::string>("render.shadows", "auto");
-  ShadowSetting setting = ShadowSetting::Auto;
-  if (value == "on") {
-    setting = ShadowSetting::On;
-  } else if (value == "off") {
-    setting = ShadowSetting::Off;
-  } else if (value != "auto") {
-    static bool told = false;
-    if (!told) engine::log::warning("setting render.shadows is \"" + value + "\"; expected on, off or auto: auto used");
-    told = true;
-  }
-  render->setShadowsEnabled(shadowsWanted(setting, plugin::AdConstants::of(engine).isLowEndDevice));
+  const bool lowEnd = plugin::AdConstants::of(engine).isLowEndDevice;
+  render->setShadowsEnabled(shadowsWanted(readSetting(engine, "render.shadows"), lowEnd));
+  render->setMultisample(
+      antialiasSamplesWanted(readSetting(engine, "render.antialiasing"), lowEnd, render->softwareRasterizer()));
 }
 
 }  // namespace game

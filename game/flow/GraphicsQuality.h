@@ -1,6 +1,8 @@
 #pragma once
-// What the device can afford to draw. The setting "render.shadows" is "on", "off" or "auto" (the
-// default): auto draws the light's shadows unless the device grading found a low-end device.
+// What the device can afford to draw. The settings "render.shadows" and "render.antialiasing" are
+// each "on", "off" or "auto" (the default): auto draws the light's shadows unless the device grading
+// found a low-end device, and smooths the scene's edges (4 samples a pixel) unless the device is
+// graded low-end or draws on the CPU (a software rasteriser pays for every sample).
 namespace engine {
 class Engine;
 }
@@ -8,11 +10,19 @@ class Engine;
 namespace game {
 
 enum class ShadowSetting { Auto, On, Off };
+// The same three answers serve every quality switch.
+using QualitySetting = ShadowSetting;
+
+// Samples a pixel when anti-aliasing is on.
+constexpr int kAntialiasSamples = 4;
 
 // True when shadows are drawn for this setting on a device graded low-end or not.
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice);
+// Samples a pixel for the scene (0: none) for this setting on a device graded low-end or not, whose
+// GL draws on the CPU or not.
+int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer);
 
-// Reads the setting (an unknown value is logged once and read as auto) and tells the renderer;
+// Reads the settings (an unknown value is logged once per engine and read as auto) and tells the renderer;
 // nothing happens without one (headless runs).
 void applyGraphicsQuality(engine::Engine& engine);
 

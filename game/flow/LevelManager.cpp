@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/looks/SoundCue.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -31,15 +32,18 @@ engine::Vec3 whereIs(const OpponentScript& enemy) {
 
 }  // namespace
 
+void LevelManager::roles(engine::Roles& needs) { needs.need(roles::kGameManager); }
+
 void LevelManager::operations(engine::Operations<LevelManager>& ops) {
   ops.add("ManageEnemies", &LevelManager::ManageEnemies);
   ops.add("EndLevel", &LevelManager::EndLevel);
 }
 
 void LevelManager::Start() {
-  // The level ends when the count reaches exactly 0: from 0 or below it never would.
-  if (totalEnemies < 1) {
-    engine::log::error("LevelManager \"" + object().name() + "\": totalEnemies must be at least 1, not " +
+  // The level ends when the count reaches exactly 0. A count of 0 is a level that ends by other means
+  // (a level object); a negative one is an authoring slip, and the level ends at its first defeat.
+  if (totalEnemies < 0) {
+    engine::log::error("LevelManager \"" + object().name() + "\": totalEnemies must not be negative, not " +
                        std::to_string(totalEnemies) + "; the level ends at its first defeat");
     totalEnemies = 1;
   }
@@ -74,16 +78,15 @@ void LevelManager::reportStuck() {
 void LevelManager::ManageEnemies() {
   totalEnemies = totalEnemies - 1;
   secondsSinceProgress_ = 0.0f;
-  GameManager* manager = GameManager::shared(engine()).instance;
-  if (manager) manager->IncreaseDefeatedFoes();
+  enemyDefeated.raise();
   if (totalEnemies == 0) EndLevel();
 }
 
 void LevelManager::EndLevel() {
   ended_ = true;
-  engine::log::info("LevelEnded");
+  engine::log::notice("LevelEnded");
   playSoundCue(engine(), "level chime", 0.8f);
-  if (GameManager* manager = GameManager::shared(engine()).instance) manager->EndLevel(1.5f, false);
+  ended.raise();
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // On the root of every level template: counts the enemies of this level still standing and ends
-// the level when the count reaches exactly 0. Enemies, kill zones and level objects report defeats
-// through `GameManager::shared(engine()).instance->currentLevel->ManageEnemies()`.
+// the level when the count reaches exactly 0. Every cause of a defeat reaches `ManageEnemies()`
+// (enemies through game::defeatEnemy, level objects through game::reportDefeat); the level then
+// raises `enemyDefeated` and, at the last one, `ended`, which the game manager that built it
+// listens to (the count of defeated foes, the next level). The events end with the level.
 //
 // It also watches for a level that cannot be finished: when a level that has not ended sees no
 // defeat for `stuckReportSeconds` of game time, one warning names the level, the count still to go
@@ -9,6 +11,8 @@
 // weapon offer's level is not watched.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
+#include "services/core/Event.h"
 
 namespace engine {
 class Object;
@@ -33,6 +37,8 @@ class LevelManager : public engine::Component {
     f("stuckReportSeconds", stuckReportSeconds);
   }
   static void operations(engine::Operations<LevelManager>& ops);
+  // The game manager: its ground and whether the level is the weapon offer's.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void Update() override;
@@ -41,6 +47,9 @@ class LevelManager : public engine::Component {
   void ManageEnemies();
   // Ends this level now (also called by level objects that end a level by themselves).
   void EndLevel();
+
+  services::Event<> enemyDefeated;  // after the count went down
+  services::Event<> ended;          // after "LevelEnded" and the chime
 
  private:
   void reportStuck();

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameManager.h"
+#include "game/looks/MusicPlayer.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void LevelTheme::fields(engine::Fields& f) {
   f("patternScale", patternScale);
   f("patternColorA", patternColorA);
   f("patternColorB", patternColorB);
+  f("music", music);
 }
 
 int LevelTheme::patternNumber(const std::string& name) {
@@ -48,6 +50,8 @@ void LevelTheme::Awake() {
     settings->ambientSkyColor = ambientSkyColor;
     settings->ambientGroundColor = ambientGroundColor;
   }
+  if (!music.empty())
+    if (MusicPlayer* player = MusicPlayer::of(engine())) player->play(music);
   GameManager* manager = GameManager::shared(engine()).instance;
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;

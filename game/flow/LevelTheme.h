@@ -24,6 +24,7 @@ class LevelTheme : public engine::Component {
   float patternScale = 2.0f;             // metres per cell
   engine::Color patternColorA{1.0f};
   engine::Color patternColorB{0.92f, 0.92f, 0.92f, 1.0f};
+  std::string music;  // the theme's background track (MusicPlayer.h); none: the music goes on
 
   void fields(engine::Fields& f) override;
   void Awake() override;

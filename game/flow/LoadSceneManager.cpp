@@ -1,5 +1,6 @@
 #include "game/flow/LoadSceneManager.h"
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
@@ -7,11 +8,16 @@ namespace game {
 
 ENGINE_COMPONENT(LoadSceneManager)
 
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<LoadSceneManager> kLoadScene{"LoadScene"};
+}  // namespace
+
 void LoadSceneManager::operations(engine::Operations<LoadSceneManager>& ops) {
   ops.add("LoadScene", &LoadSceneManager::LoadScene);
 }
 
-void LoadSceneManager::Start() { invoke("LoadScene", delay); }
+void LoadSceneManager::Start() { invoke(kLoadScene, delay); }
 
 void LoadSceneManager::LoadScene() { engine().scenes().load(sceneName); }
 

@@ -9,8 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/level/ReportDefeat.h"
-#include "game/looks/HitFeedback.h"
+#include "game/objects/DefeatEnemy.h"
 #include "game/objects/Weapons.h"
 #include "game/opponents/OpponentScript.h"
 
@@ -60,11 +59,7 @@ void KillScript::KillFunction(engine::Object& collision) {
 
   if (auto* opponent = collision.getComponentInParent<OpponentScript>()) {
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
-    if (!opponent->isDead) {
-      opponent->isDead = true;
-      reportDefeat(engine());
-      showDefeatPop(engine(), *opponent);
-    }
+    defeatEnemy(*opponent, DefeatCause::Hazard);
     if (audioSource) {
       audioSource->clip = opponentHit;
       audioSource->play();

@@ -1,7 +1,6 @@
 #include "game/opponents/OpponentScript.h"
 
-#include <stdexcept>
-
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -21,6 +20,12 @@
 namespace game {
 
 ENGINE_COMPONENT(OpponentScript)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<OpponentScript> kDelayedRigSetup{"DelayedRigSetup"};
+const engine::OperationName<OpponentScript> kMainBodyOffWithDelay{"MainBodyOffWithDelay"};
+}  // namespace
 
 OpponentScript::Shared& OpponentScript::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -81,7 +86,7 @@ void OpponentScript::Start() {
     engine::Object& face = engine().templates().instantiate(expressionsManager->object(), expressionsHead.get());
     expressionsManager = face.getComponent<ExpressionsManager>();
   }
-  invoke("DelayedRigSetup", 0.1f);
+  invoke(kDelayedRigSetup, 0.1f);
 
   for (auto& body : ragdollRigidbodies) body->setKinematic(true);
   if (characterRigidbody) characterRigidbody->setKinematic(false);
@@ -112,37 +117,32 @@ engine::Routine OpponentScript::_LookAtDead() {
 }
 
 void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
-  try {
-    if (lookWhenDead) shared(engine()).lookAtDead = true;
-    if (animator) animator->setEnabled(false);
-    // The head rig works through the animation; once physics owns the pose it must not turn the head.
-    if (headRig) headRig->setEnabled(false);
-    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
+  if (lookWhenDead) shared(engine()).lookAtDead = true;
+  if (animator) animator->setEnabled(false);
+  // The head rig works through the animation; once physics owns the pose it must not turn the head.
+  if (headRig) headRig->setEnabled(false);
+  if (!bodiesBuilt_) {
+    reportIssue();  // the ragdoll's bodies are not gathered yet
+  } else {
     ragdolled_ = true;
     for (auto& body : ragdollRigidbodies) {
       if (!live(body)) continue;
       body->setKinematic(false);
       body->addForce(direction * force, engine::ForceMode::Force);
     }
-  } catch (const std::exception&) {
-    engine::log::info("issue");
   }
   if (characterRigidbody) characterRigidbody->setKinematic(true);
 }
 
 void OpponentScript::BreakRagDoll() {
-  try {
-    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
-    for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>())
-      engine::destroy(*joint);
-    for (auto& part : brokenBodyparts) {
-      if (!part) throw std::logic_error("a broken piece is missing");
-      part->setActive(true);
-    }
-    invoke("MainBodyOffWithDelay", 0.5f);
-  } catch (const std::exception&) {
-    engine::log::info("issue");
+  if (!bodiesBuilt_) return reportIssue();  // the ragdoll's bodies are not gathered yet
+  for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>())
+    engine::destroy(*joint);
+  for (auto& part : brokenBodyparts) {
+    if (!part) return reportIssue();  // a broken piece is missing: the main body stays
+    part->setActive(true);
   }
+  invoke(kMainBodyOffWithDelay, 0.5f);
 }
 
 void OpponentScript::MainBodyOffWithDelay() {
@@ -154,18 +154,18 @@ void OpponentScript::MainBodyOffWithDelay() {
 }
 
 void OpponentScript::ChangeRagdollLayers(int layer) {
-  try {
-    if (!bodiesBuilt_) throw std::logic_error("the ragdoll's bodies are not gathered yet");
-    for (auto& body : ragdollRigidbodies)
-      if (live(body)) body->object().setLayer(layer);
-    if (!characterRigidbody) throw std::logic_error("no root body");
-    auto* collider = characterRigidbody->object().getComponent<engine::Collider>();
-    if (!collider) throw std::logic_error("no collider on the root body");
-    collider->setEnabled(false);
-  } catch (const std::exception&) {
-    engine::log::info("issue");
-  }
+  if (!bodiesBuilt_) return reportIssue();  // the ragdoll's bodies are not gathered yet
+  for (auto& body : ragdollRigidbodies)
+    if (live(body)) body->object().setLayer(layer);
+  if (!characterRigidbody) return reportIssue();  // no root body
+  auto* collider = characterRigidbody->object().getComponent<engine::Collider>();
+  if (!collider) return reportIssue();  // no collider on the root body
+  collider->setEnabled(false);
 }
+
+// The one line these operations give when the enemy is not put together as they expect; its text is
+// fixed (the scenarios and the tests count it), so the reason stays beside each call.
+void OpponentScript::reportIssue() { engine::log::info("issue"); }
 
 void OpponentScript::Shake(engine::Vec3 direction, float force) { startRoutine(_Shake(direction, force)); }
 

@@ -68,6 +68,7 @@ class OpponentScript : public engine::Component {
   const std::vector<engine::Ref<engine::Rigidbody>>& bodies() const { return ragdollRigidbodies; }
 
  private:
+  void reportIssue();
   engine::Routine _LookAtDead();
   engine::Routine _Shake(engine::Vec3 direction, float force);
 

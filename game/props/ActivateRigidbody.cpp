@@ -1,5 +1,6 @@
 #include "game/props/ActivateRigidbody.h"
 
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -8,6 +9,11 @@
 namespace game {
 
 ENGINE_COMPONENT(ActivateRigidbody)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ActivateRigidbody> kEnableRigidbody{"EnableRigidbody"};
+}  // namespace
 
 void ActivateRigidbody::operations(engine::Operations<ActivateRigidbody>& ops) {
   ops.add("EnableRigidbody", &ActivateRigidbody::EnableRigidbody);
@@ -20,7 +26,7 @@ void ActivateRigidbody::Start() {
     return;
   }
   rb->setKinematic(true);
-  invoke("EnableRigidbody", delay);
+  invoke(kEnableRigidbody, delay);
 }
 
 void ActivateRigidbody::EnableRigidbody() {

@@ -1,5 +1,5 @@
 #pragma once
-// Starts the AdMob SDK shortly after launch and announces, through a static event, that it is ready;
+// Starts the AdMob SDK shortly after launch and announces, through an event of its engine, that it is ready;
 // the app-open launcher waits for that event before its first load.
 //
 //   auto id = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(handler);

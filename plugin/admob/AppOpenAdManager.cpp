@@ -96,9 +96,8 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   engine::Engine& engine = *engine_;
   if (engine::read(engine.store(), keys::AppOpencheck_, 0) == 0) return;
   VantleAnalysisManager* analytics = VantleAnalysisManager::instance(engine);
-  const std::size_t appOpen = position(RemoteEntry::AppOpen);
-  if (!analytics || analytics->remote_Data.size() <= appOpen) return;
-  if (!analytics->remote_Data[appOpen].DefaultValue_Boolean) return;
+  if (!analytics || analytics->remote_Data.size() <= position(remote::AppOpen.entry)) return;
+  if (!analytics->remote_Data.value(remote::AppOpen)) return;
   if (!AdConstants::shouldDisplayAds(engine)) return;
   AdConstants& flags = AdConstants::of(engine);
   if (flags.resumeFromAds) return;

@@ -7,6 +7,7 @@
 #include <array>
 #include <exception>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
@@ -21,6 +22,12 @@
 namespace plugin {
 
 ENGINE_COMPONENT(ThreeTierManager)
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<ThreeTierManager> kLoadAdmobInterstitialAd{"LoadAdmobInterstitialAd"};
+const engine::OperationName<ThreeTierManager> kLoadRewardedAd{"LoadRewardedAd"};
+}  // namespace
 
 namespace {
 
@@ -178,7 +185,7 @@ std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitia
                             if (error || !ad) {
                               engine::log::info("admob interstitial ad failed to load an ad with error : " +
                                                 (error ? error->message : std::string()));
-                              self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+                              self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
                               return;
                             }
                             const std::optional<services::ResponseInfo> response = ad->responseInfo();
@@ -226,11 +233,11 @@ void ThreeTierManager::RegisterAdmobInterstitialReloadHandler(services::Intersti
   engine::Ref<ThreeTierManager> self = this;
   ad.events.fullScreenContentClosed.subscribe([self] {
     engine::log::info("admob interstitial Ad full screen content closed.");
-    if (self) self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+    if (self) self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
   });
   ad.events.fullScreenContentFailed.subscribe([self](const services::AdError& error) {
     engine::log::info("admob interstitial ad failed to open full screen content with error : " + error.message);
-    if (self) self->invoke("LoadAdmobInterstitialAd", kReloadDelaySeconds);
+    if (self) self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
   });
 }
 
@@ -315,7 +322,7 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
 void ThreeTierManager::Callback_RewardedAdLoadFailed() {
   engine::log::info("(------ LOAD FAILED REWARDED AD ------");
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
 }
 
 void ThreeTierManager::Callback_RewardedAdLoaded() {
@@ -359,11 +366,12 @@ void ThreeTierManager::Callback_RewardedAdClosed() {
   engine::log::info("(------ CLOSED REWARDED AD ------");
   releaseScreen(FullScreenAd::AdmobRewarded);
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
-  // Closed without its reward: the game's rewarded flow ends with a cancel, as a mediation one does.
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
+  // Closed without its reward: the controller waits a moment for a late one, then cancels, as for a
+  // mediation advert.
   if (rewardedOutcomeReported_) return;
   rewardedOutcomeReported_ = true;
-  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
+  if (AdController* controller = AdController::Instance(engine())) controller->DecideForRewardOnClose();
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
@@ -371,7 +379,7 @@ void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&
   releaseScreen(FullScreenAd::AdmobRewarded);
   rewardedOutcomeReported_ = true;
   isRewardedAdAdBeingLoaded = false;
-  invoke("LoadRewardedAd", kReloadDelaySeconds);
+  invoke(kLoadRewardedAd, kReloadDelaySeconds);
   if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
 }
 
@@ -385,6 +393,8 @@ void ThreeTierManager::showRewardedAd() {
       if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
       return;
     }
+    // A decision still waiting for the previous advert's late reward ends now.
+    if (AdController* controller = AdController::Instance(engine())) controller->SettlePendingReward();
     AdConstants::of(engine()).sawRewarded = false;
     rewardedOutcomeReported_ = false;
     isRewardedAdAdBeingLoaded = false;
@@ -403,9 +413,14 @@ void ThreeTierManager::showRewardedAd() {
 }
 
 void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) {
-  // A reward that comes after the close comes too late, as on the mediation path: the close has
-  // ended the flow with a cancel already.
+  // A reward that comes after the close is granted while the controller still waits for it; after
+  // that the flow has ended with a cancel.
   if (rewardedOutcomeReported_) {
+    AdController* controller = AdController::Instance(engine());
+    if (controller && controller->GrantLateReward()) {
+      engine::log::info("Admob Rewarded  gave rewarded : ");
+      return;
+    }
     engine::log::info("Admob Rewarded reward after the close: skipped");
     return;
   }

@@ -12,8 +12,9 @@
 // Timing: the SDK starts at creation; load completions and advert events arrive in the services'
 // pump. Reloads run 1 s of scaled game time after a failure or a close, without limit. The ad-unit
 // identifiers come from the settings section "ads.admob" at creation. A shown rewarded advert
-// ends the game's flow once: the reward when it is earned, a cancel when it closes without it (a
-// reward after the close is too late), no advert when it fails to show.
+// ends the game's flow once: the reward when it is earned (also just after the close, inside the ad
+// controller's grace for a late reward), a cancel when it closes without it, no advert when it
+// fails to show.
 #include <cstdint>
 #include <memory>
 #include <optional>

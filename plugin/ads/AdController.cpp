@@ -16,6 +16,7 @@
 #include "plugin/analytics/DeviceSettingsManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 
 namespace plugin {
@@ -41,6 +42,11 @@ void AdController::fields(engine::Fields& f) {
   f("bannerPosition", bannerPosition);
   f("shouldResetIntersititialTimeOnReward", shouldResetIntersititialTimeOnReward);
   f("dontDestroyOnLoad", dontDestroyOnLoad);
+}
+
+void AdController::roles(engine::Roles& needs) {
+  needs.need(roles::kRemoteTable);
+  needs.need(roles::kPlatformServices);
 }
 
 void AdController::operations(engine::Operations<AdController>& ops) {
@@ -275,5 +281,10 @@ float AdController::retryDelaySeconds(int attempt) {
   const int exponent = attempt < 6 ? attempt : 6;
   return static_cast<float>(1 << (exponent < 0 ? 0 : exponent));
 }
+
+namespace roles {
+const engine::Role kAdController{"the ad controller",
+                                 [](engine::Engine& e) { return static_cast<bool>(AdController::shared(e).instance); }};
+}  // namespace roles
 
 }  // namespace plugin

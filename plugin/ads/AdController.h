@@ -1,6 +1,6 @@
 #pragma once
 // The single component through which the game asks for adverts served by the ad mediation SDK
-// (banner, interstitial, rewarded video, rating prompt) and through whose static events it learns
+// (banner, interstitial, rewarded video, rating prompt) and through whose per-engine events it learns
 // how a rewarded advert ended:
 //
 //   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "engine/core/Routine.h"
 #include "plugin/constants/AdTypes.h"
 #include "plugin/tools/DelegateEvent.h"
@@ -42,7 +43,7 @@ class AdController : public engine::Component {
   // A date-time of the device's local clock.
   using DateTime = std::chrono::system_clock::time_point;
 
-  // --- delegate types and the static events (see the table in docs/ads.md for when each fires) ---
+  // --- delegate types and the per-engine events (see the table in docs/ads.md for when each fires) ---
   using rewardedVideoWatched = std::function<void()>;
   using cancelRewardedAd = std::function<void()>;
   using NoRewardedAd = std::function<void()>;
@@ -113,6 +114,8 @@ class AdController : public engine::Component {
   // over the other.
   bool rewardedShowing_ = false;
   bool interstitialShowing_ = false;
+  // A closed rewarded advert whose decision waits for a late reward.
+  engine::RoutineHandle lateRewardWait_;
 
   // --- requests (the game and the other plugin parts) ---
   // STATIC/INTERSTITIAL: an interstitial when ads are on (may be skipped silently). REWARDED and
@@ -130,6 +133,17 @@ class AdController : public engine::Component {
   void ResetInterstitialTime();
   // gaveRewardMethod when AdConstants::of(engine()).sawRewarded is set, else cancelRewardedAdMethod.
   void DecideForReward();
+  // The decision for a rewarded advert that has just closed, from either SDK. SDKs may deliver the
+  // earned reward just after the close: without the reward the decision waits
+  // kLateRewardGraceSeconds of real time for it, then cancels.
+  void DecideForRewardOnClose();
+  // A reward that came after its advert closed: granted (true) while the decision still waits for
+  // it; false when the decision was taken already.
+  bool GrantLateReward();
+  // Ends a decision still waiting for a late reward with the cancel now (a new rewarded show).
+  void SettlePendingReward();
+  bool isAwaitingLateReward() const { return static_cast<bool>(lateRewardWait_); }
+  static constexpr float kLateRewardGraceSeconds = 1.0f;
   // Logs and raises noRewardedVideoMethod.
   void NoAdAvailable();
   void OnFirebaseCompleteFetching(const services::ConfigValues& values);
@@ -166,6 +180,8 @@ class AdController : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
+  // The remote table (the interstitial cooldown) and the platform services (the SDKs).
+  static void roles(engine::Roles& needs);
 
  private:
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
@@ -178,6 +194,7 @@ class AdController : public engine::Component {
   void subscribeRewardedEvents(services::MediationSdk& sdk);
   int interstitialCooldownSeconds();
   engine::Routine showInterstitialAfterDelay();
+  engine::Routine awaitLateReward();
   // Fails the running interstitial load when no answer has come in time (so it is retried).
   engine::Routine watchInterstitialLoad();
   static float retryDelaySeconds(int attempt);

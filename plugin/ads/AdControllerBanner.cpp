@@ -3,6 +3,7 @@
 // until a banner has loaded once in this run.
 #include <string>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "plugin/ads/AdController.h"
@@ -10,6 +11,11 @@
 #include "plugin/constants/AdConstants.h"
 
 namespace plugin {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<AdController> kLoadBanner{"LoadBanner"};
+}  // namespace
 
 namespace {
 
@@ -101,7 +107,7 @@ void AdController::BannerOnAdLoadFailedEvent(const services::MediationError& err
   isBannerAdisbeingLoaded = false;
   ++bannerRetryAttempt;
   const float delay = retryDelaySeconds(bannerRetryAttempt);
-  if (canDestoryBanner) invoke("LoadBanner", delay);
+  if (canDestoryBanner) invoke(kLoadBanner, delay);
   showBannerOnIntialization = false;
 }
 

@@ -8,14 +8,21 @@
 #include <chrono>
 #include <string>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
 
 namespace plugin {
+
+namespace {
+// Operations this file schedules by name, resolved when the program starts.
+const engine::OperationName<AdController> kLoadInterstitial{"LoadInterstitial"};
+}  // namespace
 
 namespace {
 
@@ -63,14 +70,14 @@ void AdController::InterstitialOnAdLoadFailed(const services::MediationError& er
   const float delay = retryDelaySeconds(interstitialRetryAttempt);
   engine::log::info("-------- Interstitial failed to load with error code: " + error.description + " --------");
   isInterstitialAdisbeingLoaded = false;
-  invoke("LoadInterstitial", delay);
+  invoke(kLoadInterstitial, delay);
 }
 
 int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
   VantleAnalysisManager* manager = VantleAnalysisManager::instance(engine());
   if (!manager) return 0;
-  return manager->remote_Data[RemoteEntry::InterstitialCooldown].DefaultValue_Number;
+  return manager->remote_Data.value(remote::InterstitialCooldown);
 }
 
 void AdController::ShowInterstitial() {
@@ -82,7 +89,10 @@ void AdController::ShowInterstitial() {
     LoadInterstitial();
     return;
   }
-  const DateTime cooldownEnd = currentTime_Interstitial + std::chrono::seconds(interstitialCooldownSeconds());
+  const int cooldown = interstitialCooldownSeconds();
+  // The cooldown this request is held to, as applied (whole seconds), for whoever reads the trace.
+  engine().trace().record("cooldown", {{"advert", "interstitial"}, {"seconds", cooldown}});
+  const DateTime cooldownEnd = currentTime_Interstitial + std::chrono::seconds(cooldown);
   if (now() < cooldownEnd) {
     engine::log::info("Interstitial on Cooldown");
     return;
@@ -159,6 +169,7 @@ void AdController::InterstitialOnAdClosedEvent() {
 // ---- rewarded ----
 
 void AdController::ShowRewardedAd() {
+  SettlePendingReward();
   AdConstants::of(engine()).sawRewarded = false;
   services::MediationSdk* mediation = sdk();
   // An advert on its way to the screen or showing keeps it: the player hears there is no video now.
@@ -184,7 +195,8 @@ void AdController::RewardedVideoOnAdAvailable() {
 
 void AdController::RewardedVideoOnAdRewardedEvent() {
   engine::log::info("-------- Rewarded ad received reward --------");
-  AdConstants::of(engine()).sawRewarded = true;
+  // After the close, while the decision waits for it: the reward is granted now.
+  if (!GrantLateReward()) AdConstants::of(engine()).sawRewarded = true;
 }
 
 bool AdController::takeScreenForRewarded() {
@@ -206,7 +218,7 @@ void AdController::RewardedVideoOnAdClosedEvent() {
   currentTime_Rewarded = now();
   UpdateGameSound(true);
   AdConstants::of(engine()).IsAdWasShowing = true;
-  DecideForReward();
+  DecideForRewardOnClose();
 }
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationError&) {
@@ -219,6 +231,7 @@ void AdController::RewardedVideoOnAdShowFailedEvent(const services::MediationErr
   UpdateGameSound(true);
   // No operation of this name exists: the engine notes the miss and nothing runs. The SDK keeps a
   // rewarded video loaded by itself, so availability comes back through RewardedVideoOnAdAvailable.
+  // The one call left by a plain name, as it is meant not to resolve.
   invoke("LoadRewardedAd", delay);
 }
 
@@ -230,6 +243,44 @@ void AdController::DecideForReward() {
     engine::log::info("DecideForReward CancelReward");
     CancelReward();
   }
+}
+
+void AdController::DecideForRewardOnClose() {
+  SettlePendingReward();
+  // A routine needs the plugin's object active; without one the decision cannot wait.
+  if (AdConstants::of(engine()).sawRewarded || !object().activeInHierarchy()) {
+    DecideForReward();
+    return;
+  }
+  engine::log::info(fmt::format("-------- Rewarded ad closed before its reward: waiting {:g} s for it --------",
+                                kLateRewardGraceSeconds));
+  lateRewardWait_ = startRoutine(awaitLateReward());
+}
+
+engine::Routine AdController::awaitLateReward() {
+  // Real time: the SDK's callbacks keep its own clock, not the game's frames or time scale (scaled
+  // time stands still while the game is paused offline).
+  co_await engine::WaitRealSeconds{kLateRewardGraceSeconds};
+  lateRewardWait_ = {};
+  DecideForReward();
+}
+
+bool AdController::GrantLateReward() {
+  if (!lateRewardWait_) return false;
+  engine::RoutineHandle wait = lateRewardWait_;
+  lateRewardWait_ = {};
+  stopRoutine(wait);
+  AdConstants::of(engine()).sawRewarded = true;
+  DecideForReward();
+  return true;
+}
+
+void AdController::SettlePendingReward() {
+  if (!lateRewardWait_) return;
+  engine::RoutineHandle wait = lateRewardWait_;
+  lateRewardWait_ = {};
+  stopRoutine(wait);
+  DecideForReward();
 }
 
 void AdController::GaveReward() {

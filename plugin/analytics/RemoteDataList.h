@@ -7,6 +7,7 @@
 // it is logged and yields a spare entry with the built-in defaults instead of undefined behaviour.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -23,6 +24,10 @@ class RemoteDataList {
   const FirebaseRemoteData& operator[](std::size_t position) const;
   FirebaseRemoteData& operator[](RemoteEntry entry) { return (*this)[position(entry)]; }
   const FirebaseRemoteData& operator[](RemoteEntry entry) const { return (*this)[position(entry)]; }
+  // A declared value, from the field of its type.
+  bool value(const RemoteValue<bool>& v) const { return (*this)[v.entry].DefaultValue_Boolean; }
+  int value(const RemoteValue<int>& v) const { return (*this)[v.entry].DefaultValue_Number; }
+  const std::string& value(const RemoteValue<RemoteJson>& v) const { return (*this)[v.entry].DefaultValue_Json; }
   std::shared_ptr<FirebaseRemoteData> shared(std::size_t position) const;
   bool contains(const FirebaseRemoteData& entry) const;
 
@@ -32,6 +37,10 @@ class RemoteDataList {
 
   // The list as a field of its owner (content files, copies, inspection).
   engine::ListField listField();
+  // How the list, as configured in content under the field `field`, differs from the declared
+  // values of positions 0 to 7 (name, type and default), each as "field 'PATH': why". An empty list
+  // is not configured and passes; the two documents are appended in code and not part of it.
+  std::vector<std::string> declarationProblems(const std::string& field) const;
 
  private:
   FirebaseRemoteData& spare(std::size_t position) const;

@@ -9,6 +9,7 @@
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/analytics/AppServices.h"
@@ -38,6 +39,10 @@ void VantleAnalysisManager::fields(engine::Fields& f) {
   f("OnFirebaseInitialized", OnFirebaseInitialized);
   f("OnRemoteConfigInitialized", OnRemoteConfigInitialized);
   f("sendAnalytics", sendAnalytics);
+}
+
+void VantleAnalysisManager::checkFields(std::vector<std::string>& problems) {
+  for (std::string& p : remote_Data.declarationProblems("remote_Data")) problems.push_back(std::move(p));
 }
 
 void VantleAnalysisManager::operations(engine::Operations<VantleAnalysisManager>& ops) {
@@ -110,7 +115,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
-  remote_adsSettings->name = info(RemoteEntry::DeviceSettings).name;
+  remote_adsSettings->name = remote::DeviceSettings.name;
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
@@ -126,7 +131,7 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
 
   remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
   remote_LowEndDevices->type = DataType::JSON;
-  remote_LowEndDevices->name = info(RemoteEntry::LowEndDevices).name;
+  remote_LowEndDevices->name = remote::LowEndDevices.name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
   remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {
@@ -155,5 +160,10 @@ void VantleAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& ent
 void VantleAnalysisManager::OnApplicationPause(bool paused) {
   if (ServiceHub* services = hub()) services->mediation().onApplicationPause(paused);
 }
+
+namespace roles {
+const engine::Role kRemoteTable{
+    "the remote table", [](engine::Engine& e) { return static_cast<bool>(VantleAnalysisManager::shared(e).Instance); }};
+}  // namespace roles
 
 }  // namespace plugin

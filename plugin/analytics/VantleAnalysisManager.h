@@ -4,7 +4,7 @@
 // into the table, and turns advert shows and paid impressions into analytics and attribution calls.
 //
 //   VantleAnalysisManager* m = VantleAnalysisManager::instance(engine());   // logs when there is none
-//   bool bannerOn = m->remote_Data[RemoteEntry::Banner].DefaultValue_Boolean;  // docs/remote-config.md
+//   bool bannerOn = m->remote_Data.value(remote::Banner);   // docs/remote-config.md
 //
 // Timing: every service callback it handles runs on the main thread in the services' pump phase;
 // the start-up routine resumes in the routine phase of the frame after its dependency check ended.
@@ -83,6 +83,7 @@ class VantleAnalysisManager : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
   void fields(engine::Fields& f) override;
+  void checkFields(std::vector<std::string>& problems) override;
   static void operations(engine::Operations<VantleAnalysisManager>& ops);
 
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // Counts real seconds from the first frame of this launch and, at twelve thresholds between 1 and
 // 40 minutes whose switch is on, sends a session event (analytics and attribution) named after the
-// threshold and raises the threshold's static event. The count ignores the time scale; nothing is
+// threshold and raises the threshold's event (one per engine). The count ignores the time scale; nothing is
 // persisted, so every launch counts from zero. Each threshold is tested once, about i + 1.5 s of
 // real time after the first frame for a threshold of i seconds.
 #include <array>
@@ -31,7 +31,7 @@ class VantleSessionAnalyticsManager : public engine::Component {
     Session_40_Minutes = 11,
   };
 
-  // Delegate types of the static events (parameterless).
+  // Delegate types of the per-engine events (parameterless).
   using on1minute = std::function<void()>;
   using on2minute = std::function<void()>;
   using on3minute = std::function<void()>;

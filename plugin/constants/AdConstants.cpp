@@ -39,13 +39,13 @@ bool AdConstants::shouldDisplayAds(engine::Engine& engine) { return read(engine,
 
 void AdConstants::disableAds(engine::Engine& engine) {
   write(engine, kAdsKey, 0);
-  engine.store().flush();
+  engine.store().flush(engine::Store::Wait::Briefly);
   of(engine).bannerRemovalRequested.raise();
 }
 
 void AdConstants::EnableAds(engine::Engine& engine) {
   write(engine, kAdsKey, 1);
-  engine.store().flush();
+  engine.store().flush(engine::Store::Wait::Briefly);
 }
 
 int AdConstants::getGameSession(engine::Engine& engine) { return read(engine, kGameSession); }
@@ -70,7 +70,7 @@ bool AdConstants::shouldDisplayRateMenu(engine::Engine& engine) { return read(en
 
 void AdConstants::userHasRatedApp(engine::Engine& engine) {
   write(engine, kRateKey, 0);
-  engine.store().flush();
+  engine.store().flush(engine::Store::Wait::Briefly);
   of(engine).bannerRemovalRequested.raise();
 }
 

@@ -14,6 +14,11 @@ inline constexpr engine::StoreKey<int> currentWeaponIndex{"currentWeaponIndex"};
 inline constexpr engine::StoreKey<int> defeatedFoes{"defeatedFoes"};
 inline constexpr const char* kWatchedAdPrefix = "watchedAd_";
 
+// The player's settings: 1 on, 0 off; a missing key reads as on.
+inline constexpr engine::StoreKey<int> soundOn{"soundOn"};
+inline constexpr engine::StoreKey<int> musicOn{"musicOn"};
+inline constexpr engine::StoreKey<int> vibrationOn{"vibrationOn"};
+
 // App-open adverts: allowed once the player is past the remote level threshold, and the launcher's
 // own switch from the remote table.
 inline constexpr engine::StoreKey<int> AppOpencheck_{"AppOpencheck_"};

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "plugin/platform/PluginRoles.h"
 #include "services/admob/SandboxConsent.h"
 #include "services/admob/SandboxMobileAds.h"
 #include "services/analytics/SandboxAnalytics.h"
@@ -103,5 +104,10 @@ services::SandboxInAppReview& ServiceHub::sandboxReview() { return s_->review; }
 services::SandboxDeviceInfo& ServiceHub::sandboxDeviceInfo() { return s_->deviceInfo; }
 services::SandboxReachability& ServiceHub::sandboxReachability() { return s_->reachability; }
 services::Tweener& ServiceHub::tweener() { return s_->tweener; }
+
+namespace roles {
+const engine::Role kPlatformServices{"the platform services",
+                                     [](engine::Engine& e) { return ServiceHub::find(e) != nullptr; }};
+}  // namespace roles
 
 }  // namespace plugin

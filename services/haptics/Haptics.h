@@ -8,6 +8,8 @@ class Haptics {
   virtual ~Haptics() = default;
   virtual void initialize() = 0;
   virtual void pop() = 0;
+  // The player's vibration setting: while off, pulses do nothing.
+  virtual void setEnabled(bool enabled) = 0;
 };
 
 }  // namespace services

@@ -7,7 +7,13 @@ void SandboxHaptics::initialize() {
   initialized_ = true;
 }
 
+void SandboxHaptics::setEnabled(bool enabled) {
+  context_->call("haptics", "setEnabled", {{"enabled", enabled}});
+  enabled_ = enabled;
+}
+
 void SandboxHaptics::pop() {
+  if (!enabled_) return;
   ++pulses_;
   context_->call("haptics", "pop", {{"initialized", initialized_}});
 }

@@ -11,6 +11,7 @@ class SandboxHaptics final : public Haptics {
   explicit SandboxHaptics(SandboxContext& context) : context_(&context) {}
   void initialize() override;
   void pop() override;
+  void setEnabled(bool enabled) override;
 
   int pulses() const { return pulses_; }
   bool initialized() const { return initialized_; }
@@ -19,6 +20,7 @@ class SandboxHaptics final : public Haptics {
   SandboxContext* context_;
   int pulses_ = 0;
   bool initialized_ = false;
+  bool enabled_ = true;
 };
 
 }  // namespace services

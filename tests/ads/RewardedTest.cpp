@@ -61,19 +61,73 @@ TEST_P(RewardDecision, TheCloseDecidesFromTheRewardFlag) {
   EXPECT_EQ(analyticsEvents().front(), "ad_rewarded");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RewardDecision,
-                         testing::Values(RewardCase{"GrantedBeforeClose", Ad::REWARDED, 1, RewardTiming::BeforeClose,
-                                                    "gaveReward", "DecideForReward GaveReward", true},
-                                         RewardCase{"ClosedWithoutGrant", Ad::REWARDED, 1, RewardTiming::Never,
-                                                    "cancelReward", "DecideForReward CancelReward", false},
-                                         RewardCase{"GrantArrivesAfterClose", Ad::REWARDED, 1, RewardTiming::AfterClose,
-                                                    "cancelReward", "DecideForReward CancelReward", true},
-                                         RewardCase{"ShownWithAdsRemoved", Ad::REWARDED, 0, RewardTiming::BeforeClose,
-                                                    "gaveReward", "-------- Gave Reward --------", true},
-                                         RewardCase{"RewardedInterstitialIsARewardedVideo", Ad::REWARDED_INTERSTITIAL,
-                                                    1, RewardTiming::BeforeClose, "gaveReward",
-                                                    "DecideForReward GaveReward", true}),
-                         [](const testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewardDecision,
+    testing::Values(RewardCase{"GrantedBeforeClose", Ad::REWARDED, 1, RewardTiming::BeforeClose, "gaveReward",
+                               "DecideForReward GaveReward", true},
+                    RewardCase{"ClosedWithoutGrant", Ad::REWARDED, 1, RewardTiming::Never, "cancelReward",
+                               "DecideForReward CancelReward", false},
+                    RewardCase{"GrantArrivesJustAfterClose", Ad::REWARDED, 1, RewardTiming::AfterClose, "gaveReward",
+                               "DecideForReward GaveReward", true},
+                    RewardCase{"ShownWithAdsRemoved", Ad::REWARDED, 0, RewardTiming::BeforeClose, "gaveReward",
+                               "-------- Gave Reward --------", true},
+                    RewardCase{"RewardedInterstitialIsARewardedVideo", Ad::REWARDED_INTERSTITIAL, 1,
+                               RewardTiming::BeforeClose, "gaveReward", "DecideForReward GaveReward", true}),
+    [](const testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
+
+// A close without the reward waits the grace for a late one: a reward inside it is granted, one
+// after it is too late and the cancel stands; either way exactly one outcome.
+struct LateRewardCase {
+  const char* name;
+  double grantAfterClose;  // in graces after the close; negative: never
+  const char* outcome;
+};
+
+class LateReward : public AdsTest, public testing::WithParamInterface<LateRewardCase> {
+ protected:
+  // Shows a rewarded video that the SDK never pays and runs until just after its close.
+  AdController& showUntilClosed() {
+    sdk.rewardedSettings().outcomes.setDefault(AdOutcome::of(AdResult::Fill, RewardTiming::Never));
+    AdController& ads = startController();
+    untilReady();
+    ads.ShowAd(Ad::REWARDED);
+    for (int i = 0; i < 600 && !logs.contains("-------- Rewarded ad dismissed --------"); ++i) run(1.0 / 60.0);
+    return ads;
+  }
+};
+
+TEST_P(LateReward, ACloseWithoutTheRewardWaitsTheGraceForALateOne) {
+  const LateRewardCase& c = GetParam();
+  const double grace = AdController::kLateRewardGraceSeconds;
+  AdController& ads = showUntilClosed();
+  ASSERT_TRUE(logs.contains("-------- Rewarded ad dismissed --------"));
+  EXPECT_TRUE(events.seen.empty() || events.seen.back() == "sound:on") << "decided before the grace ran out";
+  EXPECT_TRUE(ads.isAwaitingLateReward());
+  if (c.grantAfterClose >= 0) {
+    run(c.grantAfterClose * grace);
+    sdk.events.rewardedGranted.raise({}, {});
+  }
+  run(2.0 * grace);
+  EXPECT_EQ(events.count("cancelReward") + events.count("gaveReward"), 1);
+  EXPECT_EQ(events.count(c.outcome), 1);
+  EXPECT_FALSE(ads.isAwaitingLateReward());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateReward,
+                         testing::Values(LateRewardCase{"InsideTheGrace", 0.6, "gaveReward"},
+                                         LateRewardCase{"AfterTheGrace", 1.5, "cancelReward"},
+                                         LateRewardCase{"Never", -1, "cancelReward"}),
+                         [](const testing::TestParamInfo<LateRewardCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(LateReward, ANewShowEndsADecisionStillWaitingWithItsCancel) {
+  AdController& ads = showUntilClosed();
+  ASSERT_TRUE(ads.isAwaitingLateReward());
+  ads.ShowAd(Ad::REWARDED);  // the previous advert's decision is taken first
+  EXPECT_EQ(events.count("cancelReward"), 1);
+  EXPECT_FALSE(ads.isAwaitingLateReward());
+}
 
 TEST_F(Rewarded, ClosedEarlyByThePlayerCancelsOnceAndTheNextShowClearsALateFlag) {
   AdController& ads = startController();

@@ -99,11 +99,14 @@ struct AdmobRewardCase {
   const char* name;
   services::RewardTiming reward;
   bool closedEarly;  // the player closes it before its countdown ends
+  const char* outcome;
 };
 
 class AdmobRewardEnd : public AdmobTest, public testing::WithParamInterface<AdmobRewardCase> {};
 
-TEST_P(AdmobRewardEnd, ARewardedClosedWithoutItsRewardCancelsOnceAsAMediationOneDoes) {
+// The same rule as for a mediation advert: a close without the reward waits the ad controller's
+// grace for a late one, then cancels; a reward just after the close is granted.
+TEST_P(AdmobRewardEnd, ARewardedEndsInExactlyOneOutcome) {
   const AdmobRewardCase& c = GetParam();
   admob.rewardedSettings().outcomes.setDefault(AdOutcome::of(AdResult::Fill, c.reward));
   ThreeTierManager& tiers = startTiers();
@@ -114,21 +117,36 @@ TEST_P(AdmobRewardEnd, ARewardedClosedWithoutItsRewardCancelsOnceAsAMediationOne
     ASSERT_TRUE(hub.context().presentation.pressClose());
   }
   run(4.0);
-  EXPECT_EQ(events.count("cancelReward"), 1);
-  EXPECT_EQ(events.count("gaveReward"), 0);
-  EXPECT_FALSE(AdConstants::of(eng).sawRewarded);
-  EXPECT_GT(lineIndex("DecideForReward CancelReward"), lineIndex("(------ CLOSED REWARDED AD ------"));
-  if (c.reward == services::RewardTiming::AfterClose) {
-    EXPECT_GE(lineIndex("Admob Rewarded reward after the close: skipped"), 0);
-  }
+  const bool rewarded = std::string(c.outcome) == "gaveReward";
+  EXPECT_EQ(events.count("cancelReward") + events.count("gaveReward"), 1);
+  EXPECT_EQ(events.count(c.outcome), 1);
+  EXPECT_EQ(AdConstants::of(eng).sawRewarded, rewarded);
+  EXPECT_GT(lineIndex(rewarded ? "DecideForReward GaveReward" : "DecideForReward CancelReward"),
+            lineIndex("(------ CLOSED REWARDED AD ------"));
+  EXPECT_EQ(lineIndex("Admob Rewarded reward after the close: skipped"), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdmobRewardEnd,
-    testing::Values(AdmobRewardCase{"ClosedEarly", services::RewardTiming::BeforeClose, true},
-                    AdmobRewardCase{"NeverRewarded", services::RewardTiming::Never, false},
-                    AdmobRewardCase{"RewardAfterTheClose", services::RewardTiming::AfterClose, false}),
+    testing::Values(AdmobRewardCase{"ClosedEarly", services::RewardTiming::BeforeClose, true, "cancelReward"},
+                    AdmobRewardCase{"NeverRewarded", services::RewardTiming::Never, false, "cancelReward"},
+                    AdmobRewardCase{"RewardJustAfterTheClose", services::RewardTiming::AfterClose, false,
+                                    "gaveReward"}),
     [](const testing::TestParamInfo<AdmobRewardCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ThreeTier, ARewardLaterThanTheGraceIsTooLateAndTheCancelStands) {
+  admob.rewardedSettings().outcomes.setDefault(AdOutcome::of(AdResult::Fill, services::RewardTiming::Never));
+  ThreeTierManager& tiers = startTiers();
+  run(1.5);
+  tiers.showAd(ThreeTierAd::REWARDED);
+  run(6.0);
+  ASSERT_EQ(events.count("cancelReward"), 1);
+  tiers.Callback_RewardedAdEarnedReward({});
+  run(0.5);
+  EXPECT_EQ(events.count("gaveReward"), 0);
+  EXPECT_EQ(events.count("cancelReward"), 1);
+  EXPECT_GE(lineIndex("Admob Rewarded reward after the close: skipped"), 0);
+}
 
 TEST_F(ThreeTier, ARewardedThatFailsToShowReportsNoAdvertAndLoadsTheNextTier) {
   admob.rewardedSettings().outcomes.push(AdOutcome::of(AdResult::ShowFailure));

@@ -77,3 +77,46 @@ TEST_P(WeaponTemplates, TheFistReachesTheAimPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Weapons, WeaponTemplates, testing::Values("weapons/punch", "weapons/beam", "weapons/tentacle"),
                          [](const auto& info) { return std::string(info.param).substr(8); });
+
+// A hit's shake stays readable: between any two frames of a shake (each draws its jitter afresh, up
+// to the magnitude on the first two rotation components) no point near the middle of the view moves
+// by more than about 2 % of the screen's height, upright or turned, with every weapon's arms.
+TEST(WeaponShake, NoFrameToFrameJumpPassesTwoPercentOfTheScreenHeight) {
+  engine::Engine eng;
+  const engine::ContentReport report = arm_test::loadWeaponTemplates(eng);
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  const engine::Quat base = engine::math::euler({9.0f, 0.0f, 0.0f});  // the play camera's tilt
+  int arms = 0;
+  for (const std::string& name : eng.templates().names()) {
+    const engine::Object* weapon = eng.templates().find(name);
+    if (!weapon || !weapon->getComponent<game::WeaponData>()) continue;
+    for (const auto* arm : weapon->getComponentsInChildren<game::ArmController>(true)) {
+      ++arms;
+      const float m = arm->camShakeMagnitude;
+      std::vector<engine::Quat> extremes;
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+          extremes.push_back(glm::normalize(engine::Quat(base.w, base.x + sx * m, base.y + sy * m, base.z)));
+      for (const glm::ivec2 screen : {glm::ivec2{720, 1280}, glm::ivec2{1280, 720}}) {
+        const float aspect = static_cast<float>(screen.x) / screen.y;
+        // Portrait screens narrower than the camera's least aspect widen the vertical view (Camera.h).
+        const float tanY = std::tan(glm::radians(30.0f)) * std::max(1.0f, 0.5625f / aspect);
+        const float tanX = tanY * aspect;
+        auto pixels = [&](const engine::Quat& q, glm::vec3 world) {
+          const glm::vec3 l = glm::inverse(q) * world;
+          return glm::vec2(l.x / (l.z * tanX), l.y / (l.z * tanY)) * 0.5f * glm::vec2(screen);
+        };
+        float worst = 0.0f;
+        for (const glm::vec2 ndc : {glm::vec2{0.0f, 0.0f}, glm::vec2{0.5f, 0.5f}, glm::vec2{-0.5f, -0.5f}}) {
+          const glm::vec3 world = base * glm::vec3(ndc.x * tanX, ndc.y * tanY, 1.0f) * 10.0f;
+          for (const engine::Quat& a : extremes)
+            for (const engine::Quat& b : extremes)
+              worst = std::max(worst, glm::distance(pixels(a, world), pixels(b, world)));
+        }
+        EXPECT_LE(worst, 0.021f * screen.y) << name << " / " << arm->object().name() << ": a jump of " << worst
+                                            << " px on a " << screen.x << " x " << screen.y << " screen";
+      }
+    }
+  }
+  EXPECT_GE(arms, 9);
+}

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -235,4 +236,119 @@ TEST(StoreFaults, EachFrameCommitsWhatChangedInIt) {
   eng.frame();
   EXPECT_FALSE(eng.store().hasPendingChanges());
   EXPECT_EQ(engine::Store((dir / "store.db").string()).getInt("levelNo"), 151) << "read by another connection";
+}
+
+TEST(StoreFaults, ALockHeldElsewhereNeverStopsTheFrames) {
+  const fs::path dir = fs::temp_directory_path() / ("longarm-store-framelock-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  engine::EngineOptions o;
+  o.virtualClock = true;
+  o.storeFile = (dir / "store.db").string();
+  engine::LogCapture cap;
+  engine::Engine eng(o);
+  eng.store().setInt("levelNo", 1);
+  eng.frame();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT * FROM kv;", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Every frame changes progress while the lock is held for a second. A frame commit that waited out
+  // the lock (two seconds a try) would let one frame or none pass in that time.
+  std::atomic<bool> held{true};
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    held = false;
+  });
+  int framesWhileHeld = 0;
+  for (; held; ++framesWhileHeld) {
+    eng.store().setInt("levelNo", 2 + framesWhileHeld);
+    eng.frame();
+  }
+  release.join();
+  std::printf("store faults: %d frames ran while another connection held the lock for 1 s\n", framesWhileHeld);
+  EXPECT_GE(framesWhileHeld, 20);
+  const int last = eng.store().getInt("levelNo");
+  // The retry comes after its pause, at a frame end; nothing made meanwhile is lost.
+  for (int i = 0; i < 2000 && eng.store().hasPendingChanges(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    eng.frame();
+  }
+  EXPECT_FALSE(eng.store().hasPendingChanges());
+  EXPECT_EQ(engine::Store(o.storeFile).getInt("levelNo"), last);
+  EXPECT_TRUE(cap.containsSubstring("is written again"));
+}
+
+TEST(StoreFaults, AStoreFileRemovedOrReplacedWhileRunningIsWrittenAnew) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> change;
+  };
+  const Case cases[] = {
+      {"the file removed", [](const fs::path& file) { fs::remove(file); }},
+      {"the file and its journal removed",
+       [](const fs::path& file) {
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+       }},
+      {"another file put in its place",
+       [](const fs::path& file) {
+         const fs::path other = file.string() + ".other";
+         writeHealthyStore(other);
+         fs::rename(other, file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::temp_directory_path() / ("longarm-store-removed-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    engine::EngineOptions o;
+    o.virtualClock = true;
+    o.storeFile = (dir / "store.db").string();
+    engine::LogCapture cap;
+    {
+      engine::Engine eng(o);
+      eng.store().setInt("levelNo", 7);
+      eng.store().setString("weapon", "hammer");
+      eng.frame();
+      c.change(o.storeFile);
+      eng.store().setInt("levelNo", 8);
+      eng.frame();
+      eng.store().setInt("coins", 30);
+      eng.frame();
+      EXPECT_FALSE(eng.store().hasPendingChanges());
+      engine::Store reader(o.storeFile);
+      EXPECT_EQ(reader.getInt("levelNo"), 8) << "the next start must not be level 1";
+      EXPECT_EQ(reader.getString("weapon"), "hammer") << "the whole store, not only the last change";
+      EXPECT_EQ(reader.getInt("coins"), 30);
+    }
+    std::size_t said = 0;
+    for (auto& l : cap.lines()) said += l.text.find("removed or replaced") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    fs::remove_all(dir);
+  }
+}
+
+TEST(StoreFaults, AQuitUnderALockThatStaysSaysWhatIsLost) {
+  const fs::path dir = fs::temp_directory_path() / ("longarm-store-quitlock-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  engine::EngineOptions o;
+  o.virtualClock = true;
+  o.storeFile = (dir / "store.db").string();
+  engine::LogCapture cap;
+  sqlite3* other = nullptr;
+  {
+    engine::Engine eng(o);
+    eng.store().setInt("levelNo", 4);
+    eng.frame();
+    ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT * FROM kv;", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng.store().setInt("levelNo", 5);
+    eng.frame();
+    eng.quit();
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(cap.count("Store: 1 change(s) could not be written to " + o.storeFile + " before the game ended"), 1u);
+  EXPECT_EQ(engine::Store(o.storeFile).getInt("levelNo"), 4);
+  fs::remove_all(dir);
 }

@@ -5,6 +5,20 @@
 #include "game/flow/Remainder.h"
 #include "tests/flow/FlowScene.h"
 
+// The flow reads each remote value as what it is declared: a switch as a switch, a number as a
+// number; the other way round does not compile.
+template <class Value>
+concept ReadAsSwitch = requires(game::AdLayer& ads, const Value& v) {
+  ads.remoteBoolean(v);
+};
+template <class Value>
+concept ReadAsNumber = requires(game::AdLayer& ads, const Value& v) {
+  ads.remoteNumber(v);
+};
+static_assert(ReadAsSwitch<decltype(plugin::remote::Banner)> && !ReadAsNumber<decltype(plugin::remote::Banner)>);
+static_assert(ReadAsNumber<decltype(plugin::remote::BannerLoop)> &&
+              !ReadAsSwitch<decltype(plugin::remote::BannerLoop)>);
+
 namespace flow_test {
 namespace {
 
@@ -126,8 +140,9 @@ TEST_F(LevelFlow, EnemyCountsEndTheLevelOnlyAtExactlyZero) {
   }
 }
 
-// Authored counts that could never reach exactly 0 are reported and the level ends at its first defeat.
-TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
+// An authored 0 is a level that ends by other means: taken as it is, silently. A negative count is
+// reported and the level ends at its first defeat.
+TEST(LevelFlowAuthoring, AnAuthoredCountOfZeroNeverEndsThroughDefeatsAndANegativeOneIsRefused) {
   for (const int authored : {0, -5}) {
     struct Authored : FlowScene {
       explicit Authored(int n) : FlowScene(SceneSetup{3, n}) {}
@@ -138,10 +153,13 @@ TEST(LevelFlowAuthoring, ALevelAuthoredWithNoEnemiesToCountStillEnds) {
       using FlowScene::start;
     } scene(authored);
     scene.start();
-    EXPECT_TRUE(scene.logs.containsSubstring("totalEnemies must be at least 1, not " + std::to_string(authored)));
+    EXPECT_EQ(scene.logs.containsSubstring("totalEnemies must"), authored < 0) << authored;
+    if (authored < 0) {
+      EXPECT_TRUE(scene.logs.containsSubstring("totalEnemies must not be negative, not -5"));
+    }
     scene.logs.clear();
-    scene.defeat();
-    EXPECT_EQ(scene.logs.count("LevelEnded"), 1u) << authored;
+    scene.defeat(3);
+    EXPECT_EQ(scene.logs.count("LevelEnded"), authored < 0 ? 1u : 0u) << authored;
   }
 }
 

@@ -37,8 +37,8 @@ class RecordingAdLayer final : public game::AdLayer {
   void ResetInterstitialTime() override { calls.push_back("ResetInterstitialTime"); }
   void disableAds(engine::Engine&) override { calls.push_back("disableAds"); }
   void showRateDialog() override { calls.push_back("showRateMenu"); }
-  bool remoteBoolean(Entry entry) override { return booleans[entry]; }
-  int remoteNumber(Entry entry) override { return numbers[entry]; }
+  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return booleans[value.entry]; }
+  int remoteNumber(const plugin::RemoteValue<int>& value) override { return numbers[value.entry]; }
   Subscription subscribe(Outcomes outcomes) override {
     subscribers_[++last_] = std::move(outcomes);
     return last_;

@@ -1,7 +1,8 @@
 // A long headless session of the real game with everything a player and the world can throw at it, at
 // random: pointer input, the bot on and off, weapon and debug menus, level skips and restarts, scene
 // restarts, every advert outcome of the sandboxes, closes and clicks on what shows, network drops,
-// pause and focus changes, and now and then the app ended and started again on the same store.
+// pause and focus changes, the store file removed or locked by another process for a while, and now
+// and then the app ended and started again on the same store (which must hold what the app had).
 // Its trace keeps the rules of every run (long-session rules included), the used heap does not keep
 // growing, and no frame stalls. Built with -DLONGARM_SANITIZE=ON it runs under ASan and UBSan
 // (tests/reliability/run_soak.sh).
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "app/core/TraceInvariants.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Store.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -92,8 +95,39 @@ class Soak {
     return game;
   }
 
+  ~Soak() { releaseLock(); }
+
+  // Something else on the machine holds the store's lock (a backup, a second copy of the game).
+  void lockStore(long long untilFrame) {
+    releaseLock();
+    if (sqlite3_open((store_ / "store.db").c_str(), &locker_) != SQLITE_OK ||
+        sqlite3_exec(locker_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      releaseLock();
+      return;
+    }
+    lockedUntil_ = untilFrame;
+    ++storeLocks_;
+  }
+  void releaseLock() {
+    if (!locker_) return;
+    sqlite3_exec(locker_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker_);
+    locker_ = nullptr;
+  }
+  void frameDone(long long frame) {
+    if (locker_ && frame >= lockedUntil_) releaseLock();
+  }
+  // A cleaner or the player removes the store file while the game runs.
+  void removeStoreFile() {
+    std::error_code ec;
+    fs::remove(store_ / "store.db", ec);
+    ++storeRemovals_;
+  }
+  int storeLocks() const { return storeLocks_; }
+  int storeRemovals() const { return storeRemovals_; }
+
   // One random thing a player or the world does.
-  void act(app::App& game) {
+  void act(app::App& game, long long frame) {
     engine::Engine& eng = game.engine();
     engine::Input& input = engine::Input::of(eng);
     services::Presentation& presentation = game.services().context().presentation;
@@ -111,8 +145,13 @@ class Soak {
     // While an advert or dialog covers the screen, the player can only close or click it; the world
     // (network, outcomes, the system's pause and focus) goes on.
     const bool covered = presentation.topOverlay() != nullptr;
-    int what = pick(16);
+    int what = pick(17);
     if (covered && (what <= 8 || what == 15)) what = 11 + pick(2);
+    if (what == 16) {
+      // Now and then: about once in a simulated minute.
+      if (pick(8) == 0) pick(2) ? removeStoreFile() : lockStore(frame + 30 + pick(600));
+      return;
+    }
     switch (what) {
       case 0:
         input.injectPointerDown(at);
@@ -178,6 +217,10 @@ class Soak {
   fs::path store_;
   std::mt19937_64 random_;
   int starts_ = 0;
+  sqlite3* locker_ = nullptr;
+  long long lockedUntil_ = 0;
+  int storeLocks_ = 0;
+  int storeRemovals_ = 0;
 };
 
 }  // namespace
@@ -197,7 +240,7 @@ TEST(Soak, ALongRandomSessionKeepsItsRulesAndItsMemory) {
   const int fps = 60;
   const long long frames = static_cast<long long>(minutes * 60 * fps);
   std::uniform_int_distribution<int> actionEvery(1, 90), restartEvery(60 * fps, 6 * 60 * fps);
-  long long frame = 0, actions = 0, restarts = 0;
+  long long frame = 0, actions = 0, restarts = 0, progressLost = 0;
   double longestFrameMs = 0;
   std::vector<std::pair<double, double>> heap;  // (simulated hours, MB) after the first minute
   std::vector<std::string> violations;
@@ -209,19 +252,28 @@ TEST(Soak, ALongRandomSessionKeepsItsRulesAndItsMemory) {
     long long nextAction = frame + actionEvery(soak.random());
     for (; frame < runEnd; ++frame) {
       if (frame >= nextAction) {
-        soak.act(*game);
+        soak.act(*game, frame);
         ++actions;
         nextAction = frame + actionEvery(soak.random());
       }
       const auto before = std::chrono::steady_clock::now();
       game->engine().frame();
+      soak.frameDone(frame);
       longestFrameMs = std::max(
           longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
       if (frame % (60 * fps) == 0 && frame >= 60 * fps)
         heap.emplace_back(static_cast<double>(frame) / (3600.0 * fps), usedHeapMegabytes());
     }
+    soak.releaseLock();
     game->engine().quit();
+    const int level = game->engine().store().getInt("levelNo", -1);
+    const int defeated = game->engine().store().getInt("defeatedFoes", -1);
     game.reset();
+    {
+      // What the next start reads.
+      engine::Store saved((store / "store.db").string());
+      if (saved.getInt("levelNo", -1) != level || saved.getInt("defeatedFoes", -1) != defeated) ++progressLost;
+    }
     invariants.finish();
     violations.insert(violations.end(), invariants.violations().begin(), invariants.violations().end());
     ++restarts;
@@ -230,9 +282,11 @@ TEST(Soak, ALongRandomSessionKeepsItsRulesAndItsMemory) {
   const double growth = heap.size() >= 2 ? heap.back().second - heap.front().second : 0.0;
   std::printf(
       "soak: %.2f simulated hours (%lld frames) crash-free, %lld actions, %lld starts; used heap %.1f MB at the "
-      "end, slope %.1f MB per simulated hour; longest frame %.0f ms; %zu trace rule violations\n",
+      "end, slope %.1f MB per simulated hour; longest frame %.0f ms; %zu trace rule violations; store file removed "
+      "%d times, locked %d times; %lld starts without the progress of the run before\n",
       hours, frames, actions, restarts, heap.empty() ? usedHeapMegabytes() : heap.back().second, slope(heap),
-      longestFrameMs, violations.size());
+      longestFrameMs, violations.size(), soak.storeRemovals(), soak.storeLocks(), progressLost);
+  EXPECT_EQ(progressLost, 0) << "a start did not find what the run before it had";
   for (std::size_t i = 0; i < std::min<std::size_t>(violations.size(), 10); ++i) ADD_FAILURE() << violations[i];
   // Memory: what one level and its ragdolls take may come and go; a leak grows with the session.
   EXPECT_LT(growth, 64.0 + 32.0 * hours) << "the used heap keeps growing";

@@ -18,6 +18,11 @@ Json storeInt(double real, const char* key, int value) {
       {"kind", "store"}, {"real", real}, {"op", "set"}, {"key", key}, {"value", {{"type", "int"}, {"value", value}}}};
 }
 Json decision(double real) { return {{"kind", "analytics"}, {"real", real}, {"event", "ad_interstitial"}}; }
+// What the ad controller writes at each interstitial request: the cooldown it applied.
+Json cooldown(double real, int seconds) {
+  return {{"kind", "cooldown"}, {"real", real}, {"advert", "interstitial"}, {"seconds", seconds}};
+}
+Json step(double real, const char* text) { return {{"kind", "step"}, {"real", real}, {"text", text}}; }
 
 std::vector<std::string> check(const std::vector<Json>& trace, app::TraceInvariants::Options options = {}) {
   app::TraceInvariants invariants(options);
@@ -43,15 +48,29 @@ TEST(TraceInvariants, EachRuleCatchesTheTraceThatBreaksIt) {
        {},
        "admob rewarded opened while mediation interstitial is showing"},
       {"cooldown",
-       {sdk(0, "call", "init"), decision(40), sdk(50, "callback", "interstitialClosed"), decision(60)},
+       {sdk(0, "call", "init"), cooldown(40, 30), decision(40), sdk(50, "callback", "interstitialClosed"),
+        cooldown(60, 30), decision(60)},
        {},
        "an interstitial decided 10.00 s after its cooldown started (30 s)"},
-      {"a scenario's lower cooldown",
-       {{{"kind", "step"}, {"real", 0}, {"text", "remote value interstitial_cooldown 5"}},
-        sdk(0, "call", "init"),
-        decision(3)},
+      {"the cooldown the controller applied, not the one a step asked for",
+       {step(0, "remote value interstitial_cooldown 3"), sdk(0, "call", "init"), cooldown(5, 12), decision(5)},
        {},
-       "decided 3.00 s after its cooldown started (5 s)"},
+       "decided 5.00 s after its cooldown started (12 s)"},
+      {"the ad inspector's override, as the controller applied it",
+       {{{"kind", "inspector"},
+         {"real", 0},
+         {"action", "override"},
+         {"key", "interstitial_cooldown"},
+         {"value", "10"},
+         {"applied", true}},
+        sdk(0, "call", "init"),
+        cooldown(12, 10),
+        decision(12),
+        sdk(20, "callback", "interstitialClosed"),
+        cooldown(24, 10),
+        decision(24)},
+       {},
+       "decided 4.00 s after its cooldown started (10 s)"},
       {"ads removed",
        {storeInt(1, "ADS_KEY", 0), sdk(2, "call", "showRewardedVideo"), sdk(3, "call", "displayBanner")},
        {},
@@ -84,11 +103,32 @@ TEST(TraceInvariants, EachRuleCatchesTheTraceThatBreaksIt) {
   }
 }
 
+// The scenario steps say what was asked; the controller's record says what the game did with it.
+TEST(TraceInvariants, TheCooldownRuleHoldsTheGameToTheCooldownItApplied) {
+  struct Case {
+    const char* step;
+    int applied;  // seconds
+    double decidedAt;
+  };
+  const Case cases[] = {
+      {"remote value interstitial_cooldown 12.9", 12, 12.2},  // whole seconds, truncated
+      {"remote value interstitial 0", 0, 1.0},                // every entry whose name holds the key
+      {"remote value interstitial_cooldown 5", 5, 5.0},
+      {"wait 2", 30, 30.0},  // nothing set: the shipped 30 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    EXPECT_EQ(check({step(0, c.step), sdk(0, "call", "init"), cooldown(c.decidedAt, c.applied), decision(c.decidedAt)}),
+              std::vector<std::string>{});
+  }
+}
+
 TEST(TraceInvariants, ASessionThatKeepsTheRulesPasses) {
   app::TraceInvariants::Options longSession;
   longSession.longestInterstitialGapSeconds = 300;
   const std::vector<Json> trace = {
       sdk(0, "call", "init"),
+      cooldown(31, 30),
       decision(31),
       sdk(32.5, "call", "showInterstitial"),
       sdk(32.6, "callback", "interstitialOpened"),
@@ -101,6 +141,7 @@ TEST(TraceInvariants, ASessionThatKeepsTheRulesPasses) {
       sdk(51, "call", "showRewardedVideo"),
       sdk(52, "callback", "rewardedShowFailed"),
       storeInt(60, "ADS_KEY", 1),
+      cooldown(71, 30),
       decision(71),
       sdk(72.5, "call", "showInterstitial"),
       storeInt(80, "levleNo_UI", 5),

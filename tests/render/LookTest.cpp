@@ -84,6 +84,33 @@ TEST_F(Look, ABoxCastsASoftShadowOnTheFloorThatTheSettingTurnsOff) {
   EXPECT_NEAR(brightness(flat.pixel(under.x, under.y)), brightness(flat.pixel(beside.x, beside.y)), 6);
 }
 
+// The depth map a frame reads is the one the frame before drew: a still scene looks the same from
+// its first frame on, a moved caster's shadow follows it by the next frame, and a view that jumps
+// elsewhere (a new level) is shadowed from the map of its own frame at once.
+TEST_F(Look, ShadowsKeepUpWithTheirCastersAndWithAViewThatJumps) {
+  auto& floor = shape(engine::PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, {0.8f, 0.8f, 0.8f, 1});
+  auto& caster = shape(engine::PrimitiveType::Box, {1.5f, 1.5f, 0}, {1, 0.2f, 1}, {0.9f, 0.2f, 0.2f, 1});
+  auto shaded = [&](const Bitmap& b, glm::vec3 at) {
+    const glm::ivec2 p = onScreen(at), q = onScreen(at + glm::vec3(-3.0f, 0, 0));
+    return brightness(b.pixel(p.x, p.y)) < brightness(b.pixel(q.x, q.y)) * 3 / 4;
+  };
+  const Bitmap first = render->renderNow();
+  const Bitmap later = render->renderNow();
+  EXPECT_EQ(first.rgba, later.rgba) << "a still scene reads last frame's map as it read its own";
+
+  caster.transform().setPosition({-0.5f, 1.5f, 0});
+  render->renderNow();
+  const Bitmap moved = render->renderNow();
+  EXPECT_TRUE(shaded(moved, {-0.5f, 0, 0.3f})) << "the shadow is under the box a frame after it moved";
+  EXPECT_FALSE(shaded(moved, {1.5f, 0, 0.3f})) << "and gone from where it was";
+
+  // Everything 40 m along: the view's map square is elsewhere, so last frame's map does not serve.
+  for (Object* o : {&floor.object(), &caster.object(), &camera->object()})
+    o->transform().setPosition(o->transform().position() + glm::vec3(40.0f, 0, 0));
+  const Bitmap jumped = render->renderNow();
+  EXPECT_TRUE(shaded(jumped, {39.5f, 0, 0.3f})) << "the shadow is under the box in the very frame of the jump";
+}
+
 TEST_F(Look, GroundPatternsShowTwoTonesOfTheGroundColour) {
   auto& ground = shape(engine::PrimitiveType::Plane, {0, 0, 0}, {2, 1, 2}, {0.8f, 0.8f, 0.8f, 1});
   settings->lightDirection = {0, -1, 0.01f};
@@ -183,4 +210,33 @@ TEST_F(Look, TheHandIconDrawsAPointingFingerWithAnOutline) {
   EXPECT_EQ(countPixels(frame, white, 185, 40, 200, 60), 0) << "nothing beside the finger's tip";
   EXPECT_GT(countPixels(frame, white, 150, 150, 200, 190), 1000) << "the palm";
   EXPECT_GT(countPixels(frame, dark, 0, 0, 320, 240), 300) << "the outline";
+}
+
+TEST_F(Look, MultisamplingSmoothsTheEdgesOfTheSceneAndLeavesTheUiAsItIs) {
+  // A red box turned on the sky: its slanted edges are where the stair steps show.
+  shape(engine::PrimitiveType::Box, {0, 2.2f, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1})
+      .transform()
+      .setEulerAngles({0, 0, 30});
+  Object& canvas = eng.world().createObject("Canvas");
+  canvas.addComponent<engine::Canvas>().referenceResolution = {320, 240};
+  Object& panel = eng.world().createObject("Panel", &canvas);
+  auto& rect = panel.addComponent<engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = {0, 0};
+  rect.pivot = {0, 0};
+  rect.sizeDelta = {60, 40};
+  panel.addComponent<engine::Image>().color = {0.1f, 0.9f, 0.1f, 1};
+
+  // Pixels between the red of the box and the sky's blue: the blend an edge gets when smoothed.
+  auto blended = [](glm::u8vec4 p) { return p.r > 60 && p.r < 190 && p.b > 40; };
+  render->setMultisample(0);
+  const Bitmap stepped = render->renderNow();
+  render->setMultisample(4);
+  const Bitmap smooth = render->renderNow();
+  rendertest::keepShot(smooth, "look_multisample");
+  const int before = countPixels(stepped, blended);
+  const int after = countPixels(smooth, blended);
+  EXPECT_GT(after, before + 40) << "smoothed edges blend the box into the sky (" << before << " -> " << after << ")";
+  // The panel is drawn after the resolve, the same either way.
+  for (int y = 205; y < 235; y += 10)
+    for (int x = 5; x < 55; x += 10) EXPECT_EQ(smooth.pixel(x, y), stepped.pixel(x, y)) << x << "," << y;
 }

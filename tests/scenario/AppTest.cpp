@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/App.h"
 #include "engine/core/Engine.h"
@@ -66,4 +68,49 @@ TEST(App, HeadlessBuildsEveryPartAndLaunchesTheFirstScene) {
   EXPECT_EQ(game->engine().time().frameCount(), 3);
   game.reset();
   std::filesystem::remove_all(options.storeDir);
+}
+
+TEST(App, LevelOptionTakesACataloguePositionFromOne) {
+  struct Case {
+    std::vector<std::string> args;
+    int level;  // -1: refused
+  };
+  for (const Case& c : std::vector<Case>{{{"--level", "5"}, 5},
+                                         {{"--level", "1"}, 1},
+                                         {{"--level", "0"}, -1},
+                                         {{"--level", "-3"}, -1},
+                                         {{"--level", "five"}, -1},
+                                         {{"--level", "40000"}, -1},
+                                         {{"--level"}, -1}}) {
+    std::string error;
+    const std::optional<app::AppOptions> o = app::parseOptions(c.args, error);
+    if (c.level < 0) {
+      EXPECT_FALSE(o) << c.args.back();
+      EXPECT_NE(error.find("--level"), std::string::npos) << error;
+    } else {
+      ASSERT_TRUE(o) << error;
+      EXPECT_EQ(o->level, c.level);
+    }
+  }
+}
+
+TEST(App, LevelOptionStartsThereAndNeverLowersTheShownLevel) {
+  // A new player starts at the level asked for; a player further on keeps the number they reached.
+  for (const auto& [stored, shown] : std::vector<std::pair<int, int>>{{0, 7}, {40, 40}}) {
+    app::AppOptions options;
+    options.mode = app::RunMode::Headless;
+    options.contentDir = std::string(LONGARM_TEST_DATA) + "/data/content";
+    options.storeDir = ::testing::TempDir() + "app-level-store-" + std::to_string(getpid());
+    options.frames = 1;
+    options.level = 7;
+    std::string error;
+    auto game = app::App::create(options, error);
+    ASSERT_TRUE(game) << error;
+    if (stored > 0) game->engine().store().setInt("levleNo_UI", stored);
+    ASSERT_TRUE(game->launch());
+    EXPECT_EQ(game->engine().store().getInt("levelNo", -1), 6);
+    EXPECT_EQ(game->engine().store().getInt("levleNo_UI", -1), shown);
+    game.reset();
+    std::filesystem::remove_all(options.storeDir);
+  }
 }

@@ -17,8 +17,10 @@ seed 11
 fps 50
 mode headless
 screen 540 960
+safe area 0 0 0 0
 store from {store}
 content {content}
+settings {settings}
 wallclock 1700000000
 store int levelNo 3
 store float volume 0.25
@@ -55,6 +57,7 @@ move normalized 0.25 0.5
 release
 tap 270 180
 expect trace sound clip="hit thud" within 0.2
+expect clear PlayButton of Target
 click PlayButton
 expect trace sound clip="hit thud" object=Speaker
 call ScenarioProbe.StartMediation
@@ -138,7 +141,9 @@ class EveryStepTest : public ScenarioTest {
       store.setInt("stale", 1);
       store.flush();
     }
-    return fmt::format(kEveryStep, fmt::arg("store", seeded.string()), fmt::arg("content", settings_.contentDir));
+    const std::string overrides = write("settings.json", R"({"render": {"antialiasing": "off"}})");
+    return fmt::format(kEveryStep, fmt::arg("store", seeded.string()), fmt::arg("content", settings_.contentDir),
+                       fmt::arg("settings", overrides));
   }
 };
 

@@ -33,7 +33,8 @@ class RecordReplayTest : public ScenarioTest {
  protected:
   // Plays the game offscreen from a store at level 2, with the platform delivering `script` (frame
   // to run before each event, then the event), and records it.
-  void recordSession(const std::vector<std::pair<int, engine::PlatformEvent>>& script, int framesAfter) {
+  void recordSession(const std::vector<std::pair<int, engine::PlatformEvent>>& script, int framesAfter,
+                     const std::string& name = "session.scenario") {
     {
       engine::Store store((dir_ / "store" / "store.db").string());
       store.setInt("levelNo", 1);
@@ -45,7 +46,7 @@ class RecordReplayTest : public ScenarioTest {
     options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
     options.storeDir = (dir_ / "store").string();
     options.traceFile = (dir_ / "recorded.jsonl").string();
-    options.recordFile = (dir_ / "session.scenario").string();
+    options.recordFile = (dir_ / name).string();
     options.seed = 5;
     options.wallClockStart = 1767225600;
     options.frames = framesAfter;
@@ -119,4 +120,45 @@ TEST_F(RecordReplayTest, ADifferentReplayIsCaughtAtItsFirstDifferentRecord) {
   EXPECT_FALSE(result.passed);
   EXPECT_NE(result.report.find("differs:\n"), std::string::npos) << result.report;
   EXPECT_NE(result.report.find("recorded: "), std::string::npos) << result.report;
+}
+
+TEST_F(RecordReplayTest, AnyNameTheRecorderTakesReplays) {
+  // Spaces, quotes and backslashes in the name, and line breaks that would otherwise add steps.
+  for (const std::string name :
+       {"my bug.scenario", "two\nlaunch Other\nlines.scenario", "say \"hi\" \\ bye.scenario", "tab\there.scenario"}) {
+    SCOPED_TRACE(name);
+    recordSession({{30, pointer(Type::PointerDown, 270, 520)}, {5, pointer(Type::PointerUp, 270, 520)}}, 20, name);
+    const std::string scenario = readFile(dir_ / name);
+    EXPECT_EQ(scenario.find("\nlaunch Other"), std::string::npos) << scenario;
+    auto settings = settings_;
+    settings.contentDir.clear();
+    settings.sameTraceAs = (dir_ / "recorded.jsonl").string();
+    const auto result = app::scenario::runScenarioFile((dir_ / name).string(), settings);
+    EXPECT_TRUE(result.passed) << result.report.substr(0, 600) << "\n" << scenario.substr(0, 600);
+  }
+}
+
+TEST_F(RecordReplayTest, ASessionWithTheAdInspectorReplaysItsActions) {
+  // The debug menu's corners, its "Ad inspector" button, then the panel's "Next interstitial fails".
+  auto tap = [](int before, float x, float y) {
+    return std::vector<std::pair<int, engine::PlatformEvent>>{{before, pointer(Type::PointerDown, x, y)},
+                                                              {1, pointer(Type::PointerUp, x, y)}};
+  };
+  std::vector<std::pair<int, engine::PlatformEvent>> script;
+  for (const auto& part : {tap(200, 35, 937.5f), tap(1, 505, 937.5f), tap(10, 195, 172.5f), tap(10, 145, 339)})
+    script.insert(script.end(), part.begin(), part.end());
+  recordSession(script, 60);
+
+  settings_.contentDir.clear();
+  settings_.sameTraceAs = (dir_ / "recorded.jsonl").string();
+  const auto result = app::scenario::runScenarioFile((dir_ / "session.scenario").string(), settings_);
+  EXPECT_TRUE(result.passed) << result.report;
+
+  std::string error;
+  auto recorded = app::scenario::readTrace((dir_ / "recorded.jsonl").string(), error);
+  ASSERT_TRUE(recorded) << error;
+  std::vector<std::string> actions;
+  for (const auto& r : app::scenario::gameRecords(*recorded))
+    if (r.value("kind", "") == "inspector") actions.push_back(r.value("action", ""));
+  EXPECT_EQ(actions, (std::vector<std::string>{"open", "nextLoad"}));
 }

@@ -37,11 +37,13 @@ function chromiumPath() {
   throw new Error("no chromium found (install Debian's chromium: scripts/setup.sh --web)");
 }
 
-async function launchChromium(puppeteer) {
+// A fresh profile unless `userDataDir` names one (a profile that outlives the browser keeps the
+// page's IndexedDB).
+async function launchChromium(puppeteer, userDataDir) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "longarm-chromium-")),
+    userDataDir: userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), "longarm-chromium-")),
     protocolTimeout: 120000,
     args: [
       // CI runs as root, where chromium's sandbox cannot start; containers have a small /dev/shm.

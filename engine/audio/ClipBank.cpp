@@ -1,0 +1,91 @@
+#include "engine/audio/ClipBank.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipSynth.h"
+
+namespace engine {
+
+struct ClipBank::State {
+  std::mutex mutex;
+  std::condition_variable made;
+  const std::vector<std::string>& names = synthesizedClipNames();
+  std::vector<std::shared_ptr<AudioClip>> clips = std::vector<std::shared_ptr<AudioClip>>(names.size());
+  std::vector<bool> claimed = std::vector<bool>(names.size(), false);  // someone is making it, or has
+  std::thread thread;
+
+  // Makes the clip at `index` unless someone else has claimed it; waits for it when they have.
+  std::shared_ptr<AudioClip> make(std::size_t index) {
+    {
+      std::unique_lock lock(mutex);
+      if (claimed[index]) {
+        made.wait(lock, [&] { return clips[index] != nullptr; });
+        return clips[index];
+      }
+      claimed[index] = true;
+    }
+    std::shared_ptr<AudioClip> clip = synthesizeClip(names[index]);
+    {
+      std::lock_guard lock(mutex);
+      clips[index] = clip;
+    }
+    made.notify_all();
+    return clip;
+  }
+};
+
+ClipBank::ClipBank(Making making) : state_(std::make_unique<State>()) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  if (making == Making::OnCalls) return;
+  try {
+    state_->thread = std::thread([s = state_.get()] {
+      for (std::size_t i = 0; i < s->names.size(); ++i) s->make(i);
+    });
+  } catch (const std::system_error&) {
+    // No thread: the clips are made by makeNext() or when first asked for.
+  }
+#else
+  (void)making;
+#endif
+}
+
+ClipBank& ClipBank::shared() {
+  static ClipBank bank;
+  return bank;
+}
+
+ClipBank::~ClipBank() {
+  if (state_->thread.joinable()) state_->thread.join();
+}
+
+bool ClipBank::threaded() const { return state_->thread.joinable(); }
+
+std::shared_ptr<AudioClip> ClipBank::take(std::string_view name) {
+  for (std::size_t i = 0; i < state_->names.size(); ++i)
+    if (state_->names[i] == name) return state_->make(i);
+  return nullptr;
+}
+
+bool ClipBank::makeNext() {
+  if (threaded()) return false;
+  for (std::size_t i = 0; i < state_->names.size(); ++i) {
+    bool claimed = false;
+    {
+      std::lock_guard lock(state_->mutex);
+      claimed = state_->claimed[i];
+    }
+    if (!claimed) {
+      state_->make(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace engine
