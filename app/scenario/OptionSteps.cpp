@@ -99,7 +99,9 @@ void addOptionSteps(StepKinds& kinds) {
   kinds.add({"settings", StepPhase::Options, "settings FILE", [](StepArgs& a) -> StepAction {
                const std::string file = a.text("the settings file").value_or("");
                return [file](ScenarioRun& run) -> std::optional<Failure> {
-                 const std::filesystem::path path = run.resolve(file);
+                 auto resolved = run.resolve(file);
+                 if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+                 const std::filesystem::path path = std::get<std::filesystem::path>(resolved);
                  if (!std::filesystem::is_regular_file(path))
                    return Failure{fmt::format("a settings file at {}", path.string()), "no such file"};
                  run.options().settingsFile = path.string();
