@@ -116,7 +116,8 @@ bool frame() {
   if (budget >= 0 && page.frames + 1 == budget && !game.options().screenshot.empty())
     game.systems().render->requestScreenshot(game.options().screenshot);
   followOnline(game);
-  if (game.options().followPage) followSafeArea(game);
+  // The browser's insets are the device's, unless the page was given insets to try (`safe-area=`).
+  if (game.options().followPage && !game.options().safeArea) followSafeArea(game);
   const double started = emscripten_get_now();
   engine.frame();
   page.frameMilliseconds += emscripten_get_now() - started;

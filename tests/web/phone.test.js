@@ -233,7 +233,11 @@ async function main() {
         await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
         await pause(300);
         // One finger is the pointer: a second finger's touch and lift while the first holds fires nothing.
-        const aim = await waitForState(page, (s) => s.targets && s.targets.length > 0, 30, "an enemy to aim at");
+        // The drags above fired the fist: it comes back first (frames, not seconds: a busy machine
+        // draws fewer of them).
+        const rested = (await gameState(page)).frames + 180;
+        const aim = await waitForState(page, (s) => s.frames >= rested && s.targets && s.targets.length > 0, 60,
+          "the arm back at rest and an enemy to aim at");
         const box = await page.$eval("canvas", (c) => c.getBoundingClientRect().toJSON());
         const first = at(box.left + (aim.targets[0].x * box.width) / aim.screen[0],
           box.top + ((aim.screen[1] - aim.targets[0].y) * box.height) / aim.screen[1], 5);
