@@ -90,8 +90,8 @@ void applySafeArea(const AppOptions& o, engine::Engine& engine) {
   }
   if (insets) {
     const auto& [left, top, right, bottom] = *insets;
-    screen->setSafeInsets({static_cast<float>(left), static_cast<float>(right), static_cast<float>(top),
-                           static_cast<float>(bottom)});
+    screen->setSafeInsets(
+        {static_cast<float>(left), static_cast<float>(right), static_cast<float>(top), static_cast<float>(bottom)});
   }
 }
 

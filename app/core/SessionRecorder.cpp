@@ -183,6 +183,14 @@ void SessionRecorder::frameBegins(const std::vector<engine::PlatformEvent>& even
         steps.push_back("platform quit");
         quitHeard_ = true;
         break;
+      case Type::KeyDown:
+      case Type::KeyUp:
+        // The back button (Escape) opens and closes the pause menu; other keys drive no game step.
+        if (e.key != engine::Key::Escape)
+          ++skippedEvents_;
+        else if (e.type == Type::KeyDown)
+          steps.push_back("platform back");
+        break;
       default:
         ++skippedEvents_;
     }

@@ -27,21 +27,22 @@ constexpr EventName kEvents[] = {
     {"move", Type::PointerMove, false, true}, {"focus", Type::Focus, true, false},
     {"blur", Type::Focus, false, false},      {"pause", Type::Pause, true, false},
     {"resume", Type::Pause, false, false},    {"quit", Type::Quit, false, false},
+    {"back", Type::KeyDown, false, false},
 };
 
 }  // namespace
 
 void addReplaySteps(StepKinds& kinds) {
   kinds.add(
-      {"platform", StepPhase::Running, "platform down|up|move X Y [touch] | platform focus|blur|pause|resume|quit",
+      {"platform", StepPhase::Running, "platform down|up|move X Y [touch] | platform focus|blur|pause|resume|quit|back",
        [](StepArgs& a) -> StepAction {
          const std::string word = a.text("the platform event").value_or("");
          const EventName* name = nullptr;
          for (const EventName& e : kEvents)
            if (word == e.word) name = &e;
          if (!a.failed() && !name)
-           a.fail(
-               fmt::format("\"{}\" is not a platform event (down, up, move, focus, blur, pause, resume, quit)", word));
+           a.fail(fmt::format("\"{}\" is not a platform event (down, up, move, focus, blur, pause, resume, quit, back)",
+                              word));
          if (!name) return {};
          engine::PlatformEvent event;
          event.type = name->type;
@@ -53,8 +54,15 @@ void addReplaySteps(StepKinds& kinds) {
          }
          if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
          const std::string what = name->word;
+         if (event.type == Type::KeyDown) event.key = engine::Key::Escape;
          return [event, what](ScenarioRun& run) -> std::optional<Failure> {
            engine::Input::of(run.engine()).inject(event);
+           if (event.type == Type::KeyDown) {
+             // The back button (Escape on a keyboard) is pressed and let go within the frame.
+             engine::PlatformEvent up = event;
+             up.type = Type::KeyUp;
+             engine::Input::of(run.engine()).inject(up);
+           }
            nlohmann::json fields{{"event", what}};
            if (event.type == Type::PointerDown || event.type == Type::PointerUp || event.type == Type::PointerMove) {
              fields["x"] = event.position.x;

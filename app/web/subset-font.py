@@ -2,18 +2,17 @@
 """Writes the UI font the web page packs: the CJK font cut down to the characters the game can show.
 
 The full font collection is about 20 MB, most of a page's download and of its start; the page needs one of
-its faces and a few hundred of that face's 65,000 glyphs. Kept: every character the content and the game's own code hold (so every text
-the game writes shows as it does natively), printable ASCII, Latin-1, the common punctuation, arrows
-and mathematical signs, CJK and full-width punctuation. With --common-chinese also the 3,755 most
-common Chinese characters (the first level of GB 2312), so that a text from elsewhere (a remote
-setting, an advert) in Chinese most likely shows too: 1.5 MB more of this bold face's outlines, which
-do not compress, and more than the page's download can carry. A character outside the cut draws as
-the font's missing-glyph box, as it does natively for a character the full font lacks.
+its faces and a few hundred of that face's 65,000 glyphs. Kept: every character the content and the game's
+own code hold (so every text the game writes shows as it does natively), printable ASCII, Latin-1, the
+common punctuation, arrows and mathematical signs, and CJK and full-width punctuation. A character outside
+the cut draws as the font's missing-glyph box, as it does natively for a character the full font lacks.
+The 3,755 most common Chinese characters are not kept beside them: in this bold face they alone weigh
+1.5 MiB compressed, half the page's download.
 
 Hinting and layout tables stay, so glyphs rasterise exactly as from the full font.
 
-Usage: subset-font.py [--face N] [--common-chinese] FONT OUTPUT FOLDER...   (N: the face of a
-collection, 0 by default; FOLDER: content and source folders to read)
+Usage: subset-font.py [--face N] FONT OUTPUT FOLDER...   (N: the face of a collection, 0 by default;
+FOLDER: content and source folders to read)
 """
 import os
 import re
@@ -33,18 +32,6 @@ KEPT_RANGES = [
 ]
 READ_SUFFIXES = (".json", ".cpp", ".h", ".txt")
 ESCAPE = re.compile(r"\\u([0-9a-fA-F]{4})")
-
-
-def common_chinese():
-    """The first level of GB 2312: rows 0xB0-0xD7, the most common characters."""
-    chars = set()
-    for high in range(0xB0, 0xD8):
-        for low in range(0xA1, 0xFF):
-            try:
-                chars.add(ord(bytes([high, low]).decode("gb2312")))
-            except UnicodeDecodeError:
-                pass  # the unused end of row 0xD7
-    return chars
 
 
 def characters_in(folders):
@@ -69,18 +56,12 @@ def characters_in(folders):
 def main():
     args = sys.argv[1:]
     face_number = 0
-    with_common = False
-    while args and args[0] in ("--face", "--common-chinese"):
-        if args[0] == "--common-chinese":
-            with_common, args = True, args[1:]
-        elif len(args) >= 2:
-            face_number, args = int(args[1]), args[2:]
-        else:
-            break
+    if len(args) >= 2 and args[0] == "--face":
+        face_number, args = int(args[1]), args[2:]
     if len(args) < 3:
-        sys.exit("\n".join(__doc__.strip().splitlines()[-3:]))
+        sys.exit("\n".join(__doc__.strip().splitlines()[-2:]))
     font, output, folders = args[0], args[1], args[2:]
-    wanted = characters_in(folders) | (common_chinese() if with_common else set())
+    wanted = characters_in(folders)
     for first, last in KEPT_RANGES:
         wanted.update(range(first, last + 1))
 

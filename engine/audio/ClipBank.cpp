@@ -9,13 +9,14 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSynth.h"
+#include "engine/audio/MusicSynth.h"
 
 namespace engine {
 
 struct ClipBank::State {
   std::mutex mutex;
   std::condition_variable made;
-  const std::vector<std::string>& names = synthesizedClipNames();
+  const std::vector<std::string>& names = ClipBank::clipNames();
   std::vector<std::shared_ptr<AudioClip>> clips = std::vector<std::shared_ptr<AudioClip>>(names.size());
   std::vector<bool> claimed = std::vector<bool>(names.size(), false);  // someone is making it, or has
   std::thread thread;
@@ -53,6 +54,16 @@ ClipBank::ClipBank(Making making) : state_(std::make_unique<State>()) {
 #else
   (void)making;
 #endif
+}
+
+const std::vector<std::string>& ClipBank::clipNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = synthesizedClipNames();
+    const std::vector<std::string>& music = musicTrackNames();
+    all.insert(all.end(), music.begin(), music.end());
+    return all;
+  }();
+  return names;
 }
 
 ClipBank& ClipBank::shared() {

@@ -4,7 +4,9 @@
 // ready instead of synthesising it in the middle of a frame. Where there are no threads (a web build
 // without them) the clips are made one per `makeNext()` call, which the frame loop calls once a frame.
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +17,8 @@ class ClipBank {
   // The process's bank, made (and its thread started) on the first call. The clips are the same
   // for every engine in the process, so they are made once.
   static ClipBank& shared();
+  // What a bank makes: the sound effects, then the music tracks (MusicSynth.h).
+  static const std::vector<std::string>& clipNames();
 
   // Whether a thread of the bank's own makes the clips, or only the calls below do.
   enum class Making { OnThread, OnCalls };

@@ -1,7 +1,7 @@
 #pragma once
 // The background music: one short looping track per level theme, composed by rule and synthesised
-// on first use (no music files are shipped or downloaded). Each track is four bars of a chord
-// progression in the theme's key and tempo: a soft pad, a bass on the beat, an arpeggio and a light
+// ahead of play by the clip bank (no music files are shipped or downloaded). Each track is four bars
+// of a chord progression in the theme's key and tempo: a soft pad, a bass on the beat, an arpeggio and a light
 // beat. Every note ends inside the loop, so the end joins the start without a click.
 #include <memory>
 #include <string>

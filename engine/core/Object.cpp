@@ -57,6 +57,8 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
   const Vec3 worldPos = transform_.position();
   const Quat worldRot = transform_.rotation();
   const Vec3 worldScale = transform_.lossyScale();
+  // The hierarchy it leaves has changed as well as the one it joins.
+  if (inScene_ && !isTemplate_) engine_->world().structureChanged(*this);
 
   std::unique_ptr<Object> self;
   if (parent_) {

@@ -108,7 +108,8 @@ class Object : public Trackable {
   bool isTemplate_ = false;
   bool survivesSceneLoads_ = false;
   bool destroying_ = false;
-  bool destroyRequested_ = false;  // destroy(object) was called; done at the end of the frame
+  unsigned long long structureVersion_ = 0;  // on a root: see World::structureVersionOf
+  bool destroyRequested_ = false;            // destroy(object) was called; done at the end of the frame
   bool inScene_ = false;
   Object* parent_ = nullptr;
   Transform transform_;

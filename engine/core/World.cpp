@@ -15,7 +15,7 @@ World::~World() { destroyAll(); }
 Object& World::createObject(std::string name, Object* parent) {
   auto obj = std::make_unique<Object>(engine_, std::move(name));
   Object& ref = *obj;
-  ++structureVersion_;
+  if (parent) structureChanged(*parent);
   if (parent) {
     obj->parent_ = parent;
     obj->inScene_ = parent->inScene_;
@@ -29,8 +29,8 @@ Object& World::createObject(std::string name, Object* parent) {
 }
 
 void World::adopt(std::unique_ptr<Object> root) {
-  ++structureVersion_;
   Object& r = *root;
+  structureChanged(r);
   r.parent_ = nullptr;
   r.walk(
       [](Object& o) {
@@ -43,7 +43,7 @@ void World::adopt(std::unique_ptr<Object> root) {
 }
 
 void World::adoptQuietly(std::unique_ptr<Object> root) {
-  ++structureVersion_;
+  structureChanged(*root);
   root->parent_ = nullptr;
   roots_.push_back(std::move(root));
 }
@@ -92,9 +92,17 @@ void World::collectComponents(std::vector<Component*>& out, bool includeInactive
   }
 }
 
+void World::structureChanged(Object& o) { o.root().structureVersion_ = ++structureVersion_; }
+
+unsigned long long World::structureVersionOf(const Object& o) const {
+  const Object* root = &o;
+  while (root->parent_) root = root->parent_;
+  return root->structureVersion_;
+}
+
 void World::hierarchyChanged(Object& o) {
   if (o.isTemplate_ || !o.inScene_) return;
-  ++structureVersion_;
+  structureChanged(o);
   setHierarchyActive(o, o.parent_ ? o.parent_->activeInHierarchy_ : true);
 }
 
@@ -140,7 +148,7 @@ void World::deactivateComponent(Component& c) {
 
 void World::componentAdded(Component& c) {
   if (c.object_->isTemplate_ || !c.object_->inScene_) return;
-  ++structureVersion_;
+  structureChanged(*c.object_);
   if (c.object_->activeInHierarchy_) activateComponent(c);
 }
 
@@ -269,7 +277,8 @@ void World::processDestruction() {
         if (other != o && o->isChildOf(*other)) covered = true;
       if (!covered && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
     }
-    if (!tops.empty() || !comps.empty()) ++structureVersion_;
+    for (Object* o : tops) structureChanged(*o);
+    for (Component* c : comps) structureChanged(*c->object_);
     for (Object* o : tops) markDestroying(*o);
     std::vector<Component*> lone;
     for (Component* c : comps)

@@ -30,16 +30,19 @@ class World {
   template <class T>
   std::vector<T*> findComponents(bool includeInactive = false) const;
   void forEachObject(const std::function<void(Object&)>& fn) const;
-  // Counts the changes that can change what a search of the scene finds: objects and components
-  // that come, go, move to another parent or are switched on or off. Searches kept between frames
-  // are made again when it moves.
-  unsigned long long structureVersion() const { return structureVersion_; }
+  // Changes when what a search below `object` can find may have changed: objects and components
+  // that come, go, move to another parent or are switched on or off anywhere in the hierarchy of
+  // its root (not in other roots: an effect made at the top level leaves a level's count alone).
+  // The numbers only grow, across every hierarchy, so a new hierarchy never repeats an old one's.
+  // Searches kept between frames are made again when it moves.
+  unsigned long long structureVersionOf(const Object& object) const;
 
   // --- used by Object, Component, Templates and the frame loop ---
   void adopt(std::unique_ptr<Object> root);         // a new root, activates it when active
   std::unique_ptr<Object> release(Object& root);    // takes a root out (for reparenting)
   void adoptQuietly(std::unique_ptr<Object> root);  // back as a root; the caller updates activity
   void hierarchyChanged(Object& object);            // recompute active flags below object
+  void structureChanged(Object& object);            // a change in object's hierarchy (see structureVersionOf)
   void componentAdded(Component& c);
   void componentEnabledChanged(Component& c);
   void requestDestroy(Object& object);

@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
@@ -56,6 +57,25 @@ float dissolveStep(engine::Engine& engine, float pullSpeed) {
   return std::clamp(engine.time().deltaTime() * pullSpeed / 5.0f, 0.0f, 1.0f);
 }
 
+// The level object right under one of a limp enemy's bodies, if any: the first collider below the
+// body that is not part of the same enemy.
+Weapons* levelObjectUnder(engine::PhysicsSystem& physics, const engine::Object& body, const engine::Object& enemy) {
+  constexpr float kReach = 0.6f;  // a lying body's thickness and then some
+  engine::Vec3 from = body.transform().position();
+  float left = kReach;
+  for (int i = 0; i < 6 && left > 0.0f; ++i) {
+    engine::RaycastHit hit;
+    if (!physics.raycast(from, {0.0f, -1.0f, 0.0f}, hit, left, engine::kAllLayers, engine::TriggerQuery::Ignore))
+      return nullptr;
+    if (!hit.collider) return nullptr;
+    engine::Object& under = hit.collider->object();
+    if (&under != &enemy && !under.isChildOf(enemy)) return under.getComponent<Weapons>();
+    left -= hit.distance + 0.01f;
+    from = hit.point + engine::Vec3(0.0f, -0.01f, 0.0f);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ArmController::OnCollisionEnter(const engine::Collision& collision) {
@@ -77,7 +97,20 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
     showCrosshair(false);
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
+    const bool wasLimp = opponent->ragdolled();
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
+    // A blow on a body that lies limp goes through it into what it lies on: the fist flies in level
+    // with a trapdoor and cannot reach it past a tough one lying on it, which only the spikes under
+    // the door can count. The part struck may hang over the edge (the head, nearest the fist): any
+    // part lying on it will do.
+    if (engine::PhysicsSystem* physics = engine().system<engine::PhysicsSystem>(); wasLimp && physics) {
+      for (const engine::Ref<engine::Rigidbody>& body : opponent->bodies()) {
+        Weapons* under = body ? levelObjectUnder(*physics, body->object(), opponent->object()) : nullptr;
+        if (!under) continue;
+        under->Fire();
+        break;
+      }
+    }
     defeatEnemy(*opponent, DefeatCause::Strike);
     playOn(opponetnAudioSource, opponentHit);
   } else if (auto* levelObject = touched->getComponent<Weapons>()) {

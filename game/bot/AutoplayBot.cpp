@@ -125,8 +125,8 @@ bool AutoplayBot::closeAdvert() {
 }
 
 const AutoplayBot::Candidates& AutoplayBot::candidatesIn(engine::Object& level) {
-  const unsigned long long structure = engine().world().structureVersion();
-  if (candidates_.level != &level || candidates_.structure != structure || candidates_.structure == 0) {
+  const unsigned long long structure = engine().world().structureVersionOf(level);
+  if (candidates_.level != &level || candidates_.structure != structure || structure == 0) {
     candidates_.level = &level;
     candidates_.structure = structure;
     candidates_.enemies = level.getComponentsInChildren<OpponentScript>();

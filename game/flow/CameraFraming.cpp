@@ -53,7 +53,8 @@ void CameraFraming::LateUpdate() {
   engine::Object* level = session ? session->levelRoot() : nullptr;
   if (!level) return;
   engine::Object* fist = session->lookAtTarget();
-  if (engine::Screen::sizeOf(engine()) == framedScreen_ && level == framedLevel_.get() && fist == framedFist_.get())
+  if (engine::Screen::sizeOf(engine()) == framedScreen_ && engine::Screen::safeInsetsOf(engine()) == framedInsets_ &&
+      level == framedLevel_.get() && fist == framedFist_.get())
     return;
   frame(*level, fist);
 }
@@ -68,9 +69,11 @@ FrameWindow CameraFraming::playArea(glm::ivec2 screen) const {
     const engine::Canvas standard;
     scale = standard.scaleFactor(screen);
   }
-  const float top = (wide ? topInsetWide : topInset) * scale;
-  const float bottom = (wide ? bottomInsetWide : bottomInset) * scale;
-  const float side = (wide ? sideInsetWide : sideInset) * scale;
+  // The UI keeps clear of a notch or a home bar, and the play area with it.
+  const engine::SafeInsets safe = engine::Screen::safeInsetsOf(engine());
+  const float top = (wide ? topInsetWide : topInset) * scale + safe.top;
+  const float bottom = (wide ? bottomInsetWide : bottomInset) * scale + safe.bottom;
+  const float side = (wide ? sideInsetWide : sideInset) * scale + std::max(safe.left, safe.right);
   // Whatever the insets say, at least half of each side stays to play in.
   auto edge = [](float inset, float length) { return 2.0f * std::min(inset, 0.25f * length) / length; };
   return {-1.0f + edge(side, size.x), 1.0f - edge(side, size.x), -1.0f + edge(bottom, size.y),
@@ -147,6 +150,7 @@ float fill(const std::vector<FramePoint>& points, const FrameLens& lens, engine:
 void CameraFraming::frame(engine::Object& level, const engine::Object* fist) {
   const glm::ivec2 screen = engine::Screen::sizeOf(engine());
   framedScreen_ = screen;
+  framedInsets_ = engine::Screen::safeInsetsOf(engine());
   framedLevel_ = &level;
   engine::Object* weapon = fist ? outermost(*fist) : nullptr;
   if (fist && fist != framedFist_.get()) {

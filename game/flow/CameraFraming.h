@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Screen.h"
 #include "game/flow/FrameFit.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ class CameraFraming : public engine::Component {
                    const FrameLens& lens);
 
   glm::ivec2 framedScreen_{0, 0};
+  engine::SafeInsets framedInsets_;
   engine::Ref<engine::Object> framedLevel_;
   engine::Ref<engine::Object> framedFist_;
   engine::Vec3 weaponHome_{0.0f};

@@ -25,7 +25,11 @@ void showImpact(engine::Engine& engine, engine::Vec3 point) {
   if (!drawing(engine)) return;
   engine::Object& flash = engine.world().createObject("Impact flash");
   flash.transform().setPosition(point);
-  flash.addComponent<engine::ImpactFlash>();
+  // Big enough to read at phone size from the framed camera, short enough not to hide the enemy.
+  auto& burst = flash.addComponent<engine::ImpactFlash>();
+  burst.radius = 0.75f;
+  burst.sparks = 18;
+  burst.duration = 0.22f;
 }
 
 void showDefeatPop(engine::Engine& engine, const OpponentScript& enemy) {
@@ -41,7 +45,9 @@ void showDefeatPop(engine::Engine& engine, const OpponentScript& enemy) {
   }
   engine::Object& pop = engine.world().createObject("Defeat pop");
   pop.transform().setPosition(at);
-  pop.addComponent<engine::DefeatPop>();
+  auto& confetti = pop.addComponent<engine::DefeatPop>();
+  confetti.radius = 1.2f;
+  confetti.pieces = 20;
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Recorder.h"
 
 using namespace enginetest;
@@ -212,4 +214,47 @@ TEST_F(Lifecycle, AnObjectDestroyedInItsAwakeGetsNoStartUpdateRoutineStepOrSched
             : std::vector<std::string>{"dup.Awake", "dup.OnEnable", "dup.OnDisable", "dup.OnDestroy"};
     EXPECT_EQ(ev.list, expected);
   }
+}
+
+// A search kept between frames (the bot's targets in a level) is made again only when its
+// hierarchy's count moves: every change that alters what a search below it finds moves it, a
+// change in another hierarchy does not.
+TEST_F(Lifecycle, AHierarchysStructureCountMovesWithEveryChangeASearchCouldSeeAndOnlyThen) {
+  Object& level = eng.world().createObject("level");
+  Object& piece = eng.world().createObject("piece", &level);
+  Object& other = eng.world().createObject("other root");
+  Object& tpl = eng.templates().create("t");
+  tpl.addComponent<Recorder>();
+  eng.frame();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a child made", [&] { eng.world().createObject("new", &piece); }},
+      {"a component added", [&] { piece.addComponent<Recorder>(); }},
+      {"a child switched off", [&] { piece.setActive(false); }},
+      {"a child switched on", [&] { piece.setActive(true); }},
+      {"a copy made under it", [&] { eng.templates().instantiate(tpl, &level); }},
+      {"an object moved in from another root", [&] { other.setParent(&piece); }},
+      {"an object moved out to be a root", [&] { other.setParent(nullptr); }},
+      {"a child destroyed",
+       [&] {
+         engine::destroy(*piece.findChild("new"));
+         eng.frame();
+       }},
+      {"a component destroyed",
+       [&] {
+         engine::destroy(*piece.getComponent<Recorder>());
+         eng.frame();
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const auto before = eng.world().structureVersionOf(piece);
+    change();
+    EXPECT_NE(eng.world().structureVersionOf(piece), before) << what;
+    EXPECT_EQ(eng.world().structureVersionOf(piece), eng.world().structureVersionOf(level)) << what;
+  }
+  const auto before = eng.world().structureVersionOf(level);
+  eng.world().createObject("effect at the top");
+  other.addComponent<Recorder>();
+  piece.transform().setPosition({1, 2, 3});
+  eng.frame();
+  EXPECT_EQ(eng.world().structureVersionOf(level), before) << "moves and other roots' changes leave it";
 }

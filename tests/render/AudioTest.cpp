@@ -39,7 +39,7 @@ TEST(SynthesisedClips, EveryNamedClipIsMadeAudibleAndWithinRange) {
 // The bank's clips are the synthesiser's, sample for sample, however they were made: on the bank's
 // thread, one per frame, or on demand when asked for before their turn.
 TEST(ClipBanks, GiveTheSynthesisedClipsOnceEachHoweverTheyAreMade) {
-  const std::vector<std::string>& names = engine::synthesizedClipNames();
+  const std::vector<std::string>& names = engine::ClipBank::clipNames();
   engine::ClipBank threaded;
   engine::ClipBank onCalls(engine::ClipBank::Making::OnCalls);
   EXPECT_FALSE(threaded.makeNext()) << "the thread makes them";
@@ -196,8 +196,9 @@ namespace {
 class LevelsDevice final : public engine::AudioDevice {
  public:
   std::string driver() const override { return "levels"; }
-  Voice play(const AudioClip&, float volume, bool, float) override {
+  Voice play(const AudioClip&, float volume, bool, float pitch) override {
     levels.push_back(volume);
+    pitches.push_back(pitch);
     return static_cast<Voice>(levels.size() - 1);
   }
   void stop(Voice) override {}
@@ -205,6 +206,7 @@ class LevelsDevice final : public engine::AudioDevice {
   bool playing(Voice) const override { return true; }
   void pauseAll(bool) override {}
   std::vector<float> levels;
+  std::vector<float> pitches;
 };
 
 }  // namespace
@@ -213,6 +215,7 @@ TEST_F(AudioSources, ThePlayersSoundAndMusicVolumesReachWhatPlaysNowAndLater) {
   // The engine, and the sources in it, outlive the test's body: so must the device they call.
   static LevelsDevice device;
   device.levels.clear();
+  device.pitches.clear();
   auto& audio = eng.addSystem<engine::AudioSystem>(eng, &device);
   AudioSource& hum = source("beam hum", false, true);
   AudioSource& music = source("music meadow", false, true);
@@ -233,4 +236,22 @@ TEST_F(AudioSources, ThePlayersSoundAndMusicVolumesReachWhatPlaysNowAndLater) {
   hum.play();
   EXPECT_FLOAT_EQ(device.levels[2], 0.0f) << "a sound started later is silent too";
   EXPECT_FLOAT_EQ(music.volume, 0.4f) << "the source keeps its own volume";
+}
+
+TEST_F(AudioSources, OneOffSoundsVaryALittleInPitchAndLoopsPlayAsMade) {
+  static LevelsDevice device;  // outlives the engine's sources, as above
+  device.pitches.clear();
+  eng.addSystem<engine::AudioSystem>(eng, &device);
+  AudioSource& thud = source("hit thud", false, false);
+  AudioSource& hum = source("beam hum", false, true);
+  thud.object().setActive(true);
+  hum.object().setActive(true);
+  for (int i = 0; i < 20; ++i) thud.play();
+  hum.play();
+  const std::vector<float> oneOffs(device.pitches.begin(), device.pitches.end() - 1);
+  const auto [low, high] = std::minmax_element(oneOffs.begin(), oneOffs.end());
+  EXPECT_GE(*low, 1.0f - thud.pitchVariation);
+  EXPECT_LE(*high, 1.0f + thud.pitchVariation);
+  EXPECT_GT(*high - *low, 0.02f) << "repeats do not all sound the same";
+  EXPECT_FLOAT_EQ(device.pitches.back(), 1.0f) << "a loop";
 }

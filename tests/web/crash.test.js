@@ -109,8 +109,14 @@ async function main() {
       if (!checkedThisLife) ++counts.duringStart;
       else if (unsaved) ++counts.whileUnsaved;
       if (last) {
-        await page.screenshot({ path: path.join(output, "after-the-kills.png") }).catch(() => {});
         assert(checkedThisLife, "the page did not run after the last kill");
+        // The picture shows the level the kills left, once its counter is on the screen.
+        for (let i = 0; i < 300; ++i) {
+          const state = await gameState(page).catch(() => null);
+          if (state && state.label) break;
+          await sleep(100);
+        }
+        await page.screenshot({ path: path.join(output, "after-the-kills.png") }).catch(() => {});
       }
     } finally {
       await killBrowser(browser);
