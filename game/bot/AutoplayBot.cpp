@@ -194,7 +194,7 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
 }
 
 void AutoplayBot::Update() {
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   if (!manager || !manager->currentLevel || !manager->playerCamera) return;
   if (closeAdvert()) return;
   // A weapon offer covers the level: the bot looks at it for a moment, then declines it.

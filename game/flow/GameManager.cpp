@@ -141,7 +141,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  // The statics outlive the scene; a pointer to a destroyed manager must not.
+  // The shared counters outlive the scene; the live manager does not.
   if (shared(engine()).instance == this) shared(engine()).instance = nullptr;
   PlaySession::detach(engine(), *this);
 }
@@ -209,14 +209,10 @@ void GameManager::StartLevel() {
     engine::log::warning("level \"" + level.name() + "\" has no LevelManager");
     return;
   }
-  // The flow follows the level it built; the subscriptions go with the level.
-  const engine::Ref<GameManager> self(this);
-  currentLevel->enemyDefeated.subscribe([self] {
-    if (self) self->IncreaseDefeatedFoes();
-  });
-  currentLevel->ended.subscribe([self] {
-    if (self) self->EndLevel(1.5f, false);
-  });
+  // The flow follows the level it built: the events go with the level, the subscriptions with
+  // whichever of the two goes first.
+  currentLevel->enemyDefeated.subscribe(lifeToken(), [this] { IncreaseDefeatedFoes(); });
+  currentLevel->ended.subscribe(lifeToken(), [this] { EndLevel(1.5f, false); });
 }
 
 void GameManager::frameLevel() {

@@ -62,7 +62,7 @@ class GameManager : public engine::Component, public PlaySession {
   // What the game managers of one engine share: the live manager and the streak counters, which
   // outlive a scene restart. Made when the engine first asks and gone with it.
   struct Shared {
-    GameManager* instance = nullptr;
+    engine::Ref<GameManager> instance;  // reads as none once that manager is destroyed
     int streak = 1;
     int adLoop = 1;
     int cb_adLoop = 4;

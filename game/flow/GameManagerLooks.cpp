@@ -66,7 +66,7 @@ void GameManager::SetMatrialValueOvertime(engine::Material* material, const std:
 }
 
 void GameManager::ShowAlertMessage(engine::Engine& engine, const std::string& message) {
-  GameManager* manager = shared(engine).instance;
+  GameManager* manager = shared(engine).instance.get();
   if (!manager || !manager->alertMessage) {
     engine::log::warning("alert \"" + message + "\" not shown: no game manager or alert template");
     return;

@@ -47,13 +47,13 @@ void LevelManager::Start() {
                        std::to_string(totalEnemies) + "; the level ends at its first defeat");
     totalEnemies = 1;
   }
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   if (manager && manager->ground) manager->ground->setActive(showGround);
 }
 
 void LevelManager::Update() {
   if (ended_ || stuckReported_ || stuckReportSeconds <= 0.0f) return;
-  const GameManager* manager = GameManager::shared(engine()).instance;
+  const GameManager* manager = GameManager::shared(engine()).instance.get();
   if (manager && manager->_previewLevel) return;  // the offer's level is not there to be finished
   secondsSinceProgress_ += engine().time().deltaTime();
   if (secondsSinceProgress_ >= stuckReportSeconds) reportStuck();

@@ -52,7 +52,7 @@ void LevelTheme::Awake() {
   }
   if (!music.empty())
     if (MusicPlayer* player = MusicPlayer::of(engine())) player->play(music);
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;
   // The ground's own material instance: the one the weapon's colour tween writes to as well.

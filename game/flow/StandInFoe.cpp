@@ -30,7 +30,7 @@ void StandInFoe::strike(const engine::Object& striker) {
   }
   for (auto* renderer : object().getComponentsInChildren<engine::Renderer>())
     renderer->material().setColor("_Color", defeatedColor);
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   if (manager && manager->currentLevel) manager->currentLevel->ManageEnemies();
 }
 

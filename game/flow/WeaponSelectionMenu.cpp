@@ -76,7 +76,7 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
     PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeapon;
     PluginCallbackManager::shared(engine()).extraScripts = this;
     engine::log::info("WatchAd");
-    GameManager* manager = GameManager::shared(engine()).instance;
+    GameManager* manager = GameManager::shared(engine()).instance.get();
     if (manager && manager->isDebug)
       _UnlockWeapon();
     else
@@ -111,7 +111,7 @@ void WeaponSelectionMenu::unlockOneAdvert() {
 }
 
 void WeaponSelectionMenu::CloseBtn() {
-  if (GameManager* manager = GameManager::shared(engine()).instance) {
+  if (GameManager* manager = GameManager::shared(engine()).instance.get()) {
     manager->ChangePunch(false, 0);
     if (manager->mainMenu) manager->mainMenu->setActive(true);
   }

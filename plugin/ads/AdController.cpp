@@ -95,8 +95,7 @@ AdController::DateTime AdController::now() {
 
 template <class... Args, class Handler>
 void AdController::listen(services::Event<Args...>& event, Handler handler) {
-  const services::SubscriptionId id = event.subscribe(std::move(handler));
-  unsubscribers_.push_back([&event, id] { event.unsubscribe(id); });
+  event.subscribe(lifeToken(), std::move(handler));
 }
 
 void AdController::Awake() {
@@ -141,8 +140,6 @@ void AdController::Awake() {
 }
 
 void AdController::OnDestroy() {
-  for (auto& unsubscribe : unsubscribers_) unsubscribe();
-  unsubscribers_.clear();
   // Its advert's close can no longer reach it: the screen must not stay taken for good.
   if (isLiveInstance_) releaseScreen();
 }

@@ -187,6 +187,7 @@ class AdController : public engine::Component {
   // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
   services::MediationSdk* sdk();
   DateTime now();
+  // Subscribes for as long as this controller lives.
   template <class... Args, class Handler>
   void listen(services::Event<Args...>& event, Handler handler);
   void subscribeBannerEvents(services::MediationSdk& sdk);
@@ -224,7 +225,6 @@ class AdController : public engine::Component {
   void showBannerAdByValue(int type) { ShowBannerAd(static_cast<BannerAdTypes>(type)); }
   void hideBannerAdByValue(int type) { HideBannerAd(static_cast<BannerAdTypes>(type)); }
 
-  std::vector<std::function<void()>> unsubscribers_;
   // This controller became the live instance (a duplicate never does, and holds nothing).
   bool isLiveInstance_ = false;
   engine::RoutineHandle interstitialLoadWatch_;

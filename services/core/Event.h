@@ -1,10 +1,17 @@
 #pragma once
 // A multicast event: handlers run in subscription order; a handler may unsubscribe itself or others
 // while the event is being raised (the raise works on a snapshot taken when it starts).
+//
+// A subscription made for an owner ends with it: given the owner's life (a token that expires when
+// the owner goes, as an engine object's or component's `lifeToken()`), its handler is never called
+// once the owner is destroyed and its entry goes, so an owner keeps no list of what to unsubscribe:
+//
+//   event.subscribe(lifeToken(), [this](const MediationAdInfo&) { InterstitialOnAdReadyEvent(); });
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,7 +26,17 @@ class Event {
 
   SubscriptionId subscribe(Handler handler) {
     const SubscriptionId id = ++lastId_;
-    handlers_.push_back({id, std::move(handler)});
+    dropEnded();
+    handlers_.push_back({id, std::move(handler), {}, false});
+    return id;
+  }
+
+  // Subscribed while the owner whose life this is lives (it can still be unsubscribed by its id
+  // before). An owner already gone subscribes nothing.
+  SubscriptionId subscribe(std::weak_ptr<const void> ownerLife, Handler handler) {
+    const SubscriptionId id = ++lastId_;
+    dropEnded();
+    handlers_.push_back({id, std::move(handler), std::move(ownerLife), true});
     return id;
   }
 
@@ -28,8 +45,8 @@ class Event {
   }
 
   void clear() { handlers_.clear(); }
-  bool empty() const { return handlers_.empty(); }
-  std::size_t size() const { return handlers_.size(); }
+  bool empty() const { return size() == 0; }
+  std::size_t size() const { return static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(), live)); }
 
   void raise(Args... args) const {
     const std::vector<Entry> snapshot = handlers_;
@@ -42,10 +59,19 @@ class Event {
   struct Entry {
     SubscriptionId id;
     Handler handler;
+    std::weak_ptr<const void> owner;  // the owner's life, for an owned subscription
+    bool owned;
   };
 
+  static bool live(const Entry& e) { return !e.owned || !e.owner.expired(); }
+  void dropEnded() {
+    std::erase_if(handlers_, [](const Entry& e) { return !live(e); });
+  }
+
+  // Still subscribed, and its owner (if any) still there: checked before each call, as a handler
+  // may unsubscribe others or destroy their owners.
   bool isSubscribed(SubscriptionId id) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [id](const Entry& e) { return e.id == id; });
+    return std::any_of(handlers_.begin(), handlers_.end(), [id](const Entry& e) { return e.id == id && live(e); });
   }
 
   std::vector<Entry> handlers_;
