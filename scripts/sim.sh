@@ -23,6 +23,9 @@ sim="${LONGARM_BUILD_DIR:-$here/build}/app/sim/longarm-sim"
 if [ "$route" = local ]; then
   exec "$sim" "$@"
 fi
+# GNU parallel's own progress bar, on a terminal.
+bar=()
+[ -t 2 ] && bar=(--bar)
 # shellcheck disable=SC2086 # the extra arguments are words on purpose
-"$sim" "$@" --list | parallel --will-cite --bar -j "${LONGARM_JOBS:-100%}" --halt soon,fail=1 ${LONGARM_PARALLEL_ARGS:-}
+"$sim" "$@" --list | parallel --will-cite "${bar[@]}" -j "${LONGARM_JOBS:-100%}" --halt soon,fail=1 ${LONGARM_PARALLEL_ARGS:-}
 exec "$sim" "$@" --report

@@ -24,10 +24,9 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/core/App.h"
 #include "engine/core/Engine.h"
@@ -106,7 +105,11 @@ void mark(const char* name) {
 
 void showError(const std::string& text) {
   std::fprintf(stderr, "longarm: %s\n", text.c_str());
-  EM_ASM({ if (Module.showError) Module.showError(UTF8ToString($0)); }, text.c_str());
+  EM_ASM(
+      {
+        if (Module.showError) Module.showError(UTF8ToString($0));
+      },
+      text.c_str());
 }
 
 bool frame() {
@@ -137,7 +140,9 @@ bool frame() {
 void finish() {
   page.finished = true;
   engine::persistNow();
-  EM_ASM({ if (Module.onFinished) Module.onFinished(); });
+  EM_ASM({
+    if (Module.onFinished) Module.onFinished();
+  });
 }
 
 void start(bool storageOk, const std::string& storageError) {
@@ -232,6 +237,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* longarm_state() {
     for (game::InternetCheckDialogue* dialog : engine.world().findComponents<game::InternetCheckDialogue>())
       offline = offline || dialog->isActiveAndEnabled();
     state["offlineDialog"] = offline;
+    // The testers' panel, when it is open over the game, and where the buttons that reach it are
+    // (the centre in screen pixels, origin bottom-left), while they are shown.
+    engine::Object* panel = engine.world().find("AdInspectorPanel");
+    state["adInspector"] = panel != nullptr;
+    nlohmann::json testerButtons = nlohmann::json::object();
+    if (engine::UiSystem* ui = engine.system<engine::UiSystem>()) {
+      const std::pair<const char*, engine::Object*> buttons[] = {
+          {"DebugTapLeft", engine.world().find("DebugTapLeft")},
+          {"DebugTapRight", engine.world().find("DebugTapRight")},
+          {"AdInspectorButton", engine.world().find("AdInspectorButton")},
+          {"AdInspectorClose", panel ? panel->findChild("Buttons/Close") : nullptr}};
+      for (const auto& [name, object] : buttons)
+        if (object && object->activeInHierarchy())
+          if (auto rect = ui->rectOf(*object))
+            testerButtons[name] = {{"x", (rect->min.x + rect->max.x) / 2}, {"y", (rect->min.y + rect->max.y) / 2}};
+    }
+    state["testerButtons"] = std::move(testerButtons);
     nlohmann::json targets = nlohmann::json::array();
     if (engine::Camera* camera = engine::Camera::main(engine)) {
       for (game::OpponentScript* enemy : engine.world().findComponents<game::OpponentScript>()) {

@@ -216,7 +216,7 @@ struct GlRenderer::Impl {
   int maxSamples = 0;
   GLuint emptyVao = 0;
   std::string description;
-  bool software = false;
+  bool samplesCostly = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
@@ -269,8 +269,8 @@ struct GlRenderer::Impl {
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
       std::string lower(name);
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-      software = lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-                 lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+      for (const char* dear : {"llvmpipe", "softpipe", "swiftshader", "software", "webgl"})
+        if (lower.find(dear) != std::string::npos) samplesCostly = true;
     }
     return true;
   }
@@ -787,7 +787,7 @@ void GlRenderer::finish() const {
 
 const std::string& GlRenderer::description() const { return impl_->description; }
 
-bool GlRenderer::softwareRasterizer() const { return impl_->software; }
+bool GlRenderer::samplesCostly() const { return impl_->samplesCostly; }
 
 Bitmap GlRenderer::readPixels(glm::ivec2 size) const {
   Bitmap image;

@@ -26,9 +26,10 @@ class GlRenderer {
   Bitmap readPixels(glm::ivec2 size) const;
   // "OpenGL 3.3 ..." or "OpenGL ES 3.0 ..." as the driver reports it.
   const std::string& description() const;
-  // The context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader in a browser): every
-  // extra sample a pixel costs about as much again.
-  bool softwareRasterizer() const;
+  // Extra samples a pixel are dear here: the context draws on the CPU (Mesa's llvmpipe or softpipe,
+  // SwiftShader), where each costs about as much again, or it is a browser's WebGL, which names no
+  // GPU ("WebKit WebGL") and whose page already costs several native frames.
+  bool samplesCostly() const;
 
  private:
   struct Impl;

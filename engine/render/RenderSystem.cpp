@@ -66,7 +66,7 @@ void RenderSystem::build() {
   for (OverlaySource* overlay : overlays_) overlay->appendOverlay(list_, viewport);
 }
 
-bool RenderSystem::softwareRasterizer() const { return renderer_ && renderer_->softwareRasterizer(); }
+bool RenderSystem::samplesCostly() const { return renderer_ && renderer_->samplesCostly(); }
 
 void RenderSystem::render() {
   if (!renderer_) return;

@@ -52,8 +52,8 @@ class RenderSystem : public System {
   // renderer uses fewer when the context offers fewer.
   void setMultisample(int samples) { multisample_ = samples; }
   int multisample() const { return multisample_; }
-  // The GL context draws on the CPU, where each extra sample a pixel costs about a frame's shading.
-  bool softwareRasterizer() const;
+  // Extra samples a pixel are dear on this context (GlRenderer::samplesCostly).
+  bool samplesCostly() const;
   // Blocks until the GPU has drawn every frame issued so far (benchmarks time whole frames).
   void waitForGpu();
   void render() override;

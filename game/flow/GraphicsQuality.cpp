@@ -42,8 +42,8 @@ bool shadowsWanted(ShadowSetting setting, bool lowEndDevice) {
   return !lowEndDevice;
 }
 
-int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer) {
-  return shadowsWanted(setting, lowEndDevice || softwareRasterizer) ? kAntialiasSamples : 0;
+int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool samplesCostly) {
+  return shadowsWanted(setting, lowEndDevice || samplesCostly) ? kAntialiasSamples : 0;
 }
 
 void applyGraphicsQuality(engine::Engine& engine) {
@@ -52,7 +52,7 @@ void applyGraphicsQuality(engine::Engine& engine) {
   const bool lowEnd = plugin::AdConstants::of(engine).isLowEndDevice;
   render->setShadowsEnabled(shadowsWanted(readSetting(engine, "render.shadows"), lowEnd));
   render->setMultisample(
-      antialiasSamplesWanted(readSetting(engine, "render.antialiasing"), lowEnd, render->softwareRasterizer()));
+      antialiasSamplesWanted(readSetting(engine, "render.antialiasing"), lowEnd, render->samplesCostly()));
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // What the device can afford to draw. The settings "render.shadows" and "render.antialiasing" are
 // each "on", "off" or "auto" (the default): auto draws the light's shadows unless the device grading
 // found a low-end device, and smooths the scene's edges (4 samples a pixel) unless the device is
-// graded low-end or draws on the CPU (a software rasteriser pays for every sample).
+// graded low-end or its GL makes samples dear (a software rasteriser, a browser's WebGL).
 namespace engine {
 class Engine;
 }
@@ -19,8 +19,8 @@ constexpr int kAntialiasSamples = 4;
 // True when shadows are drawn for this setting on a device graded low-end or not.
 bool shadowsWanted(ShadowSetting setting, bool lowEndDevice);
 // Samples a pixel for the scene (0: none) for this setting on a device graded low-end or not, whose
-// GL draws on the CPU or not.
-int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool softwareRasterizer);
+// GL makes extra samples dear or not.
+int antialiasSamplesWanted(QualitySetting setting, bool lowEndDevice, bool samplesCostly);
 
 // Reads the settings (an unknown value is logged once per engine and read as auto) and tells the renderer;
 // nothing happens without one (headless runs).

@@ -53,7 +53,7 @@ bool PauseMenu::canPause() {
   if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine()); hub && !hub->context().presentation.appHasFocus())
     return false;
   if (!engine().world().findComponents<WeaponSelectionMenu>().empty()) return false;
-  GameManager* manager = GameManager::shared(engine()).instance;
+  GameManager* manager = GameManager::shared(engine()).instance.get();
   if (!manager || !manager->currentLevel) return false;
   return !(manager->previewMenu && manager->previewMenu->activeInHierarchy());
 }
@@ -89,7 +89,7 @@ void PauseMenu::Resume() {
 void PauseMenu::Restart() {
   if (!paused_) return;
   Resume();
-  if (GameManager* manager = GameManager::shared(engine()).instance) manager->RestartLevel();
+  if (GameManager* manager = GameManager::shared(engine()).instance.get()) manager->RestartLevel();
 }
 
 void PauseMenu::OpenSettings() {

@@ -133,7 +133,7 @@ bool AdInspector::allowed() {
 #ifdef LONGARM_DEBUG_BUILD
   return true;
 #else
-  const GameManager* manager = GameManager::shared(engine()).instance;
+  const GameManager* manager = GameManager::shared(engine()).instance.get();
   return manager && manager->isDebug;
 #endif
 }

@@ -139,7 +139,7 @@ TEST(ShadowChoice, TheSettingWinsOverTheGradingExceptOnAuto) {
                         {ShadowSetting::Off, false, false}, {ShadowSetting::Off, true, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(game::shadowsWanted(c.setting, c.lowEnd), c.shadows);
-    // Anti-aliasing follows the same rule under its own setting; a software rasteriser counts as a
+    // Anti-aliasing follows the same rule under its own setting; dear samples count as a
     // weak device for it.
     EXPECT_EQ(game::antialiasSamplesWanted(c.setting, c.lowEnd, false), c.shadows ? game::kAntialiasSamples : 0);
     EXPECT_EQ(game::antialiasSamplesWanted(c.setting, false, c.lowEnd), c.shadows ? game::kAntialiasSamples : 0);

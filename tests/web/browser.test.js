@@ -14,7 +14,7 @@ const path = require("path");
 const os = require("os");
 const puppeteer = require("puppeteer-core");
 const { decodePng, comparePictures } = require("./png");
-const { servePage, launchChromium, waitForState, commandLineOption: option } = require("./page");
+const { servePage, launchChromium, waitForState, gameState, commandLineOption: option } = require("./page");
 
 
 const pageDir = option("--page");
@@ -124,6 +124,26 @@ async function main() {
     await step("a finger's press and release punches an enemy too", async () => {
       const before = (await waitForState(page, (s) => s.targets && s.targets.length > 0, 30, "an enemy")).defeated;
       await punchUntil(page, (s) => s.defeated > before, "one more enemy defeated", true);
+    });
+
+    await step("the hidden debug menu opens the ad inspector over the game, and its Close closes it", async () => {
+      // Presses and releases the named button where the page says it is on the screen.
+      const tap = async (name) => {
+        const state = await waitForState(page, (s) => s.testerButtons && s.testerButtons[name], 10, `the ${name} button`);
+        const p = await pagePoint(page, state, state.testerButtons[name]);
+        await page.mouse.move(p.x, p.y);
+        await page.mouse.down();
+        await waitForState(page, (s) => s.frames >= state.frames + 3, 10, "frames with the button held");
+        await page.mouse.up();
+        await waitForState(page, (s) => s.frames >= state.frames + 6, 10, "frames after the release");
+      };
+      assert.strictEqual((await gameState(page)).adInspector, false, "no panel before the debug menu");
+      for (const name of ["DebugTapLeft", "DebugTapRight", "AdInspectorButton"]) await tap(name);
+      await waitForState(page, (s) => s.adInspector, 10, "the ad inspector's panel");
+      await page.screenshot({ path: path.join(output, "browser-ad-inspector.png") });
+      await tap("AdInspectorClose");
+      await waitForState(page, (s) => !s.adInspector, 10, "the panel closed");
+      assert.deepStrictEqual(problems, [], "no errors in the console");
     });
     await play.close();
 
