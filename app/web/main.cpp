@@ -119,7 +119,8 @@ bool frame() {
   if (budget >= 0 && page.frames + 1 == budget && !game.options().screenshot.empty())
     game.systems().render->requestScreenshot(game.options().screenshot);
   followOnline(game);
-  if (game.options().followPage) followSafeArea(game);
+  // The browser's insets are the device's, unless the page was given insets to try (`safe-area=`).
+  if (game.options().followPage && !game.options().safeArea) followSafeArea(game);
   const double started = emscripten_get_now();
   engine.frame();
   page.frameMilliseconds += emscripten_get_now() - started;
@@ -128,6 +129,7 @@ bool frame() {
     // The first picture counts once it is drawn.
     game.systems().render->waitForGpu();
     mark("longarm:first-frame");
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
   }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
   if (engine.store().pendingChanges() > 0) engine.store().flush();

@@ -15,6 +15,7 @@ Usage: subset-font.py [--face N] FONT OUTPUT FOLDER...   (N: the face of a colle
 FOLDER: content and source folders to read)
 """
 import os
+import re
 import sys
 
 from fontTools import subset
@@ -30,6 +31,7 @@ KEPT_RANGES = [
     (0xFF00, 0xFFEF),  # half-width and full-width forms
 ]
 READ_SUFFIXES = (".json", ".cpp", ".h", ".txt")
+ESCAPE = re.compile(r"\\u([0-9a-fA-F]{4})")
 
 
 def characters_in(folders):
@@ -42,7 +44,10 @@ def characters_in(folders):
                 path = os.path.join(root, name)
                 try:
                     with open(path, encoding="utf-8") as f:
-                        chars.update(ord(c) for c in f.read() if ord(c) > 0x7E)
+                        text = f.read()
+                    chars.update(ord(c) for c in text if ord(c) > 0x7E)
+                    # A text may spell its characters as escapes, in JSON and in C++ alike ("\u5173").
+                    chars.update(int(code, 16) for code in ESCAPE.findall(text) if int(code, 16) > 0x7E)
                 except UnicodeDecodeError as e:
                     sys.exit(f"subset-font: {path} is not UTF-8 ({e})")
     return chars

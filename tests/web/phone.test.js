@@ -196,7 +196,7 @@ async function main() {
       await checkFilledScreen(page, phone, "phone-portrait-again.png");
     });
 
-    await step("a touch-and-drag or a pinch moves nothing but the game, a long press opens no menu", async () => {
+    await step("a touch-and-drag or a pinch moves nothing but the game, a long press opens no menu, one finger aims", async () => {
       // A page that could scroll, with an element of the page's own above the game (as the error
       // line is): the game's canvas refuses scrolling itself, the rest of the page by the page's rules.
       await page.evaluate(() => {
@@ -214,29 +214,57 @@ async function main() {
       });
       const session = await page.createCDPSession();
       const at = (x, y, id = 0) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
-      // On the game, then on the page's bar: up the screen, as a player flicks.
-      for (const startY of [600, 800]) {
-        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, startY)] });
-        for (let y = startY - 20; y >= startY - 400; y -= 40)
-          await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+      try {
+        // On the game, then on the page's bar: up the screen, as a player flicks.
+        for (const startY of [600, 800]) {
+          await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(195, startY)] });
+          for (let y = startY - 20; y >= startY - 400; y -= 40)
+            await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(195, y)] });
+          await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        }
+        const aimed = await gameState(page);
+        // Two fingers spreading apart on the bar, and a long press on its text.
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 790, 1), at(210, 790, 2)] });
+        for (let d = 40; d <= 160; d += 40)
+          await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 790, 1), at(210 + d, 790, 2)] });
         await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(100, 780)] });
+        await pause(1200);
+        await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await pause(300);
+        // One finger is the pointer: a second finger's touch and lift while the first holds fires nothing.
+        // The drags above fired the fist: it comes back first (frames, not seconds: a busy machine
+        // draws fewer of them).
+        const rested = (await gameState(page)).frames + 180;
+        const aim = await waitForState(page, (s) => s.frames >= rested && s.targets && s.targets.length > 0, 60,
+          "the arm back at rest and an enemy to aim at");
+        const box = await page.$eval("canvas", (c) => c.getBoundingClientRect().toJSON());
+        const first = at(box.left + (aim.targets[0].x * box.width) / aim.screen[0],
+          box.top + ((aim.screen[1] - aim.targets[0].y) * box.height) / aim.screen[1], 5);
+        const second = at(80, 300, 6);
+        const launched = (records) => records.find((r) => r.kind === "sound" && /whoosh/.test(r.clip));
+        const held = await traceMark(page);
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [first] });
+        await pause(300);
+        await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [first, second] });
+        await pause(200);
+        // The second finger lifts (an end lists the touch points it releases).
+        await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [second] });
+        await pause(500);
+        assert(!launched((await gameTrace(page, held)).records), "the second finger's lift fired the fist");
+        await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await waitForTrace(page, launched, 5, "the fist fired by the first finger's lift", held);
+        await pause(300);
+        const view = await page.evaluate(() => ({ scrollY: window.scrollY, top: document.scrollingElement.scrollTop,
+          scale: window.visualViewport.scale, selected: String(window.getSelection()), menus: window.longarmMenus }));
+        assert.deepStrictEqual(view, { scrollY: 0, top: 0, scale: 1, selected: "", menus: 0 }, "the page stayed put");
+        assert(aimed.frames > 0, "the game kept running");
+      } finally {
+        // Whatever failed, no finger is left down and the page is as it was for the steps after.
+        await session.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] }).catch(() => {});
+        await page.evaluate(() => { document.getElementById("tall").remove(); document.getElementById("bar").remove(); });
+        await session.detach();
       }
-      const aimed = await gameState(page);
-      // Two fingers spreading apart on the bar, and a long press on its text.
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(180, 790, 1), at(210, 790, 2)] });
-      for (let d = 40; d <= 160; d += 40)
-        await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(180 - d, 790, 1), at(210 + d, 790, 2)] });
-      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(100, 780)] });
-      await pause(1200);
-      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      await pause(300);
-      const view = await page.evaluate(() => ({ scrollY: window.scrollY, top: document.scrollingElement.scrollTop,
-        scale: window.visualViewport.scale, selected: String(window.getSelection()), menus: window.longarmMenus }));
-      assert.deepStrictEqual(view, { scrollY: 0, top: 0, scale: 1, selected: "", menus: 0 }, "the page stayed put");
-      assert(aimed.frames > 0, "the game kept running");
-      await page.evaluate(() => { document.getElementById("tall").remove(); document.getElementById("bar").remove(); });
-      await session.detach();
     });
 
     await step("held sound starts with the first touch, stops in the background and comes back", async () => {
