@@ -16,11 +16,29 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/shell/App.h"
 #include "game/bot/PlayScene.h"
+#include "game/flow/AdLayer.h"
 #include "game/flow/GraphicsQuality.h"
 #include "game/opponents/OpponentScript.h"
 
 namespace renderbench {
 namespace {
+
+// The level is drawn with no advertising layer behind it: no banner strip over the frame, no advert
+// between the measured frames. Every request does nothing and the remote values are their defaults.
+class NoAdverts final : public game::AdLayer {
+ public:
+  void ShowBannerAd() override {}
+  void ShowInterstitial() override {}
+  void ShowRewarded() override {}
+  void PromptRateMenu() override {}
+  void ResetInterstitialTime() override {}
+  void disableAds(engine::Engine&) override {}
+  void showRateDialog() override {}
+  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return value.fallback; }
+  int remoteNumber(const plugin::RemoteValue<int>& value) override { return value.fallback; }
+  Subscription subscribe(Outcomes) override { return 0; }
+  void unsubscribe(Subscription) override {}
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,9 +98,11 @@ void printHeaviestLevelFrames() {
   int index = 0, enemies = 0;
   std::size_t draws = 0;
   {
+    NoAdverts noAdverts;  // outlives the game that uses it
     auto game = offscreenGame(store.string());
     if (!game) return;
     engine::Engine& eng = game->engine();
+    game::AdLayer::install(eng, &noAdverts);
     index = heaviestLevel(eng, enemies);
     eng.store().setInt("levelNo", index);
     eng.store().setInt("levleNo_UI", index + 1);
