@@ -14,7 +14,7 @@ const path = require("path");
 const os = require("os");
 const puppeteer = require("puppeteer-core");
 const { decodePng, comparePictures } = require("./png");
-const { servePage, launchChromium, waitForState, gameState, commandLineOption: option } = require("./page");
+const { servePage, launchChromium, waitForState, gameState, commandLineOption: option, stepRunner } = require("./page");
 
 
 const pageDir = option("--page");
@@ -25,18 +25,7 @@ const pictureFrame = 600;
 // Both runs see the same wall clock, so the services' timing matches too.
 const pictureOptions = ["--seed", "1", "--wall-clock", "1700000000", "--mute"];
 
-const results = [];
-async function step(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`not ok - ${name}\n  ${String(error && error.stack || error).replace(/\n/g, "\n  ")}`);
-  }
-}
+const { results, step } = stepRunner();
 
 // The canvas point (CSS pixels of the page) of a game pixel (origin bottom-left).
 async function pagePoint(page, state, at) {

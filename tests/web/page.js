@@ -86,4 +86,22 @@ function commandLineOption(name, fallback) {
   return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
 }
 
-module.exports = { servePage, launchChromium, waitForState, gameState, commandLineOption };
+// Named steps that go on after a failure: each prints "ok - NAME (T s)" or "not ok - NAME" with its
+// error, and `results` keeps what each gave for the file's summary.
+function stepRunner() {
+  const results = [];
+  async function step(name, body) {
+    const started = Date.now();
+    try {
+      await body();
+      results.push({ name, ok: true });
+      console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (error) {
+      results.push({ name, ok: false });
+      console.log(`not ok - ${name}\n  ${String(error && error.stack || error).replace(/\n/g, "\n  ")}`);
+    }
+  }
+  return { results, step };
+}
+
+module.exports = { servePage, launchChromium, waitForState, gameState, commandLineOption, stepRunner };

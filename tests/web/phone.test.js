@@ -18,7 +18,7 @@ const os = require("os");
 const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 const { decodePng } = require("./png");
-const { servePage, launchChromium, waitForState, gameState, commandLineOption: option } = require("./page");
+const { servePage, launchChromium, waitForState, gameState, commandLineOption: option, stepRunner } = require("./page");
 
 const pageDir = option("--page");
 const output = option("--output", fs.mkdtempSync(path.join(os.tmpdir(), "longarm-phone-")));
@@ -28,18 +28,7 @@ const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 const landscape = { ...phone, width: 844, height: 390, isLandscape: true };
 const cappedRatio = 2;
 
-const results = [];
-async function step(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`not ok - ${name}\n  ${String(error && error.stack || error).replace(/\n/g, "\n  ")}`);
-  }
-}
+const { results, step } = stepRunner();
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
