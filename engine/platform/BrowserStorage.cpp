@@ -24,13 +24,28 @@ Persisted& state() {
   return s;
 }
 
+// A file's modification time in milliseconds, as the browser's file system keeps it and compares it
+// when it saves. The C library's view of it has whole seconds only: a store written again within the
+// same second at the same size looked unchanged, so the change was neither saved nor reported unsaved.
+double modifiedMs(const std::string& path) {
+  return EM_ASM_DOUBLE(
+      {
+        try {
+          return FS.stat(UTF8ToString($0)).mtime.getTime();
+        } catch (e) {
+          return -1;
+        }
+      },
+      path.c_str());
+}
+
 std::string snapshot(const std::string& folder) {
   std::string seen;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     std::error_code ignored;
     const auto size = static_cast<unsigned long long>(entry.is_regular_file(ignored) ? entry.file_size(ignored) : 0);
-    const auto time = static_cast<long long>(entry.last_write_time(ignored).time_since_epoch().count());
+    const auto time = static_cast<long long>(modifiedMs(entry.path().string()));
     seen += entry.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
   }
   return seen;
