@@ -29,6 +29,21 @@ namespace {
 
 const engine::Store::OpenRetry kQuickRetry{3, 50, 100};
 
+// An empty folder of this process's own under the temporary folder.
+fs::path freshFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("longarm-store-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+// A headless engine on the virtual clock with its store in `dir`.
+engine::EngineOptions storeIn(const fs::path& dir) {
+  engine::EngineOptions o;
+  o.virtualClock = true;
+  o.storeFile = (dir / "store.db").string();
+  return o;
+}
+
 std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -136,8 +151,7 @@ TEST(StoreFaults, ConditionsThatAreNotDamageLeaveTheFileAlone) {
 }
 
 TEST(StoreFaults, ALockHeldElsewhereIsWaitedOutOrLeftAlone) {
-  const fs::path dir = fs::temp_directory_path() / ("longarm-store-lock-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const fs::path dir = freshFolder("lock");
   fs::create_directories(dir);
   const fs::path file = dir / "store.db";
   writeHealthyStore(file);
@@ -172,8 +186,7 @@ TEST(StoreFaults, ALockHeldElsewhereIsWaitedOutOrLeftAlone) {
 }
 
 TEST(StoreFaults, ADamagedFileThatCannotBeMovedIsLeftWhereItIsAndSaidSo) {
-  const fs::path dir = fs::temp_directory_path() / ("longarm-store-stuck-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const fs::path dir = freshFolder("stuck");
   fs::create_directories(dir);
   const fs::path file = dir / "store.db";
   {
@@ -225,11 +238,8 @@ TEST(StoreFaults, AWriteThatFailsKeepsItsChangesUntilItWorks) {
 }
 
 TEST(StoreFaults, EachFrameCommitsWhatChangedInIt) {
-  const fs::path dir = fs::temp_directory_path() / ("longarm-store-frame-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  engine::EngineOptions o;
-  o.virtualClock = true;
-  o.storeFile = (dir / "store.db").string();
+  const fs::path dir = freshFolder("frame");
+  const engine::EngineOptions o = storeIn(dir);
   engine::Engine eng(o);
   eng.store().setInt("levelNo", 151);
   EXPECT_EQ(engine::Store((dir / "store.db").string()).getInt("levelNo"), 0) << "not before the frame ends";
@@ -239,11 +249,8 @@ TEST(StoreFaults, EachFrameCommitsWhatChangedInIt) {
 }
 
 TEST(StoreFaults, ALockHeldElsewhereNeverStopsTheFrames) {
-  const fs::path dir = fs::temp_directory_path() / ("longarm-store-framelock-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  engine::EngineOptions o;
-  o.virtualClock = true;
-  o.storeFile = (dir / "store.db").string();
+  const fs::path dir = freshFolder("framelock");
+  const engine::EngineOptions o = storeIn(dir);
   engine::LogCapture cap;
   engine::Engine eng(o);
   eng.store().setInt("levelNo", 1);
@@ -299,11 +306,8 @@ TEST(StoreFaults, AStoreFileRemovedOrReplacedWhileRunningIsWrittenAnew) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = fs::temp_directory_path() / ("longarm-store-removed-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    engine::EngineOptions o;
-    o.virtualClock = true;
-    o.storeFile = (dir / "store.db").string();
+    const fs::path dir = freshFolder("removed");
+    const engine::EngineOptions o = storeIn(dir);
     engine::LogCapture cap;
     {
       engine::Engine eng(o);
@@ -329,11 +333,8 @@ TEST(StoreFaults, AStoreFileRemovedOrReplacedWhileRunningIsWrittenAnew) {
 }
 
 TEST(StoreFaults, AQuitUnderALockThatStaysSaysWhatIsLost) {
-  const fs::path dir = fs::temp_directory_path() / ("longarm-store-quitlock-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  engine::EngineOptions o;
-  o.virtualClock = true;
-  o.storeFile = (dir / "store.db").string();
+  const fs::path dir = freshFolder("quitlock");
+  const engine::EngineOptions o = storeIn(dir);
   engine::LogCapture cap;
   sqlite3* other = nullptr;
   {
