@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "engine/core/Routine.h"
-#include "plugin/tools/DelegateEvent.h"
 #include "plugin/tools/GenericSingletonClass.h"
+#include "services/core/Event.h"
 
 namespace plugin {
 
@@ -21,7 +21,7 @@ class AdmobInitlizationManager : public GenericSingletonClass<AdmobInitlizationM
   using admobSDKInitializationAddition = std::function<void()>;
   // One engine's start-up event (made when the engine first asks, gone with it).
   struct Shared {
-    DelegateEvent<admobSDKInitializationAddition> admobSdkInitializationAddition;
+    services::EventOf<admobSDKInitializationAddition> admobSdkInitializationAddition;
   };
   static Shared& shared(engine::Engine& engine);
 

@@ -111,7 +111,6 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   auto* deviceSettings = object().getComponent<DeviceSettingsManager>();
   if (!deviceSettings || !deviceSettings->_adsSettings) return;
   AdsSettings& adsSettings = *deviceSettings->_adsSettings;
-  const engine::Ref<VantleAnalysisManager> self(this);
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
@@ -119,9 +118,8 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
-  remote_adsSettings->onFetched->AddListener([self](FirebaseRemoteData& entry) {
-    if (self) self->OnFetchAdsSettings(entry);
-  });
+  remote_adsSettings->onFetched->AddListener(lifeToken(),
+                                             [this](FirebaseRemoteData& entry) { OnFetchAdsSettings(entry); });
   if (remote_adsSettings->DefaultValue_Json.empty()) {
     engine::log::error("Json Devices Formatting Failed");
   } else {
@@ -134,9 +132,8 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   remote_LowEndDevices->name = remote::LowEndDevices.name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
-  remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {
-    if (self) self->OnFetchLowEndDevicesSettings(entry);
-  });
+  remote_LowEndDevices->onFetched->AddListener(
+      lifeToken(), [this](FirebaseRemoteData& entry) { OnFetchLowEndDevicesSettings(entry); });
   if (remote_LowEndDevices->DefaultValue_Json.empty()) {
     engine::log::error("Json Low End Formatting Failed");
   } else {
