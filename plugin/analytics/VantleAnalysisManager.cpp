@@ -77,9 +77,14 @@ void VantleAnalysisManager::Start() {
 }
 
 engine::Routine VantleAnalysisManager::firebaseAnalysis() {
+  ServiceHub* services = hub();
+  if (!services) {
+    engine::log::error("the analytics services are not available");
+    OnFirebaseInitialized.Invoke(&object(), "OnFirebaseInitialized");
+    co_return;
+  }
+  // The services' calls may throw their ServiceError (as the real ones do when they are not ready).
   try {
-    ServiceHub* services = hub();
-    if (!services) throw std::runtime_error("the analytics services are not available");
     using Type = services::AnalyticsConsentType;
     using Status = services::AnalyticsConsentStatus;
     services->analytics().setConsent({{Type::AdStorage, Status::Granted},
@@ -91,10 +96,10 @@ engine::Routine VantleAnalysisManager::firebaseAnalysis() {
     while (!check->isDone()) co_await engine::NextFrame{};
     // The hub lives as long as the engine, which outlives this routine.
     services->crashReporting().setCrashCollectionEnabled(true);
-    if (!check->isCompleted())
-      throw std::runtime_error("Dependency check " + std::string(services::toString(check->state())) +
-                               (check->error().empty() ? "" : ": " + check->error()));
-    if (check->result() != services::DependencyStatus::Available) {
+    if (!check->isCompleted()) {
+      engine::log::error("Dependency check " + std::string(services::toString(check->state())) +
+                         (check->error().empty() ? "" : ": " + check->error()));
+    } else if (check->result() != services::DependencyStatus::Available) {
       engine::log::info("=================> Firebase Initialization Failed =================>");
     } else {
       services->appServices().defaultInstance();

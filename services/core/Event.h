@@ -13,6 +13,7 @@
 // listeners of the events bound in scene data and the platform services' events are all of it.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   SubscriptionId subscribe(Handler handler) {
+    assert(handler && "subscribed an empty handler: it would fail when the event is raised");
     const SubscriptionId id = ++lastId_;
     dropEnded();
     handlers_.push_back({id, std::move(handler), {}, false});
@@ -38,6 +40,7 @@ class Event {
   // Subscribed while the owner whose life this is lives (it can still be unsubscribed by its id
   // before). An owner already gone subscribes nothing.
   SubscriptionId subscribe(std::weak_ptr<const void> ownerLife, Handler handler) {
+    assert(handler && "subscribed an empty handler: it would fail when the event is raised");
     const SubscriptionId id = ++lastId_;
     dropEnded();
     handlers_.push_back({id, std::move(handler), std::move(ownerLife), true});
