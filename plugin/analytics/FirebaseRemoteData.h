@@ -40,7 +40,6 @@ class RemoteEvent {
   }
   // Removes the listeners added in code; bound calls stay, as they belong to the scene.
   void RemoveAllListeners() { listeners_.clear(); }
-  std::size_t listenerCount() const { return listeners_.size(); }
 
   // Bound calls first (in scene order), then code listeners. `owner` is the object whose bound calls
   // leave the target unset.
