@@ -2,7 +2,7 @@
 // Starts the AdMob SDK shortly after launch and announces, through an event of its engine, that it is ready;
 // the app-open launcher waits for that event before its first load.
 //
-//   auto id = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(handler);
+//   AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(lifeToken(), handler);
 //
 // Timing: before its first frame it waits 1 s of scaled game time, or 2 s of real time when the
 // game is paused (time scale 0) then, so a paused start still brings the SDK up. The event is raised

@@ -4,7 +4,7 @@
 // how a rewarded advert ended:
 //
 //   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
-//   auto id = AdController::shared(engine()).gaveRewardMethod.subscribe([] { /* grant the reward */ });
+//   AdController::shared(engine()).gaveRewardMethod.subscribe(lifeToken(), [this] { /* grant the reward */ });
 //
 // Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
 // Update calls); scheduled reloads run on scaled game time; the interstitial waits 1.5 s of real time
