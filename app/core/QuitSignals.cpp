@@ -21,6 +21,4 @@ void installQuitSignals() {
 
 int quitSignal() { return noted; }
 
-void clearQuitSignal() { noted = 0; }
-
 }  // namespace app

@@ -9,7 +9,5 @@ namespace app {
 void installQuitSignals();
 // The signal that asked to quit, or 0.
 int quitSignal();
-// Forgets a noted signal (tests).
-void clearQuitSignal();
 
 }  // namespace app

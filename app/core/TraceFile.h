@@ -25,7 +25,6 @@ class TraceFile {
   // Writes out what is buffered; false once any record could not be written (a full disk, a file
   // that takes nothing). The first failure is said on stderr as it happens.
   bool flush();
-  bool lostRecords() const { return lost_; }
 
   // One record as one line: invalid UTF-8 in a text (a log line from anywhere) is replaced, never
   // allowed to end the run.

@@ -7,6 +7,7 @@
 #include "app/scenario/ScenarioRun.h"
 #include "app/scenario/StepArgs.h"
 #include "app/scenario/StepKinds.h"
+#include "engine/core/Settings.h"
 
 namespace app::scenario {
 

@@ -8,6 +8,8 @@
 #include "app/core/TraceFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
 
 namespace app::scenario {
 

@@ -33,6 +33,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Store.h"
 #include "engine/core/StoreKey.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BrowserStorage.h"

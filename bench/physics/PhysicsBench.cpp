@@ -15,6 +15,7 @@
 #include "PlainBulletRagdolls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RagdollObjects.h"

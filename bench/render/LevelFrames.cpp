@@ -36,8 +36,7 @@ class NoAdverts final : public game::AdLayer {
   void showRateDialog() override {}
   bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return value.fallback; }
   int remoteNumber(const plugin::RemoteValue<int>& value) override { return value.fallback; }
-  Subscription subscribe(Outcomes) override { return 0; }
-  void unsubscribe(Subscription) override {}
+  void subscribe(std::weak_ptr<const void>, Outcomes) override {}
 };
 
 using Clock = std::chrono::steady_clock;

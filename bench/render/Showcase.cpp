@@ -6,10 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/render/BeamGlow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CrosshairMarker.h"
 #include "engine/render/FlameEffect.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -100,10 +100,25 @@ void buildShowcase(engine::Engine& e, const ShowcaseOptions& options) {
     Object& fire = e.world().createObject("Flames");
     fire.transform().setPosition({-4.5f, 1.5f, 3.0f});
     fire.addComponent<engine::FlameEffect>();
+    // The beam weapon's look: a glow and a core, unlit additive cylinders (as its materials in
+    // content/materials/weapons/ are), 7.5 m from the emitter toward the crosshair.
     Object& beam = e.world().createObject("Beam");
     beam.transform().setPosition({1.5f, 2.5f, -4.0f});
     beam.transform().lookAt({0.4f, 1.3f, 3.4f});
-    beam.addComponent<engine::BeamGlow>().length = 7.5f;
+    auto beamPart = [&](float radius, engine::Color color) {
+      Object& part = e.world().createObject("BeamPart", &beam);
+      part.transform().setLocalPosition({0, 0, 3.75f});
+      part.transform().setLocalEulerAngles({90, 0, 0});  // the cylinder stands along y
+      part.transform().setLocalScale({radius * 2.0f, 3.75f, radius * 2.0f});
+      auto& r = part.addComponent<engine::MeshRenderer>();
+      r.mesh = engine::PrimitiveType::Cylinder;
+      engine::Material& m = r.material();
+      m.setColor("_Color", color);
+      m.blend = engine::BlendMode::Additive;
+      m.lit = false;
+    };
+    beamPart(0.31f, {0.2f, 0.6f, 1.0f, 0.35f});
+    beamPart(0.12f, {0.75f, 0.95f, 1.0f, 0.95f});
     Object& crosshair = e.world().createObject("Crosshair");
     crosshair.transform().setPosition({0.4f, 1.3f, 3.4f});
     crosshair.addComponent<engine::CrosshairMarker>();

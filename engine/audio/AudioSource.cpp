@@ -6,6 +6,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -37,9 +39,9 @@ class TraceLogSink : public LogSink {
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       clock_(makeClock(options_)),
-      trace_(time_),
+      trace_(std::make_unique<Trace>(time_)),
       random_(options_.seed),
-      settings_(Settings::load(options_.settingsDefaults, options_.settingsOverride)),
+      settings_(std::make_unique<Settings>(Settings::load(options_.settingsDefaults, options_.settingsOverride))),
       store_(std::make_unique<Store>(options_.storeFile)),
       scheduler_(time_),
       templates_(*this),
@@ -49,14 +51,16 @@ Engine::Engine(EngineOptions options)
     explicit LogBridge(Trace& t) : sink(t) {}
     TraceLogSink sink;
   };
-  addSystem<LogBridge>(trace_);
-  time_.onTimeScaleChanged = [this](float from, float to) { trace_.record("timeScale", {{"from", from}, {"to", to}}); };
+  addSystem<LogBridge>(*trace_);
+  time_.onTimeScaleChanged = [this](float from, float to) {
+    trace_->record("timeScale", {{"from", from}, {"to", to}});
+  };
   store_->setObserver([this](const char* op, const std::string& key, const Store::Value* v) {
-    if (!trace_.enabled()) return;
+    if (!trace_->enabled()) return;
     nlohmann::json rec = {{"op", op}};
     if (!key.empty()) rec["key"] = key;
     if (v) rec["value"] = storeValueJson(v);
-    trace_.record("store", std::move(rec));
+    trace_->record("store", std::move(rec));
   });
   if (!options_.contentDir.empty()) ContentLoader(*this).loadFolder(options_.contentDir);
 }
@@ -127,20 +131,20 @@ void Engine::runSeconds(double seconds) {
 
 void Engine::setPaused(bool paused) {
   paused_ = paused;
-  trace_.record("app", {{"event", paused ? "pause" : "resume"}});
+  trace_->record("app", {{"event", paused ? "pause" : "resume"}});
   world_.broadcastPause(paused);
   // Inside a frame: a lock held elsewhere leaves the changes to the next frame commits.
   if (paused) store_->flush(Store::Wait::Briefly);
 }
 
 void Engine::setFocused(bool focused) {
-  trace_.record("app", {{"event", focused ? "focus" : "blur"}});
+  trace_->record("app", {{"event", focused ? "focus" : "blur"}});
   world_.broadcastFocus(focused);
 }
 
 void Engine::quit() {
   if (quitRequested_) return;
-  trace_.record("app", {{"event", "quit"}});
+  trace_->record("app", {{"event", "quit"}});
   world_.broadcastQuit();
   store_->flush();
   quitRequested_ = true;

@@ -15,15 +15,18 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Settings.h"
 #include "engine/core/Store.h"
 #include "engine/core/System.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+// Held by pointer so that the engine's includers do not all parse JSON: a file that records to the
+// trace or reads settings includes Trace.h or Settings.h itself.
+class Settings;
+class Trace;
 
 struct EngineOptions {
   // Headless runs take a virtual clock at frameRate; windowed runs take real time.
@@ -50,9 +53,9 @@ class Engine {
   Clock& clock() { return *clock_; }
   VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
   Time& time() { return time_; }
-  Trace& trace() { return trace_; }
+  Trace& trace() { return *trace_; }
   Random& random() { return random_; }
-  Settings& settings() { return settings_; }
+  Settings& settings() { return *settings_; }
   Store& store() { return *store_; }
   Scheduler& scheduler() { return scheduler_; }
   World& world() { return world_; }
@@ -118,9 +121,9 @@ class Engine {
   EngineOptions options_;
   std::unique_ptr<Clock> clock_;
   Time time_;
-  Trace trace_;
+  std::unique_ptr<Trace> trace_;
   Random random_;
-  Settings settings_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<Store> store_;
   Assets assets_;
   Scheduler scheduler_;

@@ -102,13 +102,6 @@ Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, clam
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
 float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 
-Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
-  const Vec3 d = target - current;
-  const float len = glm::length(d);
-  if (len <= maxDelta || len == 0.0f) return target;
-  return current + d / len * maxDelta;
-}
-
 Vec3 glide(const Vec3& a, const Vec3& b, float rate, float dt) { return a + (b - a) * clamp01(rate * dt); }
 Quat glide(const Quat& a, const Quat& b, float rate, float dt) { return nlerp(a, b, rate * dt); }
 float glide(float a, float b, float rate, float dt) { return a + (b - a) * clamp01(rate * dt); }

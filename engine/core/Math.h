@@ -39,8 +39,6 @@ Quat nlerp(const Quat& a, const Quat& b, float t);
 Quat slerp(const Quat& a, const Quat& b, float t);
 Vec3 lerp(const Vec3& a, const Vec3& b, float t);  // t clamped to [0, 1]
 float lerp(float a, float b, float t);             // t clamped to [0, 1]
-// Moves current toward target by at most maxDelta.
-Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float clamp01(float v);
 // Glide factor: per-frame interpolation a + (b - a) * clamp(rate * dt, 0, 1).
 Vec3 glide(const Vec3& a, const Vec3& b, float rate, float dt);

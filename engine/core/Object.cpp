@@ -122,13 +122,6 @@ bool Object::isChildOf(const Object& ancestor) const {
   return false;
 }
 
-int Object::siblingIndex() const {
-  if (!parent_) return 0;
-  for (std::size_t i = 0; i < parent_->children_.size(); ++i)
-    if (parent_->children_[i].get() == this) return static_cast<int>(i);
-  return 0;
-}
-
 Component& Object::addComponent(const ComponentType& type) {
   std::unique_ptr<Component> c = type.create();
   c->object_ = this;

@@ -58,7 +58,6 @@ class Object : public Trackable {
   // A descendant by a path of names, "Arm/Fist"; null when missing.
   Object* findChild(std::string_view path) const;
   bool isChildOf(const Object& ancestor) const;
-  int siblingIndex() const;
 
   // Components.
   template <class T>

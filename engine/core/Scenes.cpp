@@ -9,6 +9,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Roles.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -27,7 +27,6 @@ class Scenes {
   bool load(int buildIndex);
   const std::string& activeScene() const { return active_; }
   int activeBuildIndex() const;
-  bool loadPending() const { return !requested_.empty(); }
 
   // Called by the frame loop at the end of a frame; loads immediately when called directly.
   void applyPendingLoad();

@@ -27,7 +27,6 @@ class Scheduler {
   std::size_t routineCount() const { return live_; }
 
   void invoke(Component& owner, std::size_t operationIndex, float seconds);
-  std::size_t pendingInvokes() const { return invokes_.size(); }
 
   // Frame phases.
   void resumeFrameRoutines();  // frame, seconds, real seconds, until, routine waits that are due

@@ -59,10 +59,8 @@ class Time {
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt > 0 ? dt : fixedDeltaTime_; }
   float maximumDeltaTime() const { return maximumDeltaTime_; }
-  void setMaximumDeltaTime(float dt) { maximumDeltaTime_ = dt; }
   int maxStepsPerFrame() const { return maxStepsPerFrame_; }
   std::int64_t frameCount() const { return frameCount_; }
-  bool inFixedStep() const { return inFixedStep_; }
 
   // Device local time (seconds since the epoch). Headless runs may pin it for reproducibility.
   std::time_t localTime() const;

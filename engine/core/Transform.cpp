@@ -81,7 +81,6 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
 
 Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
 
 void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
   setRotation(math::lookRotation(worldPoint - position(), worldUp));

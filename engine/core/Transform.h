@@ -42,8 +42,6 @@ class Transform {
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 inverseTransformPoint(const Vec3& p) const;
   Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
-  Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-  Vec3 transformVector(const Vec3& v) const;
 
   void lookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
   // Euler rotation in degrees, about the local axes (selfSpace) or the world axes.

@@ -69,17 +69,6 @@ Object* World::find(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<Object*> World::findWithTag(std::string_view tag) const {
-  std::vector<Object*> out;
-  for (auto& r : roots_)
-    r->walk(
-        [&](Object& o) {
-          if (o.tag_ == tag && !o.destroying_) out.push_back(&o);
-        },
-        false);
-  return out;
-}
-
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
   for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->walk(fn, true);
 }

@@ -24,7 +24,6 @@ class World {
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
   // The first active object with this name anywhere in the scene (depth first), or null.
   Object* find(std::string_view name) const;
-  std::vector<Object*> findWithTag(std::string_view tag) const;
   template <class T>
   T* findComponent(bool includeInactive = false) const;
   template <class T>

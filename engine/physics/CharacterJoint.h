@@ -33,8 +33,6 @@ class CharacterJoint : public Component {
   float swing1Limit() const { return limits_.swing1Limit; }
   float swing2Limit() const { return limits_.swing2Limit; }
 
-  JointId jointId() const { return id_; }
-
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -24,9 +24,4 @@ void LayerMatrix::setCollides(int a, int b, bool collide) {
   }
 }
 
-std::uint32_t LayerMatrix::maskOf(int layer) const {
-  assert(validLayer(layer) && "physics layers are 0..31");
-  return masks_[layer];
-}
-
 }  // namespace engine

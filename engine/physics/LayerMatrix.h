@@ -15,8 +15,6 @@ class LayerMatrix {
 
   bool collides(int a, int b) const;
   void setCollides(int a, int b, bool collide);
-  // The layers that `layer` collides with, one bit per layer.
-  std::uint32_t maskOf(int layer) const;
 
   friend bool operator==(const LayerMatrix&, const LayerMatrix&) = default;
 

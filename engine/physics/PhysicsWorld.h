@@ -109,7 +109,6 @@ class PhysicsWorld {
 
   bool isKinematic(BodyId body) const;
   void setKinematic(BodyId body, bool kinematic);
-  bool usesGravity(BodyId body) const;
   void setUseGravity(BodyId body, bool use);
   float mass(BodyId body) const;
   void setMass(BodyId body, float mass);
@@ -117,7 +116,6 @@ class PhysicsWorld {
   void setDrag(BodyId body, float drag);
   float angularDrag(BodyId body) const;
   void setAngularDrag(BodyId body, float drag);
-  bool freezesRotation(BodyId body) const;
   void setFreezeRotation(BodyId body, bool freeze);
   glm::vec3 centerOfMass(BodyId body) const;  // local, from the object origin
   void setCenterOfMass(BodyId body, glm::vec3 local);
@@ -139,7 +137,6 @@ class PhysicsWorld {
   // changed is redone, so calling it every step for a stretching collider is cheap.
   void updateCollider(ColliderId collider, const ColliderDef& def);
   void setColliderEnabled(ColliderId collider, bool enabled);
-  void setColliderScale(ColliderId collider, glm::vec3 scale);
 
   // --- joints ---
   JointId createJoint(const JointDef& def);

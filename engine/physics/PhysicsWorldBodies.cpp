@@ -346,8 +346,6 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   impl_->applyKinematic(b);
 }
 
-bool PhysicsWorld::usesGravity(BodyId id) const { return impl_->body(id).def.useGravity; }
-
 void PhysicsWorld::setUseGravity(BodyId id, bool use) {
   BodyEntry& b = impl_->body(id);
   b.def.useGravity = use;
@@ -377,8 +375,6 @@ void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
   b.def.angularDrag = drag;
   impl_->applyDamping(b);
 }
-
-bool PhysicsWorld::freezesRotation(BodyId id) const { return impl_->body(id).def.freezeRotation; }
 
 void PhysicsWorld::setFreezeRotation(BodyId id, bool freeze) {
   BodyEntry& b = impl_->body(id);

@@ -221,10 +221,4 @@ void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
   impl_->updateCollider(id.index, def);
 }
 
-void PhysicsWorld::setColliderScale(ColliderId id, glm::vec3 scale) {
-  ColliderDef def = impl_->collider(id).def;
-  def.scale = scale;
-  impl_->updateCollider(id.index, def);
-}
-
 }  // namespace engine

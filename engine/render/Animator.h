@@ -24,7 +24,6 @@ class Animator : public Component {
   void setInteger(const std::string& parameter, int value);
   int getInteger(const std::string& parameter) const;  // 0 for an unknown parameter
   void setClipOverride(const std::string& clipName, std::shared_ptr<AnimationClip> clip);
-  void clearClipOverrides() { overrides_.clear(); }
 
   const std::string& currentStateName() const { return state_; }
   // Seconds the current state takes to play once at its own speed (0 without a clip).

@@ -11,11 +11,11 @@ ENGINE_COMPONENT(MeshRenderer)
 void MeshRenderer::collect(DrawContext& context) {
   MeshDraw item = itemFromMaterial();
   if (item.dissolve >= 1.0f) return;
-  item.mesh = custom_ ? custom_ : Mesh::primitive(mesh);
+  item.mesh = Mesh::primitive(mesh);
   item.model = transform().localToWorldMatrix();
   // A plane is ground: it takes shadows and has nothing under it to cast one on, and filling the
   // light's whole depth map with it would cost more than every other caster together.
-  if (!custom_ && mesh == PrimitiveType::Plane) item.castsShadow = false;
+  if (mesh == PrimitiveType::Plane) item.castsShadow = false;
   context.list.meshes.push_back(std::move(item));
 }
 

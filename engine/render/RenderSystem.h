@@ -36,7 +36,6 @@ class RenderSystem : public System {
 
   // The next rendered frame is kept as a picture (takeCapture) before it is presented.
   void requestCapture() { captureRequested_ = true; }
-  bool hasCapture() const { return !capture_.empty(); }
   Bitmap takeCapture();
   // The next rendered frame is written to a PNG file; the outcome is logged.
   void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
@@ -47,7 +46,6 @@ class RenderSystem : public System {
   const DrawList& lastDrawList() const { return list_; }
   // The light's shadow map (on by default); weak devices switch it off.
   void setShadowsEnabled(bool enabled) { shadows_ = enabled; }
-  bool shadowsEnabled() const { return shadows_; }
   // Multisample anti-aliasing of the scene: samples per pixel, 0 for none (the default). The
   // renderer uses fewer when the context offers fewer.
   void setMultisample(int samples) { multisample_ = samples; }

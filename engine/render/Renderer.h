@@ -25,7 +25,6 @@ class Renderer : public Component {
   // This renderer's own copy, made on the first call; later changes touch this renderer only.
   // A renderer without a material gets a fresh white one.
   Material& material();
-  bool hasOwnMaterial() const { return ownsInstance_; }
 
   void fields(Fields& f) override { f("material", material_); }
 

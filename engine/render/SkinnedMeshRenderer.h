@@ -33,9 +33,6 @@ class SkinnedMeshRenderer : public Renderer {
   float getBlendShapeWeight(int index) const;
   void setBlendShapeWeight(int index, float weight);  // out-of-range indices are ignored
 
-  // The body mesh in bone space (null until it is first drawn).
-  const std::shared_ptr<const Mesh>& bodyMesh() const { return mesh_; }
-
   void fields(Fields& f) override {
     Renderer::fields(f);
     f("bones", bones);

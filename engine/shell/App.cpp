@@ -1,7 +1,5 @@
 #include "engine/shell/App.h"
 
-#include <chrono>
-
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -12,13 +10,6 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
-namespace {
-
-double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 PlatformSystems attachPlatform(Engine& engine, Platform& platform) {
   PlatformSystems s;
@@ -40,7 +31,6 @@ void detachPlatform(PlatformSystems& s) {
 std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) {
   std::unique_ptr<App> app(new App());
   app->options_ = options;
-  app->createdAt_ = steadySeconds();
   // The template files are parsed while the platform starts (the GL context takes longest).
   std::unique_ptr<ContentPrefetch> templates;
   if (!options.engine.contentDir.empty()) templates = std::make_unique<ContentPrefetch>(options.engine.contentDir);
@@ -86,7 +76,6 @@ int App::run() {
     const bool last = budget > 0 && frame + 1 == budget;
     if (last && !options_.screenshotPath.empty()) systems_.render->requestScreenshot(options_.screenshotPath);
     engine_->frame();
-    if (firstFrameSeconds_ < 0.0) firstFrameSeconds_ = steadySeconds() - createdAt_;
   }
   if (!options_.screenshotPath.empty() && mode() == RunMode::Window && budget <= 0) {
     // A window closed by the player: keep what was last shown.

@@ -68,15 +68,11 @@ class App {
   // Runs frames until the game quits or the frame budget is used; writes the screenshot if one was
   // asked for. Returns the process exit code (non-zero when the screenshot failed).
   int run();
-  // Seconds from create() to the end of the first frame (the first presented frame in a window).
-  double firstFrameSeconds() const { return firstFrameSeconds_; }
 
  private:
   App() = default;
 
   AppOptions options_;
-  double createdAt_ = 0.0;
-  double firstFrameSeconds_ = -1.0;
   // Creation order: the platform outlives the engine whose systems use it.
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Engine> engine_;

@@ -41,7 +41,6 @@ class Button : public Component {
   // when the button is not interactable or not active.
   bool click();
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void removeAllListeners() { listeners_.clear(); }
   bool pressed() const { return pressed_; }
 
   void fields(Fields& f) override {

@@ -57,11 +57,6 @@ TextRasterizer::Font* TextRasterizer::font(int pixelSize, std::string* error) {
   return fonts_.emplace(pixelSize, std::move(f)).first->second.get();
 }
 
-int TextRasterizer::lineHeight(int pixelSize) {
-  Font* f = font(pixelSize, nullptr);
-  return f ? TTF_FontLineSkip(f->handle) : 0;
-}
-
 std::shared_ptr<Bitmap> TextRasterizer::render(const std::string& utf8, int pixelSize, int wrapWidth,
                                                std::string* error) {
   auto image = std::make_shared<Bitmap>();

@@ -28,8 +28,6 @@ class TextRasterizer {
   // Null with error set when no font opens or the text cannot be drawn. Empty text gives an empty
   // picture. wrapWidth > 0 breaks lines at that many pixels.
   std::shared_ptr<Bitmap> render(const std::string& utf8, int pixelSize, int wrapWidth, std::string* error);
-  // Height of one line at that size, in pixels (0 when no font opens).
-  int lineHeight(int pixelSize);
 
  private:
   struct Font;

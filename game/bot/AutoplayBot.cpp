@@ -224,7 +224,6 @@ void AutoplayBot::Update() {
   }
   if (watch_ && watch_->ended && !levelOver_) {
     levelOver_ = true;
-    ++levelsEnded_;
   }
   auto* camera = manager->playerCamera->getComponent<engine::Camera>();
   if (!camera) return;

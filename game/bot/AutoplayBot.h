@@ -53,7 +53,6 @@ class AutoplayBot : public engine::Component {
     engine::Object* object = nullptr;
     engine::Vec3 offset{0.0f};
   };
-  int levelsEnded() const { return levelsEnded_; }
 
  private:
   struct Target {
@@ -95,7 +94,6 @@ class AutoplayBot : public engine::Component {
   int punches_ = 0;
   float blindSeconds_ = 0.0f;  // how long nothing has been in plain sight
   bool inSight_ = false;       // the last target found was in plain sight
-  int levelsEnded_ = 0;
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/flow/AdLayer.h"
 
-#include <array>
-#include <map>
 #include <memory>
 
 #include "engine/core/EngineState.h"
@@ -52,33 +50,15 @@ class PluginAdLayer final : public AdLayer {
     return table ? table->remote_Data.value(value) : 0;
   }
 
-  Subscription subscribe(Outcomes o) override {
+  void subscribe(std::weak_ptr<const void> owner, Outcomes o) override {
     AdController::Shared& events = AdController::shared(engine_);
-    std::array<services::SubscriptionId, 7> ids{
-        events.gaveRewardMethod.subscribe(std::move(o.gaveReward)),
-        events.noRewardedVideoMethod.subscribe(std::move(o.noRewardedVideo)),
-        events.cancelRewardedAdMethod.subscribe(std::move(o.cancelRewardedAd)),
-        events.reviewDialogMethod.subscribe(std::move(o.reviewDialog)),
-        events.bannerLoadingSuccessfulMethod.subscribe(std::move(o.bannerLoadingSuccessful)),
-        events.bannerLoadingFailedMethod.subscribe(std::move(o.bannerLoadingFailed)),
-        events.nativeBannerLoadingFailedMethod.subscribe(std::move(o.nativeBannerLoadingFailed)),
-    };
-    subscriptions_[++last_] = ids;
-    return last_;
-  }
-  void unsubscribe(Subscription subscription) override {
-    auto found = subscriptions_.find(subscription);
-    if (found == subscriptions_.end()) return;
-    const auto& ids = found->second;
-    AdController::Shared& events = AdController::shared(engine_);
-    events.gaveRewardMethod.unsubscribe(ids[0]);
-    events.noRewardedVideoMethod.unsubscribe(ids[1]);
-    events.cancelRewardedAdMethod.unsubscribe(ids[2]);
-    events.reviewDialogMethod.unsubscribe(ids[3]);
-    events.bannerLoadingSuccessfulMethod.unsubscribe(ids[4]);
-    events.bannerLoadingFailedMethod.unsubscribe(ids[5]);
-    events.nativeBannerLoadingFailedMethod.unsubscribe(ids[6]);
-    subscriptions_.erase(found);
+    events.gaveRewardMethod.subscribe(owner, std::move(o.gaveReward));
+    events.noRewardedVideoMethod.subscribe(owner, std::move(o.noRewardedVideo));
+    events.cancelRewardedAdMethod.subscribe(owner, std::move(o.cancelRewardedAd));
+    events.reviewDialogMethod.subscribe(owner, std::move(o.reviewDialog));
+    events.bannerLoadingSuccessfulMethod.subscribe(owner, std::move(o.bannerLoadingSuccessful));
+    events.bannerLoadingFailedMethod.subscribe(owner, std::move(o.bannerLoadingFailed));
+    events.nativeBannerLoadingFailedMethod.subscribe(owner, std::move(o.nativeBannerLoadingFailed));
   }
 
  private:
@@ -88,8 +68,6 @@ class PluginAdLayer final : public AdLayer {
     return ads;
   }
   engine::Engine& engine_;
-  std::map<Subscription, std::array<services::SubscriptionId, 7>> subscriptions_;
-  Subscription last_ = 0;
 };
 
 // One engine's layers: the plugin's, made on first use, and the one a test installed.

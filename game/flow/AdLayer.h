@@ -6,6 +6,7 @@
 //
 // Main thread only. Outcome handlers run when the ad layer raises its events (on the main thread).
 #include <functional>
+#include <memory>
 
 #include "plugin/constants/RemoteEntries.h"
 
@@ -27,8 +28,6 @@ class AdLayer {
     std::function<void()> bannerLoadingFailed;
     std::function<void()> nativeBannerLoadingFailed;
   };
-  using Subscription = int;
-
   virtual ~AdLayer() = default;
 
   virtual void ShowBannerAd() = 0;      // BANNER
@@ -43,8 +42,9 @@ class AdLayer {
   virtual bool remoteBoolean(const plugin::RemoteValue<bool>& value) = 0;
   virtual int remoteNumber(const plugin::RemoteValue<int>& value) = 0;
 
-  virtual Subscription subscribe(Outcomes outcomes) = 0;
-  virtual void unsubscribe(Subscription subscription) = 0;
+  // The outcomes run for as long as `ownerLife` lives (services::Event's owned subscriptions): once
+  // it has expired no handler runs again, and nothing is left to unsubscribe.
+  virtual void subscribe(std::weak_ptr<const void> ownerLife, Outcomes outcomes) = 0;
 
   // The layer installed in this engine (a test's), else the plugin's of this engine.
   static AdLayer& of(engine::Engine& engine);

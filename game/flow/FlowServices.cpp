@@ -1,5 +1,6 @@
 #include "game/flow/FlowServices.h"
 
+#include <cassert>
 #include <exception>
 
 #include "engine/core/Engine.h"
@@ -12,6 +13,7 @@ namespace game::flow {
 
 void logEvent(engine::Engine& engine, const std::string& name,
               const std::vector<services::AnalyticsParameter>& parameters) {
+  assert(!name.empty() && "an analytics event needs its name (the system's event names are fixed texts)");
   plugin::ServiceHub* hub = plugin::ServiceHub::find(engine);
   if (!hub) {
     engine::log::warning("analytics event \"" + name + "\" dropped: no platform services");

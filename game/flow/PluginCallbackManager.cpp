@@ -42,15 +42,11 @@ void PluginCallbackManager::OnEnable() {
   outcomes.bannerLoadingSuccessful = [this] { BannerAdLoadingSuccessful(); };
   outcomes.bannerLoadingFailed = [this] { BannerAdFailedToLoad(); };
   outcomes.nativeBannerLoadingFailed = [this] { NativeBannerAdFailedToLoad(); };
-  subscription_ = AdLayer::of(engine()).subscribe(std::move(outcomes));
-  subscribed_ = true;
+  enabledLife_ = std::make_shared<char>(0);
+  AdLayer::of(engine()).subscribe(enabledLife_, std::move(outcomes));
 }
 
-void PluginCallbackManager::OnDisable() {
-  if (!subscribed_) return;
-  AdLayer::of(engine()).unsubscribe(subscription_);
-  subscribed_ = false;
-}
+void PluginCallbackManager::OnDisable() { enabledLife_.reset(); }
 
 void PluginCallbackManager::GaveReward() {
   const Reward reward = shared(engine()).reward;

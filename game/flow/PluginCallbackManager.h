@@ -4,6 +4,8 @@
 // component is enabled it listens to the ad layer's outcomes and runs the stored reward on payout.
 // The pair belongs to the engine, not to a router: a reward stored while no router is enabled still
 // runs if one is enabled when the advert pays out. It is overwritten by each request and never cleared.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/flow/AdLayer.h"
@@ -43,8 +45,8 @@ class PluginCallbackManager : public engine::Component {
   void LoadScene();
 
  private:
-  AdLayer::Subscription subscription_ = 0;
-  bool subscribed_ = false;
+  // Lives while the component is enabled: the outcomes it subscribed end with it.
+  std::shared_ptr<char> enabledLife_;
 };
 
 }  // namespace game

@@ -85,17 +85,17 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
 }
 
 void WeaponSelectionMenu::_UnlockWeapon() {
-  try {
-    unlockOneAdvert();
-  } catch (const std::exception& error) {
-    flow::recordException(engine(), error);
+  // A card that is not there is reported as the non-fatal failure it is; nothing is counted.
+  if (_weaponIndex < 0 || _weaponIndex >= static_cast<int>(weapons.size()) || !weapons[_weaponIndex] ||
+      !weapons[_weaponIndex]->weapon) {
+    flow::recordException(engine(),
+                          std::out_of_range("weapon card " + std::to_string(_weaponIndex) + " does not exist"));
+    return;
   }
+  unlockOneAdvert();
 }
 
 void WeaponSelectionMenu::unlockOneAdvert() {
-  if (_weaponIndex < 0 || _weaponIndex >= static_cast<int>(weapons.size()) || !weapons[_weaponIndex] ||
-      !weapons[_weaponIndex]->weapon)
-    throw std::out_of_range("weapon card " + std::to_string(_weaponIndex) + " does not exist");
   WeaponCardTemplate& card = *weapons[_weaponIndex];
   const WeaponData& weapon = *card.weapon;
   engine::Store& store = engine().store();

@@ -27,7 +27,6 @@ class MusicPlayer : public engine::Component {
   // Plays the named track (a clip); an unknown name is a log line and the music goes on as it was.
   void play(const std::string& track);
   const std::string& track() const { return track_; }
-  float duck() const { return duck_; }
 
   // The scene's music player, or null.
   static MusicPlayer* of(engine::Engine& engine);

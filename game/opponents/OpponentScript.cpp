@@ -1,5 +1,7 @@
 #include "game/opponents/OpponentScript.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
@@ -25,6 +27,8 @@ namespace {
 // Operations this file schedules by name, resolved when the program starts.
 const engine::OperationName<OpponentScript> kDelayedRigSetup{"DelayedRigSetup"};
 const engine::OperationName<OpponentScript> kMainBodyOffWithDelay{"MainBodyOffWithDelay"};
+
+constexpr const char* kNotGathered = "the ragdoll's bodies are not gathered yet";
 }  // namespace
 
 OpponentScript::Shared& OpponentScript::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
@@ -122,7 +126,7 @@ void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
   // The head rig works through the animation; once physics owns the pose it must not turn the head.
   if (headRig) headRig->setEnabled(false);
   if (!bodiesBuilt_) {
-    reportIssue();  // the ragdoll's bodies are not gathered yet
+    reportIssue("ActivateRagdoll", kNotGathered);
   } else {
     ragdolled_ = true;
     for (auto& body : ragdollRigidbodies) {
@@ -135,11 +139,11 @@ void OpponentScript::ActivateRagdoll(engine::Vec3 direction, float force) {
 }
 
 void OpponentScript::BreakRagDoll() {
-  if (!bodiesBuilt_) return reportIssue();  // the ragdoll's bodies are not gathered yet
+  if (!bodiesBuilt_) return reportIssue("BreakRagDoll", kNotGathered);
   for (engine::CharacterJoint* joint : object().getComponentsInChildren<engine::CharacterJoint>())
     engine::destroy(*joint);
   for (auto& part : brokenBodyparts) {
-    if (!part) return reportIssue();  // a broken piece is missing: the main body stays
+    if (!part) return reportIssue("BreakRagDoll", "a broken piece is missing; the main body stays");
     part->setActive(true);
   }
   invoke(kMainBodyOffWithDelay, 0.5f);
@@ -154,18 +158,21 @@ void OpponentScript::MainBodyOffWithDelay() {
 }
 
 void OpponentScript::ChangeRagdollLayers(int layer) {
-  if (!bodiesBuilt_) return reportIssue();  // the ragdoll's bodies are not gathered yet
+  if (!bodiesBuilt_) return reportIssue("ChangeRagdollLayers", kNotGathered);
   for (auto& body : ragdollRigidbodies)
     if (live(body)) body->object().setLayer(layer);
-  if (!characterRigidbody) return reportIssue();  // no root body
+  if (!characterRigidbody) return reportIssue("ChangeRagdollLayers", "no root body");
   auto* collider = characterRigidbody->object().getComponent<engine::Collider>();
-  if (!collider) return reportIssue();  // no collider on the root body
+  if (!collider) return reportIssue("ChangeRagdollLayers", "no collider on the root body");
   collider->setEnabled(false);
 }
 
-// The one line these operations give when the enemy is not put together as they expect; its text is
-// fixed (the scenarios and the tests count it), so the reason stays beside each call.
-void OpponentScript::reportIssue() { engine::log::info("issue"); }
+// The line these operations give when the enemy is not put together as they expect; its text is
+// fixed (the scenarios and the tests count it), so the reason follows on a line of its own.
+void OpponentScript::reportIssue(const char* operation, const char* reason) {
+  engine::log::info("issue");
+  engine::log::info(fmt::format("{} on \"{}\" not done: {}", operation, object().name(), reason));
+}
 
 void OpponentScript::Shake(engine::Vec3 direction, float force) { startRoutine(_Shake(direction, force)); }
 

@@ -6,7 +6,7 @@
 //
 // Timing: set-up runs in Start; the head target is moved in LateUpdate. `lookAtDead` is one flag
 // shared by every enemy of the process and outlives levels. ActivateRagdoll, BreakRagDoll and
-// ChangeRagdollLayers catch their own failures and log "issue".
+// ChangeRagdollLayers check what they need and, when it is missing, log "issue" and the reason.
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -68,7 +68,7 @@ class OpponentScript : public engine::Component {
   const std::vector<engine::Ref<engine::Rigidbody>>& bodies() const { return ragdollRigidbodies; }
 
  private:
-  void reportIssue();
+  void reportIssue(const char* operation, const char* reason);
   engine::Routine _LookAtDead();
   engine::Routine _Shake(engine::Vec3 direction, float force);
 

@@ -114,10 +114,7 @@ void SceneOpener::Open() { engine().scenes().load(sceneName); }
 void AdTestScene::Awake() {
   sink_ = engine().trace().addSink([this](const nlohmann::ordered_json& r) { heard(r); });
   AdController::Shared& events = AdController::shared(engine());
-  auto listen = [this](auto& event, auto handler) {
-    const auto id = event.subscribe(handler);
-    unsubscribe_.push_back([&event, id] { event.unsubscribe(id); });
-  };
+  auto listen = [this](auto& event, auto handler) { event.subscribe(lifeToken(), handler); };
   listen(events.gaveRewardMethod, [this] { add("* event gaveRewardMethod"); });
   listen(events.cancelRewardedAdMethod, [this] { add("* event cancelRewardedAdMethod"); });
   listen(events.noRewardedVideoMethod, [this] { add("* event noRewardedVideoMethod"); });
@@ -129,8 +126,6 @@ void AdTestScene::Awake() {
 void AdTestScene::OnDestroy() {
   if (sink_) engine().trace().removeSink(sink_);
   sink_ = 0;
-  for (auto& u : unsubscribe_) u();
-  unsubscribe_.clear();
 }
 
 void AdTestScene::add(std::string line, const std::string& logged) {

@@ -54,7 +54,6 @@ class AdTestScene : public engine::Component {
 
   int sink_ = 0;
   std::vector<std::string> lines_;
-  std::vector<std::function<void()>> unsubscribe_;
   bool dirty_ = true;
 };
 

@@ -2,7 +2,7 @@
 // Starts the AdMob SDK shortly after launch and announces, through an event of its engine, that it is ready;
 // the app-open launcher waits for that event before its first load.
 //
-//   auto id = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(handler);
+//   AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(lifeToken(), handler);
 //
 // Timing: before its first frame it waits 1 s of scaled game time, or 2 s of real time when the
 // game is paused (time scale 0) then, so a paused start still brings the SDK up. The event is raised
@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "engine/core/Routine.h"
-#include "plugin/tools/DelegateEvent.h"
 #include "plugin/tools/GenericSingletonClass.h"
+#include "services/core/Event.h"
 
 namespace plugin {
 
@@ -21,7 +21,7 @@ class AdmobInitlizationManager : public GenericSingletonClass<AdmobInitlizationM
   using admobSDKInitializationAddition = std::function<void()>;
   // One engine's start-up event (made when the engine first asks, gone with it).
   struct Shared {
-    DelegateEvent<admobSDKInitializationAddition> admobSdkInitializationAddition;
+    services::EventOf<admobSDKInitializationAddition> admobSdkInitializationAddition;
   };
   static Shared& shared(engine::Engine& engine);
 

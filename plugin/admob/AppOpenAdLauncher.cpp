@@ -24,10 +24,8 @@ void AppOpenAdLauncher::Start() {
   AppOpenAdManager::Instance(engine());
   AdConstants::of(engine());
   showShowOpenAdOnOpen = engine::read(engine().store(), keys::showAppOpen, 0) == 1;
-  engine::Ref<AppOpenAdLauncher> self = this;
-  subscription_ = AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe([self] {
-    if (self) self->LoadAd();
-  });
+  AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.subscribe(lifeToken(),
+                                                                                      [this] { LoadAd(); });
 }
 
 void AppOpenAdLauncher::LoadAd() { AppOpenAdManager::Instance(engine()).LoadAd(); }
@@ -37,11 +35,6 @@ void AppOpenAdLauncher::OnApplicationFocus(bool focus) {
   AdConstants& flags = AdConstants::of(engine());
   if (!flags.resumeFromAds) AppOpenAdManager::Instance(engine()).ShowAdIfAvailable();
   flags.resumeFromAds = false;
-}
-
-void AppOpenAdLauncher::OnDestroy() {
-  if (subscription_)
-    AdmobInitlizationManager::shared(engine()).admobSdkInitializationAddition.unsubscribe(subscription_);
 }
 
 }  // namespace plugin::VantleAdmobOpenAds

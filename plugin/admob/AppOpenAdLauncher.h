@@ -4,9 +4,9 @@
 // 1, and asks for a show every time the application regains focus after the player has passed the
 // interstitial threshold ("AppOpencheck_"), unless it is returning from a full-screen advert.
 //
-// A single instance that survives scene loads; it subscribes once, before its first frame.
+// A single instance that survives scene loads; it subscribes once, before its first frame, for as
+// long as it lives.
 #include "plugin/tools/GenericSingletonClass.h"
-#include "services/core/Event.h"
 
 namespace plugin::VantleAdmobOpenAds {
 
@@ -20,13 +20,9 @@ class AppOpenAdLauncher : public GenericSingletonClass<AppOpenAdLauncher> {
   void OnEnable() override;
   void Start() override;
   void OnApplicationFocus(bool focus) override;
-  void OnDestroy() override;
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AppOpenAdLauncher>& ops);
-
- private:
-  services::SubscriptionId subscription_ = 0;
 };
 
 }  // namespace plugin::VantleAdmobOpenAds

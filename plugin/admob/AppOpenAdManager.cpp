@@ -69,6 +69,7 @@ void AppOpenAdManager::LoadAOA() {
         if (!m) return;
         m->isLoading_ = false;
         m->retired_.reset();
+        m->retiredHandlersLife_.reset();
         if (error || !loaded) {
           engine::log::info(fmt::format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tier, adUnitId,
                                         error ? error->message : std::string()));
@@ -122,13 +123,8 @@ void AppOpenAdManager::attachHandlers() {
   detachHandlers();
   std::weak_ptr<AppOpenAdManager> self = weak_from_this();
   services::FullScreenAdEvents& e = ad->events;
-  auto on = [&](auto& event, auto handler) {
-    const services::SubscriptionId id = event.subscribe(handler);
-    std::weak_ptr<services::AppOpenAd> advert = ad;
-    detach_.push_back([&event, id, advert] {
-      if (advert.lock()) event.unsubscribe(id);
-    });
-  };
+  handlersLife_ = std::make_shared<char>(0);
+  auto on = [this](auto& event, auto handler) { event.subscribe(handlersLife_, handler); };
   on(e.fullScreenContentClosed, [self] {
     if (auto m = self.lock()) m->HandleAdDidDismissFullScreenContent();
   });
@@ -146,13 +142,11 @@ void AppOpenAdManager::attachHandlers() {
   });
 }
 
-void AppOpenAdManager::detachHandlers() {
-  for (auto& detach : detach_) detach();
-  detach_.clear();
-}
+void AppOpenAdManager::detachHandlers() { handlersLife_.reset(); }
 
 void AppOpenAdManager::dropAd() {
-  detach_.clear();
+  // Its handlers stay with the retired advert (it may still be raising the event that dropped it).
+  retiredHandlersLife_ = std::move(handlersLife_);
   retired_ = std::move(ad);
   ad.reset();
 }

@@ -75,8 +75,10 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
 
   engine::Engine* engine_;
   bool isLoading_ = false;
-  std::vector<std::function<void()>> detach_;
+  // The life of the handlers attached to the advert (services::Event's owned subscriptions).
+  std::shared_ptr<char> handlersLife_;
   std::shared_ptr<services::AppOpenAd> retired_;
+  std::shared_ptr<char> retiredHandlersLife_;
 };
 
 }  // namespace plugin::VantleAdmobOpenAds

@@ -11,6 +11,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/DeviceSettingsManager.h"

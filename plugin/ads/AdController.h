@@ -4,7 +4,7 @@
 // how a rewarded advert ended:
 //
 //   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
-//   auto id = AdController::shared(engine()).gaveRewardMethod.subscribe([] { /* grant the reward */ });
+//   AdController::shared(engine()).gaveRewardMethod.subscribe(lifeToken(), [this] { /* grant the reward */ });
 //
 // Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
 // Update calls); scheduled reloads run on scaled game time; the interstitial waits 1.5 s of real time
@@ -25,7 +25,7 @@
 #include "engine/core/Roles.h"
 #include "engine/core/Routine.h"
 #include "plugin/constants/AdTypes.h"
-#include "plugin/tools/DelegateEvent.h"
+#include "services/core/Event.h"
 #include "services/mediation/MediationSdk.h"
 #include "services/remote/RemoteConfig.h"
 
@@ -64,22 +64,22 @@ class AdController : public engine::Component {
   // What the controllers of one engine share: the callback events and the live controller. Made when
   // the engine first asks and gone with it: `AdController::shared(engine).gaveRewardMethod`.
   struct Shared {
-    DelegateEvent<rewardedVideoWatched> gaveRewardMethod;
-    DelegateEvent<cancelRewardedAd> cancelRewardedAdMethod;
-    DelegateEvent<NoRewardedAd> noRewardedVideoMethod;
-    DelegateEvent<SoundDelegate> updateGameSoundMethod;
-    DelegateEvent<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
+    services::EventOf<rewardedVideoWatched> gaveRewardMethod;
+    services::EventOf<cancelRewardedAd> cancelRewardedAdMethod;
+    services::EventOf<NoRewardedAd> noRewardedVideoMethod;
+    services::EventOf<SoundDelegate> updateGameSoundMethod;
+    services::EventOf<FirebaseRemoteConfig> onFirebaseRemoteConfigSuccess;
     // The events below are never raised by the plugin; subscribers must not expect a call.
-    DelegateEvent<reviewDialog> reviewDialogMethod;
-    DelegateEvent<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
-    DelegateEvent<bannerLoadingFailed> bannerLoadingFailedMethod;
-    DelegateEvent<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
-    DelegateEvent<nativeBannerShow> nativeBannerShowMethod;
-    DelegateEvent<maxSDKInitializationAddition> maxSdkInitializationAddition;
-    DelegateEvent<rewardedAdLoad> rewardedAdLoadMethod;
-    DelegateEvent<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
-    DelegateEvent<rewardedAdShowing> rewardedAdShowingMethod;
-    DelegateEvent<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
+    services::EventOf<reviewDialog> reviewDialogMethod;
+    services::EventOf<bannerLoadingSuccessful> bannerLoadingSuccessfulMethod;
+    services::EventOf<bannerLoadingFailed> bannerLoadingFailedMethod;
+    services::EventOf<nativeBannerLoadingFailed> nativeBannerLoadingFailedMethod;
+    services::EventOf<nativeBannerShow> nativeBannerShowMethod;
+    services::EventOf<maxSDKInitializationAddition> maxSdkInitializationAddition;
+    services::EventOf<rewardedAdLoad> rewardedAdLoadMethod;
+    services::EventOf<rewardedAdLoadFailed> rewardedAdLoadFailedMethod;
+    services::EventOf<rewardedAdShowing> rewardedAdShowingMethod;
+    services::EventOf<rewardedAdShowingFailed> rewardedAdShowingFailedMethod;
 
     // The live controller, set at creation; reads as none before that (and once it is destroyed).
     engine::Ref<AdController> instance;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/constants/AdConstants.h"

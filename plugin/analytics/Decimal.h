@@ -36,7 +36,6 @@ class Decimal {
   // The nearest double.
   double toDouble() const;
   int scale() const { return scale_; }
-  bool isZero() const { return coefficient_ == 0; }
 
  private:
   // Digits (no sign, no point) with `scale` of them after the point, rounded to fit.

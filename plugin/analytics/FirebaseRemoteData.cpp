@@ -16,9 +16,8 @@ const char* toString(FirebaseRemoteData::DataType type) {
 }
 
 void RemoteEvent::Invoke(FirebaseRemoteData& entry, engine::Object* owner) const {
-  // Copies: a subscriber may add or remove subscribers while it runs.
+  // A copy: a subscriber may add or remove subscribers while it runs (the listeners' raise copes).
   const std::vector<BoundCall> bound = calls;
-  const std::vector<Listener> listeners = listeners_;
   if (!bound.empty()) {
     engine::OpArg value;
     switch (entry.type) {
@@ -37,7 +36,7 @@ void RemoteEvent::Invoke(FirebaseRemoteData& entry, engine::Object* owner) const
     }
     runBoundCalls(bound, owner, value, "remote entry \"" + entry.name + "\"");
   }
-  for (const Listener& listener : listeners) listener(entry);
+  listeners_.raise(entry);
 }
 
 void FirebaseRemoteData::fields(engine::Fields& f) {

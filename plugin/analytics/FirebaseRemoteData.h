@@ -5,6 +5,7 @@
 // the type they expect.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/core/Fields.h"
 #include "plugin/analytics/BoundCall.h"
+#include "services/core/Event.h"
 
 namespace engine {
 class Object;
@@ -24,17 +26,20 @@ struct FirebaseRemoteData;
 
 // Raised with the entry each time a fetch has written a value into it. Subscribers are calls bound
 // in scene data (each gets the entry's value of its type as the operation's argument: a whole
-// number, true/false or a text) and listeners added in code (they get the entry itself).
+// number, true/false or a text) and listeners added in code for as long as their owner lives (they
+// get the entry itself).
 class RemoteEvent {
  public:
   using Listener = std::function<void(FirebaseRemoteData&)>;
 
   std::vector<BoundCall> calls;
 
-  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  // `ownerLife` as for services::Event: the listener ends with its owner (a component's lifeToken()).
+  void AddListener(std::weak_ptr<const void> ownerLife, Listener listener) {
+    listeners_.subscribe(std::move(ownerLife), std::move(listener));
+  }
   // Removes the listeners added in code; bound calls stay, as they belong to the scene.
   void RemoveAllListeners() { listeners_.clear(); }
-  std::size_t listenerCount() const { return listeners_.size(); }
 
   // Bound calls first (in scene order), then code listeners. `owner` is the object whose bound calls
   // leave the target unset.
@@ -43,7 +48,7 @@ class RemoteEvent {
   void fields(engine::Fields& f) { f("calls", calls); }
 
  private:
-  std::vector<Listener> listeners_;
+  services::Event<FirebaseRemoteData&> listeners_;
 };
 
 struct FirebaseRemoteData {

@@ -5,6 +5,7 @@
 //
 // Reading past the end is a configuration error (the code reads positions 0 to 7 without checking):
 // it is logged and yields a spare entry with the built-in defaults instead of undefined behaviour.
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -31,7 +32,10 @@ class RemoteDataList {
   std::shared_ptr<FirebaseRemoteData> shared(std::size_t position) const;
   bool contains(const FirebaseRemoteData& entry) const;
 
-  void Add(std::shared_ptr<FirebaseRemoteData> entry) { entries_.push_back(std::move(entry)); }
+  void Add(std::shared_ptr<FirebaseRemoteData> entry) {
+    assert(entry && "added no entry to the remote data table: every position is read as an entry");
+    entries_.push_back(std::move(entry));
+  }
   FirebaseRemoteData& Add(FirebaseRemoteData entry);
   void Clear() { entries_.clear(); }
 

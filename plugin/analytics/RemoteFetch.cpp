@@ -30,9 +30,13 @@ std::string dateTimeText(std::chrono::system_clock::time_point t) {
 void VantleAnalysisManager::FetchFireBase() { FetchDataAsync(); }
 
 void VantleAnalysisManager::FetchDataAsync() {
+  ServiceHub* services = hub();
+  if (!services) {
+    engine::log::error("the remote configuration service is not available");
+    return;
+  }
+  // The service's calls may throw its ServiceError (as the real one does when it is not ready).
   try {
-    ServiceHub* services = hub();
-    if (!services) throw std::runtime_error("the remote configuration service is not available");
     // A cache expiration of zero always asks the server.
     const services::AsyncPtr<services::Done> task = services->remoteConfig().fetch(0.0);
     task->continueWithOnMainThread(

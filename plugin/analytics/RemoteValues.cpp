@@ -5,7 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
+#include <exception>
 
 #include "engine/core/Log.h"
 
@@ -28,35 +28,42 @@ std::string lowered(std::string text) {
   return text;
 }
 
-struct ApplyError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-void write(FirebaseRemoteData& entry, const services::ConfigValue& value) {
-  std::string error;
+// Writes the value into the field of the entry's type; false (with `error`) when it does not read
+// as that type, and then the entry keeps what it held.
+bool write(FirebaseRemoteData& entry, const services::ConfigValue& value, std::string& error) {
+  std::string reason;
   switch (entry.type) {
     case FirebaseRemoteData::DataType::NUMBER: {
-      const std::optional<std::int32_t> number = readRemoteNumber(value.asString(), error);
-      if (!number) throw ApplyError("remote value for \"" + entry.name + "\": " + error);
+      const std::optional<std::int32_t> number = readRemoteNumber(value.asString(), reason);
+      if (!number) break;
       entry.DefaultValue_Number = *number;
-      break;
+      return true;
     }
     case FirebaseRemoteData::DataType::STRING:
       entry.DefaultValue_String = value.asString();
-      break;
+      return true;
     case FirebaseRemoteData::DataType::BOOLEAN: {
-      const std::optional<bool> truth = readRemoteBoolean(value.asString(), error);
-      if (!truth) throw ApplyError("remote value for \"" + entry.name + "\": " + error);
+      const std::optional<bool> truth = readRemoteBoolean(value.asString(), reason);
+      if (!truth) break;
       entry.DefaultValue_Boolean = *truth;
-      break;
+      return true;
     }
     case FirebaseRemoteData::DataType::JSON:
       entry.DefaultValue_Json = value.asString();
-      break;
+      return true;
     default:
-      throw ApplyError("remote entry \"" + entry.name + "\" has no known type (" +
-                       std::to_string(static_cast<int>(entry.type)) + ")");
+      error = "remote entry \"" + entry.name + "\" has no known type (" + std::to_string(static_cast<int>(entry.type)) +
+              ")";
+      return false;
   }
+  error = "remote value for \"" + entry.name + "\": " + reason;
+  return false;
+}
+
+RemoteApplyResult failed(RemoteApplyResult result, std::string error) {
+  result.ok = false;
+  result.error = std::move(error);
+  return result;
 }
 
 }  // namespace
@@ -91,6 +98,8 @@ std::optional<bool> readRemoteBoolean(const std::string& text, std::string& erro
 RemoteApplyResult applyRemoteValues(RemoteDataList& table, const services::ConfigValues& values,
                                     engine::Object* owner) {
   RemoteApplyResult result;
+  // A subscriber's failure (an operation bound in content, a listener) stops the apply as a bad value
+  // does, with its reason.
   try {
     for (const auto& [key, value] : values) {
       if (key.empty()) {
@@ -103,16 +112,16 @@ RemoteApplyResult applyRemoteValues(RemoteDataList& table, const services::Confi
         const std::shared_ptr<FirebaseRemoteData> entry = table.shared(i);
         if (!entry) continue;
         if (entry->name.empty())
-          throw ApplyError("remote data entry at position " + std::to_string(i) + " has no name");
+          return failed(result, "remote data entry at position " + std::to_string(i) + " has no name");
         if (entry->name.find(key) == std::string::npos) continue;
-        write(*entry, value);
+        std::string error;
+        if (!write(*entry, value, error)) return failed(result, error);
         ++result.entriesWritten;
         if (entry->onFetched) entry->onFetched->Invoke(*entry, owner);
       }
     }
   } catch (const std::exception& e) {
-    result.ok = false;
-    result.error = e.what();
+    return failed(result, e.what());
   }
   return result;
 }

@@ -77,9 +77,14 @@ void VantleAnalysisManager::Start() {
 }
 
 engine::Routine VantleAnalysisManager::firebaseAnalysis() {
+  ServiceHub* services = hub();
+  if (!services) {
+    engine::log::error("the analytics services are not available");
+    OnFirebaseInitialized.Invoke(&object(), "OnFirebaseInitialized");
+    co_return;
+  }
+  // The services' calls may throw their ServiceError (as the real ones do when they are not ready).
   try {
-    ServiceHub* services = hub();
-    if (!services) throw std::runtime_error("the analytics services are not available");
     using Type = services::AnalyticsConsentType;
     using Status = services::AnalyticsConsentStatus;
     services->analytics().setConsent({{Type::AdStorage, Status::Granted},
@@ -91,10 +96,10 @@ engine::Routine VantleAnalysisManager::firebaseAnalysis() {
     while (!check->isDone()) co_await engine::NextFrame{};
     // The hub lives as long as the engine, which outlives this routine.
     services->crashReporting().setCrashCollectionEnabled(true);
-    if (!check->isCompleted())
-      throw std::runtime_error("Dependency check " + std::string(services::toString(check->state())) +
-                               (check->error().empty() ? "" : ": " + check->error()));
-    if (check->result() != services::DependencyStatus::Available) {
+    if (!check->isCompleted()) {
+      engine::log::error("Dependency check " + std::string(services::toString(check->state())) +
+                         (check->error().empty() ? "" : ": " + check->error()));
+    } else if (check->result() != services::DependencyStatus::Available) {
       engine::log::info("=================> Firebase Initialization Failed =================>");
     } else {
       services->appServices().defaultInstance();
@@ -111,7 +116,6 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   auto* deviceSettings = object().getComponent<DeviceSettingsManager>();
   if (!deviceSettings || !deviceSettings->_adsSettings) return;
   AdsSettings& adsSettings = *deviceSettings->_adsSettings;
-  const engine::Ref<VantleAnalysisManager> self(this);
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = DataType::JSON;
@@ -119,9 +123,8 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   remote_adsSettings->DefaultValue_Json = recordText(adsSettings.deviceSettings);
   remote_adsSettings->onFetched.emplace();
   remote_adsSettings->onFetched->RemoveAllListeners();
-  remote_adsSettings->onFetched->AddListener([self](FirebaseRemoteData& entry) {
-    if (self) self->OnFetchAdsSettings(entry);
-  });
+  remote_adsSettings->onFetched->AddListener(lifeToken(),
+                                             [this](FirebaseRemoteData& entry) { OnFetchAdsSettings(entry); });
   if (remote_adsSettings->DefaultValue_Json.empty()) {
     engine::log::error("Json Devices Formatting Failed");
   } else {
@@ -134,9 +137,8 @@ void VantleAnalysisManager::SetupPluginRemoteData() {
   remote_LowEndDevices->name = remote::LowEndDevices.name;
   remote_LowEndDevices->DefaultValue_Json = recordText(adsSettings.lowEndDevices);
   remote_LowEndDevices->onFetched.emplace();
-  remote_LowEndDevices->onFetched->AddListener([self](FirebaseRemoteData& entry) {
-    if (self) self->OnFetchLowEndDevicesSettings(entry);
-  });
+  remote_LowEndDevices->onFetched->AddListener(
+      lifeToken(), [this](FirebaseRemoteData& entry) { OnFetchLowEndDevicesSettings(entry); });
   if (remote_LowEndDevices->DefaultValue_Json.empty()) {
     engine::log::error("Json Low End Formatting Failed");
   } else {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "plugin/tools/DelegateEvent.h"
+#include "services/core/Event.h"
 
 namespace plugin {
 
@@ -62,18 +62,18 @@ class VantleSessionAnalyticsManager : public engine::Component {
   // What the managers of one engine share: the milestone events and the live manager. Made when the
   // engine first asks and gone with it: `VantleSessionAnalyticsManager::shared(engine).on1minuteMethod`.
   struct Shared {
-    DelegateEvent<on1minute> on1minuteMethod;
-    DelegateEvent<on2minute> on2minuteMethod;
-    DelegateEvent<on3minute> on3minuteMethod;
-    DelegateEvent<on4minute> on4minuteMethod;
-    DelegateEvent<on5minute> on5minuteMethod;
-    DelegateEvent<on10minute> on10minuteMethod;
-    DelegateEvent<on15minute> on15minuteMethod;
-    DelegateEvent<on20minute> on20minuteMethod;
-    DelegateEvent<on25minute> on25minuteMethod;
-    DelegateEvent<on30minute> on30minuteMethod;
-    DelegateEvent<on35minute> on35minuteMethod;
-    DelegateEvent<on40minute> on40minuteMethod;
+    services::EventOf<on1minute> on1minuteMethod;
+    services::EventOf<on2minute> on2minuteMethod;
+    services::EventOf<on3minute> on3minuteMethod;
+    services::EventOf<on4minute> on4minuteMethod;
+    services::EventOf<on5minute> on5minuteMethod;
+    services::EventOf<on10minute> on10minuteMethod;
+    services::EventOf<on15minute> on15minuteMethod;
+    services::EventOf<on20minute> on20minuteMethod;
+    services::EventOf<on25minute> on25minuteMethod;
+    services::EventOf<on30minute> on30minuteMethod;
+    services::EventOf<on35minute> on35minuteMethod;
+    services::EventOf<on40minute> on40minuteMethod;
     engine::Ref<VantleSessionAnalyticsManager> Instance;
   };
   static Shared& shared(engine::Engine& engine);
@@ -89,7 +89,7 @@ class VantleSessionAnalyticsManager : public engine::Component {
     SessionThreshold member;
     int seconds;
     bool VantleSessionAnalyticsManager::*enabled;
-    DelegateEvent<on1minute> Shared::*event;  // every milestone event has this type
+    services::EventOf<on1minute> Shared::*event;  // every milestone event has this type
   };
   static const std::array<Threshold, 12>& thresholds();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "plugin/platform/PluginRoles.h"
 #include "services/admob/SandboxConsent.h"
 #include "services/admob/SandboxMobileAds.h"

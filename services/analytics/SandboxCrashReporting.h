@@ -15,8 +15,6 @@ class SandboxCrashReporting final : public CrashReporting {
   void setCrashCollectionEnabled(bool enabled) override;
   void recordException(const std::string& type, const std::string& message) override;
 
-  bool collectionEnabled() const { return enabled_; }
-
  private:
   SandboxContext* context_;
   bool enabled_ = false;

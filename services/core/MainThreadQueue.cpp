@@ -26,12 +26,4 @@ int MainThreadQueue::pump(double realNow) {
   }
 }
 
-double MainThreadQueue::nextDueTime() const {
-  double earliest = -1.0;
-  for (const Item& item : items_) {
-    if (earliest < 0.0 || item.due < earliest) earliest = item.due;
-  }
-  return earliest;
-}
-
 }  // namespace services

@@ -25,8 +25,6 @@ class MainThreadQueue {
 
   double now() const { return now_; }
   std::size_t pending() const { return items_.size(); }
-  // Due time of the earliest pending callback, or a negative value when nothing is pending.
-  double nextDueTime() const;
 
  private:
   struct Item {

@@ -19,7 +19,6 @@ class OutcomeQueue {
   void push(Outcome outcome) { next_.push_back(std::move(outcome)); }
   // Before every queued one: the very next request takes it (a tester's "next load fails").
   void pushFront(Outcome outcome) { next_.push_front(std::move(outcome)); }
-  void clearQueued() { next_.clear(); }
   std::size_t queued() const { return next_.size(); }
 
   Outcome take() {

@@ -14,7 +14,6 @@ void SandboxHaptics::setEnabled(bool enabled) {
 
 void SandboxHaptics::pop() {
   if (!enabled_) return;
-  ++pulses_;
   context_->call("haptics", "pop", {{"initialized", initialized_}});
 }
 

@@ -13,12 +13,10 @@ class SandboxHaptics final : public Haptics {
   void pop() override;
   void setEnabled(bool enabled) override;
 
-  int pulses() const { return pulses_; }
   bool initialized() const { return initialized_; }
 
  private:
   SandboxContext* context_;
-  int pulses_ = 0;
   bool initialized_ = false;
   bool enabled_ = true;
 };

@@ -32,7 +32,6 @@ class SandboxMediationSdk final : public MediationSdk {
   void setLatency(double seconds) { latency_ = seconds; }
   void setRewardedReloadSeconds(double seconds) { rewardedReloadSeconds_ = seconds; }
   bool isInitialized() const { return initialized_; }
-  bool pauseGameOption() const { return pauseGame_; }
 
   // --- MediationSdk
   void setMetaData(const std::string& key, const std::string& value) override;

@@ -18,8 +18,6 @@ double ConfigValue::asDouble() const {
   return *end == '\0' && std::isfinite(value) ? value : 0.0;
 }
 
-std::int64_t ConfigValue::asLong() const { return static_cast<std::int64_t>(asDouble()); }
-
 bool ConfigValue::asBool() const {
   std::string lower = text_;
   std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -33,7 +33,6 @@ class ConfigValue {
   const std::string& asString() const { return text_; }
   // The number the text spells, or 0 when it spells none.
   double asDouble() const;
-  std::int64_t asLong() const;
   // True for "1", "true", "t", "yes", "y", "on" (any case); false otherwise.
   bool asBool() const;
   ConfigValueSource source() const { return source_; }

@@ -1,5 +1,6 @@
 // Creation of the controller, the SDK start and readiness, and the mediation banner.
 #include "AdsFixture.h"
+#include "engine/core/Settings.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/DeviceSettingsManager.h"
 #include "services/ads/AdOutcome.h"

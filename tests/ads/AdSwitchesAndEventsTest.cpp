@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "AdsFixture.h"
 #include "plugin/ads/AdsIds.h"
@@ -34,6 +35,42 @@ TEST(AdEvents, MulticastTwiceCallsTwiceAndRemovingOneLeavesTheOther) {
   AdController::shared(eng).updateGameSoundMethod.subscribe([&sound](bool on) { sound.push_back(on); });
   AdController::shared(eng).updateGameSoundMethod.raise(false);
   EXPECT_EQ(sound, std::vector<bool>{false});
+}
+
+// A component listening for its life: the router, the app-open launcher and the controller itself
+// listen this way instead of keeping lists of what to unsubscribe.
+struct RewardListener : engine::Component {
+  int* heard = nullptr;                                  // the test's count, which outlives the listener
+  std::shared_ptr<int> held = std::make_shared<int>(0);  // what the handler keeps alive
+  void Start() override {
+    AdController::shared(engine()).gaveRewardMethod.subscribe(lifeToken(), [this, held = held] { ++*heard; });
+  }
+};
+ENGINE_COMPONENT(RewardListener)
+
+TEST(AdEvents, AListenerDestroyedBeforeTheEventFiresIsNotCalledAndItsHandlerIsReleased) {
+  engine::Engine eng{headlessOptions()};
+  int heard = 0;
+  engine::Object& object = eng.world().createObject("Listener");
+  RewardListener& listener = object.addComponent<RewardListener>();
+  listener.heard = &heard;
+  const std::weak_ptr<int> held = listener.held;
+  listener.held.reset();
+  eng.frame();  // Start subscribes
+  AdController::shared(eng).gaveRewardMethod.raise();
+  EXPECT_EQ(heard, 1);
+
+  engine::Ref<RewardListener> ref = &listener;
+  engine::destroy(object);
+  eng.frame();  // destruction happens at the end of the frame
+  ASSERT_FALSE(ref);
+  EXPECT_EQ(AdController::shared(eng).gaveRewardMethod.size(), 0u);
+  int others = 0;
+  AdController::shared(eng).gaveRewardMethod.subscribe([&others] { ++others; });
+  AdController::shared(eng).gaveRewardMethod.raise();
+  EXPECT_EQ(heard, 1) << "the destroyed listener is not called";
+  EXPECT_EQ(others, 1) << "the others still hear it";
+  EXPECT_TRUE(held.expired()) << "the ended subscription's handler (and what it held) is gone";
 }
 
 // The switches, the events and the live controller belong to an engine: two engines in one process

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ class RemoteValues : public testing::Test {
   // Each entry records the names of the entries its event was raised with.
   FirebaseRemoteData& add(const std::string& name, Type type) {
     FirebaseRemoteData& e = table.Add(entry(name, type));
-    e.onFetched->AddListener([this](FirebaseRemoteData& x) { raised.push_back(x.name); });
+    e.onFetched->AddListener(listening, [this](FirebaseRemoteData& x) { raised.push_back(x.name); });
     return e;
   }
   plugin::RemoteDataList table;
   std::vector<std::string> raised;
+  std::shared_ptr<char> listening = std::make_shared<char>(0);  // the listeners' owner
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 using arm_test::kFrame;
 using arm_test::kScreenCentre;

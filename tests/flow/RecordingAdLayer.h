@@ -3,6 +3,7 @@
 // remote reads from a table the test sets, and raises rewarded outcomes when the test says so.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class RecordingAdLayer final : public game::AdLayer {
   void payOut() { raise(&Outcomes::gaveReward); }
   void noVideo() { raise(&Outcomes::noRewardedVideo); }
   void cancel() { raise(&Outcomes::cancelRewardedAd); }
-  std::size_t subscribers() const { return subscribers_.size(); }
+  std::size_t subscribers() const {
+    return static_cast<std::size_t>(std::count_if(subscribers_.begin(), subscribers_.end(),
+                                                  [](const Subscriber& s) { return !s.owner.expired(); }));
+  }
 
   void ShowBannerAd() override { calls.push_back("ShowBannerAd(BANNER)"); }
   void ShowInterstitial() override { calls.push_back("ShowAd(INTERSTITIAL)"); }
@@ -39,22 +43,23 @@ class RecordingAdLayer final : public game::AdLayer {
   void showRateDialog() override { calls.push_back("showRateMenu"); }
   bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return booleans[value.entry]; }
   int remoteNumber(const plugin::RemoteValue<int>& value) override { return numbers[value.entry]; }
-  Subscription subscribe(Outcomes outcomes) override {
-    subscribers_[++last_] = std::move(outcomes);
-    return last_;
+  void subscribe(std::weak_ptr<const void> owner, Outcomes outcomes) override {
+    subscribers_.push_back({std::move(owner), std::move(outcomes)});
   }
-  void unsubscribe(Subscription subscription) override { subscribers_.erase(subscription); }
 
  private:
   void raise(std::function<void()> Outcomes::*which) {
     std::vector<std::function<void()>> handlers;
-    for (auto& [id, outcomes] : subscribers_)
-      if (outcomes.*which) handlers.push_back(outcomes.*which);
+    for (const Subscriber& s : subscribers_)
+      if (!s.owner.expired() && s.outcomes.*which) handlers.push_back(s.outcomes.*which);
     for (auto& handler : handlers) handler();
   }
+  struct Subscriber {
+    std::weak_ptr<const void> owner;
+    Outcomes outcomes;
+  };
   engine::Engine& eng_;
-  std::map<Subscription, Outcomes> subscribers_;
-  Subscription last_ = 0;
+  std::vector<Subscriber> subscribers_;
 };
 
 }  // namespace flow_test

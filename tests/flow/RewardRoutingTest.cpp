@@ -101,7 +101,7 @@ TEST_F(RewardRouting, TheRouterListensOnlyWhileEnabled) {
   manager().SkipLevelBtn();
   ads.payOut();
   EXPECT_EQ(store().getInt("levleNo_UI", 1), 1);
-  // The pair is static: enabling a router later still pays the stored reward.
+  // The pair belongs to the engine: enabling a router later still pays the stored reward.
   router->setEnabled(true);
   ads.payOut();
   EXPECT_EQ(store().getInt("levleNo_UI", 1), 2);

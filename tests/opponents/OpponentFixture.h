@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/physics/FloorCollider.h"
 #include "engine/physics/PhysicsSystem.h"

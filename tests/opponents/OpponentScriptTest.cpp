@@ -135,6 +135,9 @@ TEST_F(Opponent, OperationsBeforeSetUpLogIssue) {
   e.BreakRagDoll();
   e.ChangeRagdollLayers(7);
   EXPECT_EQ(logs.count("issue"), 3u);
+  EXPECT_TRUE(logs.containsSubstring("ChangeRagdollLayers on \"" + e.object().name() +
+                                     "\" not done: the ragdoll's bodies are not gathered yet"))
+      << "the reason follows the line";
 }
 
 TEST_F(Opponent, TearingApartShowsPiecesAtOnceAndHidesTheBodyHalfASecondLater) {

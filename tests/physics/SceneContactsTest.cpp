@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "SceneFixture.h"
+#include "engine/core/Settings.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 

@@ -17,6 +17,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/MixBudget.h"
 #include "engine/audio/MusicSynth.h"
+#include "engine/core/Trace.h"
 #include "engine/shell/AssetLoaders.h"
 
 using engine::AudioClip;
