@@ -119,7 +119,9 @@ void GameManager::Start() {
   flow::initializeHaptics(engine());
   shared(engine()).instance = this;
   PlaySession::attach(engine(), *this);
-  StartLevel();
+  // A level built before this first frame (a SetLevel as the scene loaded) gives way to the stored
+  // one, which is the one it asked for: two levels never stand at once.
+  StartNextLevel();
   setActive(skipBtn, false);
   if (ground) {
     if (auto* renderer = ground->getComponent<engine::Renderer>()) floorMat = &renderer->material();

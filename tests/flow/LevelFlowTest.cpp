@@ -258,6 +258,21 @@ TEST_F(LevelJump, SetLevelTakesNumbersWithinTheCatalogueAndRefusesTheRest) {
   EXPECT_EQ(levelsInScene(), 1);
 }
 
+TEST_F(LevelJump, ALevelSetAsTheSceneLoadsIsTheOnlyOneThatStands) {
+  // A SetLevel in the frame the scene loads (a script's, a tester's) comes before the game manager's
+  // first frame, which builds the stored level: the one the call built gives way to it. It used to
+  // stay, unseen by the flow, its enemies and hazards meeting every later level.
+  eng.scenes().load("Main");
+  eng.scenes().applyPendingLoad();
+  const auto managers = eng.world().findComponents<game::GameManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  managers[0]->SetLevel("4");
+  eng.frame();
+  frames(1);
+  EXPECT_EQ(builtLevel(), 3);
+  EXPECT_EQ(levelsInScene(), 1);
+}
+
 TEST_F(LevelFlow, RestartSceneKeepsTheStaticsAndReadsTheCountersBack) {
   ads.numbers[plugin::RemoteEntry::InterstitialLevel] = 2;
   ads.numbers[plugin::RemoteEntry::BannerLoop] = 3;

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/flow/BackdropVariant.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GraphicsQuality.h"
 #include "game/flow/LevelManager.h"
@@ -119,6 +120,46 @@ TEST_F(LevelLooks, AThemeSetsTheHorizonTheLightAndTheGroundPatternButNotTheGroun
   EXPECT_FLOAT_EQ(floor.material().getFloat("_PatternScale"), 1.5f);
   EXPECT_EQ(floor.material().getColor("_PatternColorB"), look.patternColorB);
   EXPECT_EQ(floor.material().getColor("_Color"), engine::Color(0.3f, 0.3f, 0.4f, 1)) << "the weapon's colour stays";
+}
+
+TEST_F(LevelLooks, EachRoundOfTheCatalogueShowsTheNextBackdropVariantOfATheme) {
+  // Theme b gets three variants, switched off as authored; the second brings a look of its own.
+  std::vector<engine::Object*> variants;
+  for (const char* name : {"Noon", "Dusk", "Rain"}) {
+    engine::Object& variant = eng.world().createObject(name, themes[1]);
+    variant.addComponent<game::BackdropVariant>();
+    variant.setActive(false);
+    variants.push_back(&variant);
+  }
+  variants[1]->addComponent<game::LevelTheme>().horizonColor = {1, 0.5f, 0.4f, 1};
+  themes[1]->getComponent<game::LevelTheme>()->horizonColor = {0.8f, 0.9f, 1, 1};
+
+  struct Case {
+    int levelsPerTheme, index, round;
+    const char* shown;  // the variant switched on under theme b's copy
+  };
+  const Case cases[] = {{1, 1, 0, "Noon"}, {1, 4, 1, "Dusk"}, {1, 7, 2, "Rain"}, {1, 10, 3, "Noon"},
+                        {2, 3, 0, "Noon"}, {2, 8, 1, "Dusk"}, {3, 5, 0, "Noon"}};
+  for (const Case& c : cases) {
+    catalogue.levelsPerTheme = c.levelsPerTheme;
+    EXPECT_EQ(catalogue.round(c.index), c.round) << "index " << c.index;
+    engine::Object& lvl = level();
+    game::LevelThemes::dress(eng, lvl, c.index);
+    ASSERT_EQ(themeOf(lvl), "Theme b") << "index " << c.index;
+    std::vector<std::string> shown;
+    for (const auto& child : lvl.children()) {
+      for (const auto& part : child->children())
+        if (part->getComponent<game::BackdropVariant>() && part->activeSelf()) shown.push_back(part->name());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << "index " << c.index;
+    const engine::Color horizon = engine::RenderSettings::skyboxMaterial(eng).getColor("_HorizonColor");
+    EXPECT_EQ(horizon,
+              std::string(c.shown) == "Dusk" ? engine::Color(1, 0.5f, 0.4f, 1) : engine::Color(0.8f, 0.9f, 1, 1))
+        << "index " << c.index << ": a variant's own look wins, else the theme's";
+  }
+  EXPECT_EQ(catalogue.round(-4), 0);
+  catalogue.themes.clear();
+  EXPECT_EQ(catalogue.round(9), 0);
 }
 
 TEST(GroundPatterns, NamesAndTheirNumbers) {

@@ -1,11 +1,13 @@
 // Moving props: pop-up targets, circling, late physics, random looks, the clock, spinning, the
 // emoji, the animation-mode switch, the free-flight camera and the layout fitter.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <set>
 
 #include "OpponentFixture.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
@@ -190,10 +192,15 @@ TEST_F(Props, RotateTurnsATenthOfADegreeEachFrame) {
   EXPECT_NEAR(o.transform().localEulerAngles().y, 6.0f, 1e-2f);
 }
 
-TEST_F(Props, TheEmojiRestsThenPopsUpAndFliesOffWhenItsEnemyFalls) {
+TEST_F(Props, TheEmojiRestsThenPopsUpWhenItsEnemyFallsAndLandsOnThePlanarFloor) {
   quietLevel();
   game::OpponentScript& foe = enemy({0, 0, 0});
   engine::Object& emoji = piece("props/emoji", {0.0f, 2.4f, 0.0f});
+  // The levels with emoji lay a planar floor at the ground (planar bodies meet nothing else), so a
+  // popped emoji comes down among the fallen instead of falling out of the picture.
+  engine::Object& floor = eng.world().createObject("Emoji floor");
+  floor.transform().setPosition({0.0f, -0.5f, 0.0f});
+  floor.addComponent<engine::BoxCollider2D>().setSize({24.0f, 1.0f});
   frames(2);
   auto* body = emoji.getComponent<engine::Rigidbody2D>();
   EXPECT_TRUE(body->isKinematic());
@@ -204,8 +211,15 @@ TEST_F(Props, TheEmojiRestsThenPopsUpAndFliesOffWhenItsEnemyFalls) {
   frames(1);
   EXPECT_FALSE(body->isKinematic());
   EXPECT_TRUE(emoji.getComponent<engine::CircleCollider2D>()->enabled());
-  seconds(0.3);
-  EXPECT_GT(emoji.transform().position().y, 3.0f);
+  float highest = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    frames(1);
+    highest = std::max(highest, emoji.transform().position().y);
+  }
+  EXPECT_GT(highest, 2.8f) << "it pops up";
+  EXPECT_LT(highest, 3.4f) << "a hop, not a flight out of the picture";
+  seconds(3.0);
+  EXPECT_NEAR(emoji.transform().position().y, 0.25f, 0.05f) << "resting on the floor, its radius up";
 }
 
 TEST_F(Props, DancersSwitchToTauntingWhenTheirNeighbourFalls) {
