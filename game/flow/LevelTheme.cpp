@@ -10,11 +10,14 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/looks/MusicPlayer.h"
 
 namespace game {
 
 ENGINE_COMPONENT(LevelTheme)
+
+void LevelTheme::roles(engine::Roles& needs) { needs.mayUse(roles::kGameManager); }
 
 namespace {
 constexpr std::array<const char*, 5> kPatterns{"none", "checks", "stripes", "tiles", "speckles"};
@@ -52,7 +55,7 @@ void LevelTheme::Awake() {
   }
   if (!music.empty())
     if (MusicPlayer* player = MusicPlayer::of(engine())) player->play(music);
-  GameManager* manager = GameManager::shared(engine()).instance.get();
+  GameManager* manager = peerIfAny(roles::kGameManager);
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;
   // The ground's own material instance: the one the weapon's colour tween writes to as well.

@@ -27,6 +27,8 @@ class LevelTheme : public engine::Component {
   std::string music;  // the theme's background track (MusicPlayer.h); none: the music goes on
 
   void fields(engine::Fields& f) override;
+  // The game manager when there is one (its ground takes the pattern): a level shown alone has none.
+  static void roles(engine::Roles& needs);
   void Awake() override;
 
   // The pattern number the renderer reads from "_Pattern" (0 for an unknown name, logged).

@@ -6,12 +6,15 @@
 #include "engine/core/Object.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/WeaponSelectionMenu.h"
 #include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
 ENGINE_COMPONENT(PluginCallbackManager)
+
+void PluginCallbackManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
 
 PluginCallbackManager::Shared& PluginCallbackManager::shared(engine::Engine& engine) {
   return engine::stateOf<Shared>(engine);
@@ -42,12 +45,17 @@ void PluginCallbackManager::OnEnable() {
   outcomes.bannerLoadingSuccessful = [this] { BannerAdLoadingSuccessful(); };
   outcomes.bannerLoadingFailed = [this] { BannerAdFailedToLoad(); };
   outcomes.nativeBannerLoadingFailed = [this] { NativeBannerAdFailedToLoad(); };
-  subscription_ = AdLayer::of(engine()).subscribe(std::move(outcomes));
+  // This runs while the scene is built, before its roles are checked: a missing layer is reported
+  // by that check (and the start stops), so here it only means there is nothing to subscribe to.
+  AdLayer* layer = peerIfAny(roles::kAdLayer);
+  if (!layer) return;
+  subscription_ = layer->subscribe(std::move(outcomes));
   subscribed_ = true;
 }
 
 void PluginCallbackManager::OnDisable() {
   if (!subscribed_) return;
+  // Also at teardown, when the controller may have gone first: the layer itself outlives it.
   AdLayer::of(engine()).unsubscribe(subscription_);
   subscribed_ = false;
 }
@@ -91,7 +99,7 @@ void PluginCallbackManager::NoRewardedVideo() {
 
 void PluginCallbackManager::promptReviewDialog() {
   engine::log::info("Rate event called");
-  AdLayer::of(engine()).showRateDialog();
+  peer(roles::kAdLayer).showRateDialog();
 }
 
 void PluginCallbackManager::BannerAdLoadingSuccessful() { engine::log::info("banner load successful"); }

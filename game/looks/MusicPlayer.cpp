@@ -9,12 +9,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
 namespace game {
 
 ENGINE_COMPONENT(MusicPlayer)
+
+void MusicPlayer::roles(engine::Roles& needs) { needs.mayUse(plugin::roles::kPlatformServices); }
 
 void MusicPlayer::fields(engine::Fields& f) {
   f("volume", volume);
@@ -56,7 +59,7 @@ void MusicPlayer::play(const std::string& track) {
 
 void MusicPlayer::Update() {
   bool held = engine().paused();
-  if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine()))
+  if (plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices))
     held = held || !hub->context().presentation.appHasFocus();
   const float target = held ? duckedVolume : 1.0f;
   if (duck_ == target) return;
