@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -85,5 +86,33 @@ TEST(ShippedContent, StartingAtTheMenuFailsCleanlyAndTheShippedStartLacksNoRole)
     EXPECT_EQ(game->engine().scenes().activeScene(), "MainMenu");
     EXPECT_FALSE(log.containsSubstring("and this engine has none"));
   }
+  std::filesystem::remove_all(options.storeDir);
+}
+
+// The start scene with its analysis manager taken off the plugin object: the ad controller names
+// both roles it fills.
+TEST(ShippedContent, ThePluginWithoutItsAnalysisManagerNamesTheRolesTheControllerLacks) {
+  engine::log::setConsoleEnabled(false);
+  app::AppOptions options;
+  options.mode = app::RunMode::Headless;
+  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
+  options.storeDir = ::testing::TempDir() + "shipped-roles-plugin-" + std::to_string(getpid());
+  std::string error;
+  auto game = app::App::create(options, error);
+  ASSERT_TRUE(game) << error;
+  std::ifstream file(options.contentDir + "/scenes/Start.json");
+  nlohmann::json doc = nlohmann::json::parse(file);
+  for (auto& object : doc.at("objects")) {
+    if (object.value("name", "") != "Plugin") continue;
+    auto& components = object.at("components");
+    components.erase(std::remove_if(components.begin(), components.end(),
+                                    [](const nlohmann::json& c) { return c.at("type") == "VantleAnalysisManager"; }),
+                     components.end());
+  }
+  ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(doc, "Start", &error)) << error;
+  EXPECT_THAT(engine::missingRoles(game->engine()),
+              testing::IsSupersetOf({"AdController on Plugin needs the remote table, and this engine has none",
+                                     "AdController on Plugin needs the analytics manager, and this engine has none"}));
+  game.reset();
   std::filesystem::remove_all(options.storeDir);
 }
