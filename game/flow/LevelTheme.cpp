@@ -17,7 +17,10 @@ namespace game {
 
 ENGINE_COMPONENT(LevelTheme)
 
-void LevelTheme::roles(engine::Roles& needs) { needs.mayUse(roles::kGameManager); }
+void LevelTheme::roles(engine::Roles& needs) {
+  needs.mayUse(roles::kGameManager);
+  needs.mayUse(roles::kMusicPlayer);
+}
 
 namespace {
 constexpr std::array<const char*, 5> kPatterns{"none", "checks", "stripes", "tiles", "speckles"};
@@ -54,7 +57,7 @@ void LevelTheme::Awake() {
     settings->ambientGroundColor = ambientGroundColor;
   }
   if (!music.empty())
-    if (MusicPlayer* player = MusicPlayer::of(engine())) player->play(music);
+    if (MusicPlayer* player = peerIfAny(roles::kMusicPlayer)) player->play(music);
   GameManager* manager = peerIfAny(roles::kGameManager);
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;

@@ -27,7 +27,8 @@ class LevelTheme : public engine::Component {
   std::string music;  // the theme's background track (MusicPlayer.h); none: the music goes on
 
   void fields(engine::Fields& f) override;
-  // The game manager when there is one (its ground takes the pattern): a level shown alone has none.
+  // The game manager (its ground takes the pattern) and the music player (the theme's track) when
+  // there are some: a level shown alone has neither.
   static void roles(engine::Roles& needs);
   void Awake() override;
 

@@ -30,6 +30,8 @@ MusicPlayer* MusicPlayer::of(engine::Engine& engine) {
   return players.empty() ? nullptr : players.front();
 }
 
+const engine::Role<MusicPlayer> roles::kMusicPlayer{"the music player", &MusicPlayer::of};
+
 engine::AudioSource* MusicPlayer::source() {
   engine::AudioSource* s = object().getComponent<engine::AudioSource>();
   if (!s) {

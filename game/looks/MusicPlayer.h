@@ -41,4 +41,9 @@ class MusicPlayer : public engine::Component {
   float duck_ = 1.0f;
 };
 
+namespace roles {
+// The scene's music player (MusicPlayer::of), for what plays a track when there is one.
+extern const engine::Role<MusicPlayer> kMusicPlayer;
+}  // namespace roles
+
 }  // namespace game
