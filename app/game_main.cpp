@@ -27,8 +27,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!game->launch()) {
-    std::fprintf(stderr, "%s: cannot start: no scene \"%s\" (see the log above)\n", argv[0],
-                 options->startScene.empty() ? "at build index 0" : options->startScene.c_str());
+    const char* scene = options->startScene.empty() ? "at build index 0" : options->startScene.c_str();
+    if (game->rolesMissing())
+      std::fprintf(stderr, "%s: cannot start the scene \"%s\": a component lacks a role (see the log above)\n", argv[0],
+                   scene);
+    else
+      std::fprintf(stderr, "%s: cannot start: no scene \"%s\" (see the log above)\n", argv[0], scene);
     return 1;
   }
   return game->run();

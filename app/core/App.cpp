@@ -164,6 +164,8 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   }
   engine_ = std::make_unique<engine::Engine>(engineOptions(options_));
   engine::Engine& engine = *engine_;
+  // A scene whose components lack a role is reported here and ends the run with status 1.
+  engine.scenes().setAssertRoles(false);
   if (!options_.traceFile.empty()) {
     traceFile_ = std::make_unique<TraceFile>(options_.traceFile);
     if (!traceFile_->ok()) {
@@ -231,8 +233,13 @@ bool App::launch(const std::string& scene) {
     return false;
   }
   if (options_.level > 0) startAtLevel(options_.level);
-  const bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
+  bool ok = scene.empty() ? scenes.load(0) : scenes.load(scene);
   if (ok) scenes.applyPendingLoad();
+  if (ok && rolesMissing()) {
+    engine::log::error(fmt::format("Cannot start the scene \"{}\": {} role(s) missing (see above)",
+                                   scenes.activeScene(), scenes.missingRoles().size()));
+    ok = false;
+  }
   if (ok && recorder_) recorder_->launched(scene, options_.autoplay);
   // The bot survives the scene changes that follow.
   if (ok && options_.autoplay && !switchAutoplay(*engine_, true))
@@ -254,12 +261,15 @@ void App::startAtLevel(int level) {
   engine::log::info(fmt::format("Starting at level {} of the catalogue", level));
 }
 
+bool App::rolesMissing() const { return !engine_->scenes().missingRoles().empty(); }
+
 int App::run() {
   engine::Engine& engine = *engine_;
   const bool rendering = systems_->render && systems_->render->active();
   auto screenshotBeforeLastFrame = [&](bool last) {
     if (last && rendering && !options_.screenshot.empty()) systems_->render->requestScreenshot(options_.screenshot);
   };
+  bool rolesFailed = false;
   // One frame, unless a quit signal came in since the last one.
   auto frame = [&] {
     if (const int signal = quitSignal()) {
@@ -268,6 +278,13 @@ int App::run() {
       return;
     }
     engine.frame();
+    // A scene loaded during the run (the consent scene's next one) lacks a role: stop here.
+    if (rolesMissing()) {
+      engine::log::error(fmt::format("Stopping: the scene \"{}\" lacks {} role(s) (see above)",
+                                     engine.scenes().activeScene(), engine.scenes().missingRoles().size()));
+      rolesFailed = true;
+      engine.quit();
+    }
   };
   if (options_.frames >= 0) {
     for (int i = 0; i < options_.frames && !engine.quitRequested(); ++i) {
@@ -293,7 +310,7 @@ int App::run() {
     while (!engine.quitRequested()) frame();
   }
   if (recorder_) recorder_->finish();
-  int status = 0;
+  int status = rolesFailed ? 1 : 0;
   if (traceFile_ && !traceFile_->flush()) {
     engine::log::error(fmt::format("The trace {} is incomplete: {}", options_.traceFile, traceFile_->error()));
     status = 1;

@@ -60,12 +60,15 @@ class App {
   const std::vector<std::string>& contentErrors() const { return contentErrors_; }
 
   // Loads the start scene (build index 0 or --scene). False, and a log line naming what exists, when
-  // it does not exist.
+  // it does not exist; false too when a component of it lacks a role (rolesMissing, one error line
+  // each), so the program stops cleanly rather than on the debug build's assert.
   bool launch();
   bool launch(const std::string& scene);
   // Runs frames until quit, or for the frames/seconds the options ask; writes the screenshot when
   // one was asked for. Returns the process exit status.
   int run();
+  // The scene that started last lacks a role of one of its components (engine/core/Roles.h).
+  bool rolesMissing() const;
 
  private:
   explicit App(AppOptions options);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "engine/core/Bindings.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr double kLookEverySeconds = 0.5;
 // Picture ids of the UI count up from 1 and the advert overlay's from 2^62; this stays clear of both.
 constexpr std::uint64_t kPictureId = (std::uint64_t{1} << 62) - 1;
+// The game component that owns the running level, and its operation that builds the level again.
+constexpr const char* kLevelOwner = "GameManager";
+constexpr const char* kRestartLevel = "RestartLevel";
 
 // Each object of `from` paired with the object at the same place in `to` (the n-th child of a name
 // with the n-th child of that name), or with none when the new version has no such object.
@@ -101,6 +105,11 @@ std::optional<nlohmann::json> readJson(const fs::path& file, std::string& error)
 
 ContentWatcher::ContentWatcher(engine::Engine& engine, std::string contentDir, engine::RenderSystem* render)
     : engine_(engine), root_(std::move(contentDir)), render_(render), pictureId_(kPictureId) {
+  // The app knows the game's manager only by name (the game library may be absent): the call a
+  // template change makes is resolved here, when the watch starts, not when the first file changes.
+  if (const engine::ComponentType* manager = engine::ComponentRegistry::instance().find(kLevelOwner))
+    if (auto why = engine::unresolvedOperation(*manager, kRestartLevel))
+      engine::log::error("Content watch: a changed template cannot rebuild the level: " + *why);
   stamps_ = scan();
   if (render_) render_->addOverlay(*this);
   engine::log::notice(fmt::format("Watching {} for changed content", root_.string()));
@@ -170,10 +179,10 @@ void ContentWatcher::poll() {
   } else if (templatesChanged) {
     bool manager = false;
     engine_.world().forEachObject(
-        [&](engine::Object& o) { manager = manager || (o.activeInHierarchy() && o.getComponent("GameManager")); });
+        [&](engine::Object& o) { manager = manager || (o.activeInHierarchy() && o.getComponent(kLevelOwner)); });
     if (manager) {
       engine::log::notice("Content reload: the current level is built again");
-      engine_.callOperation("GameManager.RestartLevel");
+      engine_.callOperation(std::string(kLevelOwner) + "." + kRestartLevel);
     }
   }
 }

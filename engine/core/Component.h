@@ -26,6 +26,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -52,6 +53,18 @@ class Component : public Trackable {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+
+  // The peer filling a role this component's type needs (its `roles`, engine/core/Roles.h). The
+  // scene start has checked it is there; one that has gone since is an error line and a stop.
+  template <class T>
+  T& peer(const Role<T>& role) const {
+    return *static_cast<T*>(peerOf(role, false));
+  }
+  // A role the type may use (`mayUse`): null when the engine has none.
+  template <class T>
+  T* peerIfAny(const Role<T>& role) const {
+    return static_cast<T*>(peerOf(role, true));
+  }
 
   // Routines: runs the routine at once up to its first wait.
   RoutineHandle startRoutine(Routine routine);
@@ -90,6 +103,7 @@ class Component : public Trackable {
   friend class Templates;
   void endLifeForOwner() { endLife(); }
   friend class Scheduler;
+  void* peerOf(const AnyRole& role, bool optional) const;
   // Destruction of this component or of an object above it has been asked for and not yet done.
   bool destroyRequested() const;
   // Never started and about to be destroyed: the engine calls nothing more on it but OnDisable/OnDestroy.

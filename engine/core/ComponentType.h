@@ -40,7 +40,8 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
   std::uint32_t moments = 0;
   std::vector<Operation> operations;
-  std::vector<const Role*> roles;  // what the type needs from its engine (engine/core/Roles.h)
+  std::vector<const AnyRole*> roles;          // what the type needs from its engine (engine/core/Roles.h)
+  std::vector<const AnyRole*> optionalRoles;  // what it reads when there is one
 
   bool overrides(Moment m) const { return (moments & m) != 0; }
   const Operation* findOperation(std::string_view op) const;
@@ -107,6 +108,7 @@ class ComponentRegistry {
                     nullptr,
                     detail::momentsOf<T>(),
                     {},
+                    {},
                     {}};
     // Abstract bases (found by queries and references) are named but never made.
     if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
@@ -119,6 +121,7 @@ class ComponentRegistry {
       Roles roles;
       T::roles(roles);
       t.roles = roles.needed();
+      t.optionalRoles = roles.optional();
     }
     return add(std::move(t));
   }

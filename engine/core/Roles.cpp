@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
+#include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,22 +14,44 @@
 
 namespace engine {
 
+namespace {
+
+std::string readerOf(const Component& c) { return fmt::format("{} on {}", c.type().name, c.object().name()); }
+
+std::string missingLine(const std::string& reader, const AnyRole& role) {
+  return fmt::format("{} needs {}, and this engine has none", reader, role.name());
+}
+
+bool declares(const std::vector<const AnyRole*>& roles, const AnyRole& role) {
+  return std::find(roles.begin(), roles.end(), &role) != roles.end();
+}
+
+}  // namespace
+
 std::vector<std::string> missingRoles(Engine& engine) {
   std::vector<std::string> missing;
   engine.world().forEachObject([&](Object& o) {
     for (const auto& c : o.components())
-      for (const Role* role : c->type().roles)
-        if (!role->filled(engine))
-          missing.push_back(
-              fmt::format("{} on {} needs {}, and this engine has none", c->type().name, o.name(), role->name));
+      for (const AnyRole* role : c->type().roles)
+        if (!role->filled(engine)) missing.push_back(missingLine(readerOf(*c), *role));
   });
   for (const std::string& line : missing) log::error(line);
   return missing;
 }
 
-void checkRoles(Engine& engine) {
-  [[maybe_unused]] const std::vector<std::string> missing = missingRoles(engine);
-  assert(missing.empty() && "a component's role is missing (see the error lines above)");
+void* Component::peerOf(const AnyRole& role, bool optional) const {
+  // Reading a role the type did not declare escapes the scene-start check: a fault of the component.
+  assert((declares(type().roles, role) || (optional && declares(type().optionalRoles, role))) &&
+         "a component reads a role its type did not declare (static void roles)");
+  void* found = role.findAny(engine());
+  // The scene-start check saw it filled: its peer has gone since.
+  if (!found && !optional) roleMissing(readerOf(*this), role);
+  return found;
+}
+
+void roleMissing(const std::string& reader, const AnyRole& role) {
+  log::error(missingLine(reader, role));
+  std::abort();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
 #include <fstream>
 
 #include "engine/core/Content.h"
@@ -47,13 +48,19 @@ void Scenes::applyPendingLoad() {
   loadNow(name);
 }
 
+void Scenes::checkRoles() {
+  missingRoles_ = engine::missingRoles(engine_);
+  assert((missingRoles_.empty() || !assertRoles_) && "a component's role is missing (see the error lines above)");
+}
+
 void Scenes::loadNow(const std::string& name) {
   engine_.world().unloadSceneObjects();
+  missingRoles_.clear();
   active_ = name;
   engine_.trace().record("scene", {{"name", name}});
   if (auto b = builders_.find(name); b != builders_.end()) {
     b->second(engine_);
-    checkRoles(engine_);
+    checkRoles();
     return;
   }
   const std::string& file = files_.at(name);
@@ -68,7 +75,7 @@ void Scenes::loadNow(const std::string& name) {
     log::error(fmt::format("{}: not valid JSON: {}", file, error));
     return;
   }
-  if (ContentLoader(engine_).buildScene(*doc, file)) checkRoles(engine_);
+  if (ContentLoader(engine_).buildScene(*doc, file)) checkRoles();
 }
 
 }  // namespace engine

@@ -31,14 +31,22 @@ class Scenes {
   // Called by the frame loop at the end of a frame; loads immediately when called directly.
   void applyPendingLoad();
 
+  // The roles the last scene started without (engine/core/Roles.h), one error line each. A debug
+  // build asserts there are none unless the program reads them and stops cleanly itself.
+  const std::vector<std::string>& missingRoles() const { return missingRoles_; }
+  void setAssertRoles(bool assertRoles) { assertRoles_ = assertRoles; }
+
  private:
   void loadNow(const std::string& name);
+  void checkRoles();
   Engine& engine_;
   std::map<std::string, std::string> files_;
   std::map<std::string, Builder> builders_;
   std::vector<std::string> buildOrder_;
   std::string active_;
   std::string requested_;
+  std::vector<std::string> missingRoles_;
+  bool assertRoles_ = true;
 };
 
 }  // namespace engine

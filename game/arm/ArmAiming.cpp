@@ -30,7 +30,7 @@ void ArmController::FollowMouse() {
   }
   engine::Vec2 screenPoint = engine::Input::of(engine()).mousePosition();
   if (followTarget) {
-    PlaySession* session = PlaySession::of(engine());
+    PlaySession* session = peerIfAny(roles::kPlaySession);
     if (engine::Object* markerObject = session ? session->pointerMarker() : nullptr) {
       const engine::Vec3 marker = markerObject->transform().position();
       screenPoint = {marker.x, marker.y};

@@ -13,10 +13,16 @@
 #include "engine/render/Camera.h"
 #include "game/arm/CameraShake.h"
 #include "game/level/PlaySession.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace game {
 
 ENGINE_COMPONENT(ArmController)
+
+void ArmController::roles(engine::Roles& needs) {
+  needs.mayUse(roles::kPlaySession);
+  needs.mayUse(plugin::roles::kPlatformServices);
+}
 
 namespace {
 // Operations this file schedules by name, resolved when the program starts.
@@ -82,7 +88,7 @@ void ArmController::Start() {
   initialScale = t.localScale();
   initialRotation = t.rotation();
   _maxArmLength = maxArmLength;
-  if (PlaySession* session = PlaySession::of(engine())) {
+  if (PlaySession* session = peerIfAny(roles::kPlaySession)) {
     playerCamera = session->playCamera();
     _cam = playerCamera ? playerCamera->getComponent<engine::Camera>() : nullptr;
   }

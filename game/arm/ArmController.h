@@ -126,6 +126,9 @@ class ArmController : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<ArmController>& ops);
+  // The play session and the platform services (the haptic pop) when there are some: the arm works
+  // outside the game too (a test, a picture).
+  static void roles(engine::Roles& needs);
 
  private:
   void Press();

@@ -24,6 +24,7 @@
 #include "game/objects/Weapons.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/haptics/Haptics.h"
 
@@ -86,7 +87,7 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
 
   if (cameraShake) {
     startRoutine(cameraShake->Shake(camShakeDuration, camShakeMagnitude));
-    if (auto* hub = plugin::ServiceHub::find(engine())) hub->haptics().pop();
+    if (auto* hub = peerIfAny(plugin::roles::kPlatformServices)) hub->haptics().pop();
     playOn(environmentAudioSource, environmentHit);
   }
   engine::Object* touched = collision.object;

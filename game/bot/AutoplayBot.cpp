@@ -18,17 +18,24 @@
 #include "game/arm/ArmController.h"
 #include "game/arm/CameraShake.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/LevelManager.h"
 #include "game/objects/AltEnemy.h"
 #include "game/objects/Weapons.h"
 #include "game/objects/biplane.h"
 #include "game/opponents/OpponentScript.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
 namespace game {
 
 ENGINE_COMPONENT(AutoplayBot)
+
+void AutoplayBot::roles(engine::Roles& needs) {
+  needs.mayUse(roles::kGameManager);
+  needs.mayUse(plugin::roles::kPlatformServices);
+}
 
 // Hears "LevelEnded" however the level ended (the last defeat, a burner, a plane).
 class AutoplayBot::LevelEndWatch : public engine::LogSink {
@@ -114,7 +121,7 @@ engine::Vec2 AutoplayBot::screenPoint(engine::Camera& camera, engine::Vec3 world
 }
 
 bool AutoplayBot::closeAdvert() {
-  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
+  plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices);
   if (!hub) return false;
   services::Presentation& screen = hub->context().presentation;
   const services::Overlay* top = screen.topOverlay();
@@ -194,7 +201,7 @@ bool AutoplayBot::findTarget(LevelManager& level, engine::Camera& camera, Target
 }
 
 void AutoplayBot::Update() {
-  GameManager* manager = GameManager::shared(engine()).instance.get();
+  GameManager* manager = peerIfAny(roles::kGameManager);
   if (!manager || !manager->currentLevel || !manager->playerCamera) return;
   if (closeAdvert()) return;
   // A weapon offer covers the level: the bot looks at it for a moment, then declines it.

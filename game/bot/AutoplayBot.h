@@ -39,6 +39,9 @@ class AutoplayBot : public engine::Component {
   float coverWaitSeconds = 4.0f;  // with nothing in plain sight, how long it waits before punching at cover
 
   void fields(engine::Fields& f) override;
+  // The game manager and the platform services (the advert it closes) when there are some: the bot
+  // outlives the scenes, the menu and the start scene among them.
+  static void roles(engine::Roles& needs);
 
   AutoplayBot();
   ~AutoplayBot() override;

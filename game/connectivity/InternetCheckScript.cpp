@@ -4,12 +4,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/network/Reachability.h"
 
 namespace game {
 
 ENGINE_COMPONENT(InternetCheckScript)
+
+void InternetCheckScript::roles(engine::Roles& needs) { needs.need(plugin::roles::kPlatformServices); }
 
 void InternetCheckScript::operations(engine::Operations<InternetCheckScript>& ops) {
   ops.add("InternetCheckButton", &InternetCheckScript::InternetCheckButton);
@@ -26,14 +29,8 @@ void InternetCheckScript::InternetCheckButton() {
 }
 
 bool InternetCheckScript::connected() {
-  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
-  if (!hub) {
-    if (!warnedNoServices_)
-      engine::log::warning("InternetCheckScript: no platform services; the network counts as reachable");
-    warnedNoServices_ = true;
-    return true;
-  }
-  return hub->reachability().reachability() != services::NetworkReachability::NotReachable;
+  return peer(plugin::roles::kPlatformServices).reachability().reachability() !=
+         services::NetworkReachability::NotReachable;
 }
 
 engine::Routine InternetCheckScript::checkRoutine() {

@@ -22,6 +22,8 @@ class InternetCheckScript : public engine::Component {
 
   void fields(engine::Fields& f) override { f("timeoutMenu", timeoutMenu); }
   static void operations(engine::Operations<InternetCheckScript>& ops);
+  // The platform services: the reachability it checks.
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void InternetCheckButton();
@@ -31,7 +33,6 @@ class InternetCheckScript : public engine::Component {
 
  private:
   engine::Routine checkRoutine();
-  bool warnedNoServices_ = false;
 };
 
 }  // namespace game

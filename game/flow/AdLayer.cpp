@@ -8,6 +8,7 @@
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace game {
 
@@ -15,40 +16,24 @@ namespace {
 
 using plugin::AdController;
 
-// The plugin's live controller and remote table. A request made before the controller exists is
-// logged and dropped rather than followed through an empty reference.
+// The plugin's live controller and remote table. The components that use the layer declare it as
+// their role, which is filled only while the controller is live (and the controller's own roles
+// hold its remote table): a request that finds either gone is the missing role's error and a stop.
 class PluginAdLayer final : public AdLayer {
  public:
   explicit PluginAdLayer(engine::Engine& engine) : engine_(engine) {}
 
-  void ShowBannerAd() override {
-    if (AdController* ads = controller("ShowBannerAd")) ads->ShowBannerAd(AdController::BannerAdTypes::BANNER);
-  }
-  void ShowInterstitial() override {
-    if (AdController* ads = controller("ShowAd")) ads->ShowAd(AdController::AdType::INTERSTITIAL);
-  }
-  void ShowRewarded() override {
-    if (AdController* ads = controller("ShowAd")) ads->ShowAd(AdController::AdType::REWARDED);
-  }
-  void PromptRateMenu() override {
-    if (AdController* ads = controller("PromptRateMenu")) ads->PromptRateMenu(false);
-  }
-  void ResetInterstitialTime() override {
-    if (AdController* ads = controller("ResetInterstitialTime")) ads->ResetInterstitialTime();
-  }
+  void ShowBannerAd() override { controller().ShowBannerAd(AdController::BannerAdTypes::BANNER); }
+  void ShowInterstitial() override { controller().ShowAd(AdController::AdType::INTERSTITIAL); }
+  void ShowRewarded() override { controller().ShowAd(AdController::AdType::REWARDED); }
+  void PromptRateMenu() override { controller().PromptRateMenu(false); }
+  void ResetInterstitialTime() override { controller().ResetInterstitialTime(); }
   void disableAds(engine::Engine& engine) override { plugin::AdConstants::disableAds(engine); }
   void showRateDialog() override {
-    AdController* ads = controller("showRateMenu");
-    if (ads && ads->iapInstance) ads->iapInstance->showRateMenu();
+    if (plugin::InappReviewManager* review = controller().iapInstance.get()) review->showRateMenu();
   }
-  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override {
-    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
-    return table && table->remote_Data.value(value);
-  }
-  int remoteNumber(const plugin::RemoteValue<int>& value) override {
-    plugin::VantleAnalysisManager* table = plugin::VantleAnalysisManager::instance(engine_);
-    return table ? table->remote_Data.value(value) : 0;
-  }
+  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return table().value(value); }
+  int remoteNumber(const plugin::RemoteValue<int>& value) override { return table().value(value); }
 
   void subscribe(std::weak_ptr<const void> owner, Outcomes o) override {
     AdController::Shared& events = AdController::shared(engine_);
@@ -62,11 +47,8 @@ class PluginAdLayer final : public AdLayer {
   }
 
  private:
-  AdController* controller(const char* request) {
-    AdController* ads = AdController::shared(engine_).instance.get();
-    if (!ads) engine::log::warning(std::string("no ad controller: ") + request + " not sent");
-    return ads;
-  }
+  AdController& controller() { return plugin::roles::kAdController.of(engine_, "the ad layer"); }
+  plugin::RemoteDataList& table() { return plugin::roles::kRemoteTable.of(engine_, "the ad layer"); }
   engine::Engine& engine_;
 };
 
@@ -86,7 +68,7 @@ AdLayer& AdLayer::of(engine::Engine& engine) {
 }
 
 bool AdLayer::ready(engine::Engine& engine) {
-  return engine::stateOf<EngineAdLayers>(engine).installed || AdController::shared(engine).instance;
+  return engine::stateOf<EngineAdLayers>(engine).installed || plugin::roles::kAdController.filled(engine);
 }
 
 void AdLayer::install(engine::Engine& engine, AdLayer* layer) {

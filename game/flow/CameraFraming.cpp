@@ -24,6 +24,8 @@ namespace game {
 ENGINE_COMPONENT(CameraFrame)
 ENGINE_COMPONENT(CameraFraming)
 
+void CameraFraming::roles(engine::Roles& needs) { needs.mayUse(roles::kPlaySession); }
+
 void CameraFrame::fields(engine::Fields& f) {
   f("center", center);
   f("size", size);
@@ -49,7 +51,7 @@ void CameraFraming::fields(engine::Fields& f) {
 }
 
 void CameraFraming::LateUpdate() {
-  PlaySession* session = PlaySession::of(engine());
+  PlaySession* session = peerIfAny(roles::kPlaySession);
   engine::Object* level = session ? session->levelRoot() : nullptr;
   if (!level) return;
   engine::Object* fist = session->lookAtTarget();

@@ -58,6 +58,8 @@ class CameraFraming : public engine::Component {
   float nearest = 1.0f;  // metres the camera keeps in front of it
 
   void fields(engine::Fields& f) override;
+  // The play session when there is one: it works outside the game too (a test, a picture).
+  static void roles(engine::Roles& needs);
   // Frames the running level whenever it, the weapon or the screen size is new; before the frame
   // is drawn, so a level is never seen from the last one's camera.
   void LateUpdate() override;

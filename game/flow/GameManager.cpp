@@ -24,6 +24,7 @@
 #include "game/flow/Remainder.h"
 #include "game/flow/WeaponData.h"
 #include "plugin/constants/StoreKeys.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace game {
 
@@ -34,7 +35,10 @@ namespace {
 const engine::OperationName<GameManager> kStartNextLevel{"StartNextLevel"};
 }  // namespace
 
-void GameManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
+void GameManager::roles(engine::Roles& needs) {
+  needs.need(roles::kAdLayer);
+  needs.mayUse(plugin::roles::kPlatformServices);
+}
 
 GameManager::Shared& GameManager::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
@@ -115,10 +119,15 @@ void GameManager::operations(engine::Operations<GameManager>& ops) {
   ops.add("CloseDebugMenu", &GameManager::CloseDebugMenu);
 }
 
-void GameManager::Start() {
-  flow::initializeHaptics(engine());
+// The live manager and the play session are there from the moment the scene is built, so the roles
+// of the scene's other components (the menus, the camera) are filled when its start is checked.
+void GameManager::Awake() {
   shared(engine()).instance = this;
   PlaySession::attach(engine(), *this);
+}
+
+void GameManager::Start() {
+  flow::initializeHaptics(engine());
   // A level built before this first frame (a SetLevel as the scene loaded) gives way to the stored
   // one, which is the one it asked for: two levels never stand at once.
   StartNextLevel();
@@ -134,7 +143,7 @@ void GameManager::Start() {
   // from those toward the weapon's colours; these two writes last only until their first update.
   SetMatrialValue(&skyMaterial(), "_SkyColor", defaultSkyColor);
   SetMatrialValue(floorMat, "_Color", defaultFloorColor);
-  AdLayer& ads = AdLayer::of(engine());
+  AdLayer& ads = peer(roles::kAdLayer);
   if (ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
@@ -170,7 +179,7 @@ void GameManager::StartLevel() {
   engine::Store& store = engine().store();
   const int shown = engine::read(store, plugin::keys::levleNo_UI, 1);
   engine::log::info(std::to_string(remainder(counters.streak, counters.adLoop)));
-  AdLayer& ads = AdLayer::of(engine());
+  AdLayer& ads = peer(roles::kAdLayer);
   if (remainder(counters.streak, counters.cb_adLoop) == 0 && ads.remoteBoolean(remote::Banner)) {
     engine::log::info("BANNER_CALLING");
     ads.ShowBannerAd();
@@ -231,7 +240,7 @@ void GameManager::EndLevel(float delay, bool resetStreak) {
   if (!_previewLevel) IncreaseLevel();
   if (resetStreak) {
     shared(engine()).streak = 1;
-    AdLayer::of(engine()).ResetInterstitialTime();
+    peer(roles::kAdLayer).ResetInterstitialTime();
   }
   setActive(skipBtn, false);
   stopRoutine(skipRoutine_);
@@ -273,7 +282,7 @@ void GameManager::IncreaseLevel() {
   const int next = shown > count ? engine().random().range(0, count) : remainder(index + 1, count);
   engine::log::info(std::to_string(next));
 
-  AdLayer& ads = AdLayer::of(engine());
+  AdLayer& ads = peer(roles::kAdLayer);
   if (shown > ads.remoteNumber(remote::InterstitialLevel)) {
     engine::write(store, plugin::keys::AppOpencheck_, 1);
     if (ads.remoteBoolean(remote::InterstitialAfterLevel)) {
@@ -339,7 +348,7 @@ void GameManager::RestartScene() { engine().scenes().load(0); }
 void GameManager::SkipLevelBtn() {
   PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::SkipLevelReward;
   PluginCallbackManager::shared(engine()).extraScripts = this;
-  AdLayer& ads = AdLayer::of(engine());
+  AdLayer& ads = peer(roles::kAdLayer);
   if (ads.remoteBoolean(remote::RewardedSkip)) {
     engine::log::info("REWARDED_CALLING");
     ads.ShowRewarded();
@@ -348,9 +357,9 @@ void GameManager::SkipLevelBtn() {
 
 void GameManager::ActivateTutorial(bool status) { setActive(tutorialObj, status); }
 
-void GameManager::RemoveAds() { AdLayer::of(engine()).disableAds(engine()); }
+void GameManager::RemoveAds() { peer(roles::kAdLayer).disableAds(engine()); }
 
-void GameManager::ShowRateMenu() { AdLayer::of(engine()).PromptRateMenu(); }
+void GameManager::ShowRateMenu() { peer(roles::kAdLayer).PromptRateMenu(); }
 
 void GameManager::IncreaseDefeatedFoes() {
   const int n = GetDefeatedFoes() + 1;

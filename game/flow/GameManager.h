@@ -3,7 +3,7 @@
 // the persisted level counters, decides at each level end what comes next (interstitial, banner,
 // rating prompt), builds the selected weapon and tints the scene to it, shows alerts and the hidden
 // debug menu, and holds the scene references that the arm, the enemies and the menus read through
-// `GameManager::shared(engine()).instance`.
+// the role `roles::kGameManager` (game/flow/GameRoles.h), which is `GameManager.instance`.
 //
 // Timing: start-up runs in Start (before the main scene's first frame). Level rebuilds are scheduled
 // calls by name ("StartNextLevel") in scaled game time and are never cancelled. Main thread only.
@@ -75,9 +75,11 @@ class GameManager : public engine::Component, public PlaySession {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GameManager>& ops);
-  // The ad layer: every level end and start asks it for adverts and remote switches.
+  // The ad layer: every level end and start asks it for adverts and remote switches. The platform
+  // services when there are some: the colour tweens (without them a colour is set at once).
   static void roles(engine::Roles& needs);
 
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 

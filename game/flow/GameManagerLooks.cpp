@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "game/flow/AlertMessage.h"
 #include "game/flow/GameManager.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/tween/Tweening.h"
 
@@ -44,7 +45,7 @@ engine::Color GameManager::GetMatrialValue(engine::Material* material, const std
 void GameManager::SetMatrialValueOvertime(engine::Material* material, const std::string& varibleName,
                                           const engine::Color& val) {
   const engine::Color start = GetMatrialValue(material, varibleName);
-  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
+  plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices);
   if (!hub) {
     engine::log::warning("no tweening facility: " + varibleName + " set at once");
     SetMatrialValue(material, varibleName, val);

@@ -10,6 +10,7 @@
 #include "game/flow/AdLayer.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/WeaponData.h"
 #include "plugin/constants/StoreKeys.h"
@@ -90,7 +91,7 @@ engine::Routine GameManager::StartPreviewPunch() {
 void GameManager::UnlockPunchBtn() {
   PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeaponPopup;
   PluginCallbackManager::shared(engine()).extraScripts = this;
-  AdLayer::of(engine()).ShowRewarded();
+  peer(roles::kAdLayer).ShowRewarded();
 }
 
 void GameManager::_UnlockPunch() {
@@ -107,7 +108,7 @@ void GameManager::_UnlockPunch() {
 void GameManager::ClosePreview() {
   // An offer closed before its second step would otherwise open over the next level.
   stopRoutine(previewRoutine_);
-  AdLayer::of(engine()).ShowInterstitial();
+  peer(roles::kAdLayer).ShowInterstitial();
   setActive(previewMenu, false);
   setActive(mainMenu, true);
   _previewLevel = false;

@@ -6,8 +6,9 @@
 
 namespace game::roles {
 
-const engine::Role kAdLayer{"the ad layer", [](engine::Engine& e) { return AdLayer::ready(e); }};
-const engine::Role kGameManager{"the game manager",
-                                [](engine::Engine& e) { return GameManager::shared(e).instance != nullptr; }};
+const engine::Role<AdLayer> kAdLayer{
+    "the ad layer", [](engine::Engine& e) -> AdLayer* { return AdLayer::ready(e) ? &AdLayer::of(e) : nullptr; }};
+const engine::Role<GameManager> kGameManager{"the game manager",
+                                             [](engine::Engine& e) { return GameManager::shared(e).instance.get(); }};
 
 }  // namespace game::roles

@@ -32,7 +32,7 @@ engine::Vec3 whereIs(const OpponentScript& enemy) {
 
 }  // namespace
 
-void LevelManager::roles(engine::Roles& needs) { needs.need(roles::kGameManager); }
+void LevelManager::roles(engine::Roles& needs) { needs.mayUse(roles::kGameManager); }
 
 void LevelManager::operations(engine::Operations<LevelManager>& ops) {
   ops.add("ManageEnemies", &LevelManager::ManageEnemies);
@@ -47,13 +47,13 @@ void LevelManager::Start() {
                        std::to_string(totalEnemies) + "; the level ends at its first defeat");
     totalEnemies = 1;
   }
-  GameManager* manager = GameManager::shared(engine()).instance.get();
+  GameManager* manager = peerIfAny(roles::kGameManager);
   if (manager && manager->ground) manager->ground->setActive(showGround);
 }
 
 void LevelManager::Update() {
   if (ended_ || stuckReported_ || stuckReportSeconds <= 0.0f) return;
-  const GameManager* manager = GameManager::shared(engine()).instance.get();
+  const GameManager* manager = peerIfAny(roles::kGameManager);
   if (manager && manager->_previewLevel) return;  // the offer's level is not there to be finished
   secondsSinceProgress_ += engine().time().deltaTime();
   if (secondsSinceProgress_ >= stuckReportSeconds) reportStuck();

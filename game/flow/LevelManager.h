@@ -37,7 +37,8 @@ class LevelManager : public engine::Component {
     f("stuckReportSeconds", stuckReportSeconds);
   }
   static void operations(engine::Operations<LevelManager>& ops);
-  // The game manager: its ground and whether the level is the weapon offer's.
+  // The game manager when there is one (its ground, whether the level is the weapon offer's): a
+  // level also runs alone, built from its template (a test, the content fuzzer).
   static void roles(engine::Roles& needs);
 
   void Start() override;

@@ -10,11 +10,17 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/looks/MusicPlayer.h"
 
 namespace game {
 
 ENGINE_COMPONENT(LevelTheme)
+
+void LevelTheme::roles(engine::Roles& needs) {
+  needs.mayUse(roles::kGameManager);
+  needs.mayUse(roles::kMusicPlayer);
+}
 
 namespace {
 constexpr std::array<const char*, 5> kPatterns{"none", "checks", "stripes", "tiles", "speckles"};
@@ -51,8 +57,8 @@ void LevelTheme::Awake() {
     settings->ambientGroundColor = ambientGroundColor;
   }
   if (!music.empty())
-    if (MusicPlayer* player = MusicPlayer::of(engine())) player->play(music);
-  GameManager* manager = GameManager::shared(engine()).instance.get();
+    if (MusicPlayer* player = peerIfAny(roles::kMusicPlayer)) player->play(music);
+  GameManager* manager = peerIfAny(roles::kGameManager);
   engine::Renderer* ground = manager && manager->ground ? manager->ground->getComponent<engine::Renderer>() : nullptr;
   if (!ground) return;
   // The ground's own material instance: the one the weapon's colour tween writes to as well.

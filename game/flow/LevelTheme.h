@@ -27,6 +27,9 @@ class LevelTheme : public engine::Component {
   std::string music;  // the theme's background track (MusicPlayer.h); none: the music goes on
 
   void fields(engine::Fields& f) override;
+  // The game manager (its ground takes the pattern) and the music player (the theme's track) when
+  // there are some: a level shown alone has neither.
+  static void roles(engine::Roles& needs);
   void Awake() override;
 
   // The pattern number the renderer reads from "_Pattern" (0 for an unknown name, logged).

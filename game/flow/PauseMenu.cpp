@@ -6,13 +6,20 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/WeaponSelectionMenu.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
 namespace game {
 
 ENGINE_COMPONENT(PauseMenu)
+
+void PauseMenu::roles(engine::Roles& needs) {
+  needs.need(roles::kGameManager);
+  needs.need(plugin::roles::kPlatformServices);
+}
 
 void PauseMenu::fields(engine::Fields& f) {
   f("pauseButton", pauseButton);
@@ -50,12 +57,11 @@ void PauseMenu::Start() {
 
 bool PauseMenu::canPause() {
   if (paused_ || engine().paused() || engine().time().timeScale() == 0.0f) return false;
-  if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine()); hub && !hub->context().presentation.appHasFocus())
-    return false;
+  if (!peer(plugin::roles::kPlatformServices).context().presentation.appHasFocus()) return false;
   if (!engine().world().findComponents<WeaponSelectionMenu>().empty()) return false;
-  GameManager* manager = GameManager::shared(engine()).instance.get();
-  if (!manager || !manager->currentLevel) return false;
-  return !(manager->previewMenu && manager->previewMenu->activeInHierarchy());
+  const GameManager& manager = peer(roles::kGameManager);
+  if (!manager.currentLevel) return false;
+  return !(manager.previewMenu && manager.previewMenu->activeInHierarchy());
 }
 
 void PauseMenu::Update() {
@@ -89,7 +95,7 @@ void PauseMenu::Resume() {
 void PauseMenu::Restart() {
   if (!paused_) return;
   Resume();
-  if (GameManager* manager = GameManager::shared(engine()).instance.get()) manager->RestartLevel();
+  peer(roles::kGameManager).RestartLevel();
 }
 
 void PauseMenu::OpenSettings() {

@@ -29,6 +29,8 @@ class PauseMenu : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<PauseMenu>& ops);
+  // The game manager (the level it pauses and restarts) and the platform services (the app's focus).
+  static void roles(engine::Roles& needs);
   void Start() override;
   void Update() override;
 

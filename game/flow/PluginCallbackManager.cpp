@@ -6,12 +6,15 @@
 #include "engine/core/Object.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/WeaponSelectionMenu.h"
 #include "plugin/constants/StoreKeys.h"
 
 namespace game {
 
 ENGINE_COMPONENT(PluginCallbackManager)
+
+void PluginCallbackManager::roles(engine::Roles& needs) { needs.need(roles::kAdLayer); }
 
 PluginCallbackManager::Shared& PluginCallbackManager::shared(engine::Engine& engine) {
   return engine::stateOf<Shared>(engine);
@@ -42,8 +45,12 @@ void PluginCallbackManager::OnEnable() {
   outcomes.bannerLoadingSuccessful = [this] { BannerAdLoadingSuccessful(); };
   outcomes.bannerLoadingFailed = [this] { BannerAdFailedToLoad(); };
   outcomes.nativeBannerLoadingFailed = [this] { NativeBannerAdFailedToLoad(); };
+  // This runs while the scene is built, before its roles are checked: a missing layer is reported
+  // by that check (and the start stops), so here it only means there is nothing to subscribe to.
+  AdLayer* layer = peerIfAny(roles::kAdLayer);
+  if (!layer) return;
   enabledLife_ = std::make_shared<char>(0);
-  AdLayer::of(engine()).subscribe(enabledLife_, std::move(outcomes));
+  layer->subscribe(enabledLife_, std::move(outcomes));
 }
 
 void PluginCallbackManager::OnDisable() { enabledLife_.reset(); }
@@ -87,7 +94,7 @@ void PluginCallbackManager::NoRewardedVideo() {
 
 void PluginCallbackManager::promptReviewDialog() {
   engine::log::info("Rate event called");
-  AdLayer::of(engine()).showRateDialog();
+  peer(roles::kAdLayer).showRateDialog();
 }
 
 void PluginCallbackManager::BannerAdLoadingSuccessful() { engine::log::info("banner load successful"); }

@@ -24,6 +24,8 @@ class PluginCallbackManager : public engine::Component {
   static Shared& shared(engine::Engine& engine);
 
   static void operations(engine::Operations<PluginCallbackManager>& ops);
+  // The ad layer: the rewarded outcomes it routes and the rating prompt.
+  static void roles(engine::Roles& needs);
 
   void OnEnable() override;
   void OnDisable() override;

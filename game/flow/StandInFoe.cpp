@@ -5,8 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
+#include "game/level/ReportDefeat.h"
 
 namespace game {
 
@@ -30,8 +29,7 @@ void StandInFoe::strike(const engine::Object& striker) {
   }
   for (auto* renderer : object().getComponentsInChildren<engine::Renderer>())
     renderer->material().setColor("_Color", defeatedColor);
-  GameManager* manager = GameManager::shared(engine()).instance.get();
-  if (manager && manager->currentLevel) manager->currentLevel->ManageEnemies();
+  reportDefeat(engine());
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/flow/AdLayer.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "game/flow/PluginCallbackManager.h"
 #include "game/flow/WeaponCardTemplate.h"
 #include "game/flow/WeaponData.h"
@@ -16,6 +17,11 @@
 namespace game {
 
 ENGINE_COMPONENT(WeaponSelectionMenu)
+
+void WeaponSelectionMenu::roles(engine::Roles& needs) {
+  needs.need(roles::kGameManager);
+  needs.need(roles::kAdLayer);
+}
 
 namespace {
 std::string watchedKey(const WeaponData& weapon) { return plugin::keys::kWatchedAdPrefix + weapon.weaponID; }
@@ -76,11 +82,10 @@ void WeaponSelectionMenu::SelectWeapon(int weaponIndex) {
     PluginCallbackManager::shared(engine()).reward = &PluginCallbackManager::UnlockWeapon;
     PluginCallbackManager::shared(engine()).extraScripts = this;
     engine::log::info("WatchAd");
-    GameManager* manager = GameManager::shared(engine()).instance.get();
-    if (manager && manager->isDebug)
+    if (peer(roles::kGameManager).isDebug)
       _UnlockWeapon();
     else
-      AdLayer::of(engine()).ShowRewarded();
+      peer(roles::kAdLayer).ShowRewarded();
   }
 }
 
@@ -111,10 +116,9 @@ void WeaponSelectionMenu::unlockOneAdvert() {
 }
 
 void WeaponSelectionMenu::CloseBtn() {
-  if (GameManager* manager = GameManager::shared(engine()).instance.get()) {
-    manager->ChangePunch(false, 0);
-    if (manager->mainMenu) manager->mainMenu->setActive(true);
-  }
+  GameManager& manager = peer(roles::kGameManager);
+  manager.ChangePunch(false, 0);
+  if (manager.mainMenu) manager.mainMenu->setActive(true);
   engine().time().setTimeScale(1.0f);
   engine::destroy(object());
 }

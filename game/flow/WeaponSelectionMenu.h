@@ -23,6 +23,8 @@ class WeaponSelectionMenu : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<WeaponSelectionMenu>& ops);
+  // The game manager (the weapon it builds) and the ad layer (the rewarded unlock).
+  static void roles(engine::Roles& needs);
 
   void Start() override;
 

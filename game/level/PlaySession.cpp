@@ -22,6 +22,8 @@ void PlaySession::attach(engine::Engine& engine, PlaySession& session) {
   slot->session = &session;
 }
 
+const engine::Role<PlaySession> roles::kPlaySession{"the play session", &PlaySession::of};
+
 void PlaySession::detach(engine::Engine& engine, PlaySession& session) {
   if (auto* slot = engine.system<PlaySessionSlot>(); slot && slot->session == &session) slot->session = nullptr;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // What the arm, the enemies and the level objects need of the game being played, without knowing
 // the game flow: the play camera, the pointer marker, the look target, and where a defeat or a level
-// end goes. The game flow's manager attaches itself to its engine when it starts and detaches when
-// it goes; with none attached (a level object outside the game, a test) `of()` is null.
+// end goes. The game flow's manager attaches itself to its engine when it wakes and detaches when
+// it goes; with none attached (a level object outside the game, a test) there is none, so the
+// components that read it declare it as a role they may use (`mayUse(roles::kPlaySession)`).
+#include "engine/core/Roles.h"
+
 namespace engine {
 class Engine;
 class Object;
@@ -32,5 +35,10 @@ class PlaySession {
  protected:
   ~PlaySession() = default;
 };
+
+namespace roles {
+// The session the game flow's manager attached (engine/core/Roles.h).
+extern const engine::Role<PlaySession> kPlaySession;
+}  // namespace roles
 
 }  // namespace game

@@ -9,12 +9,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/core/SandboxContext.h"
 
 namespace game {
 
 ENGINE_COMPONENT(MusicPlayer)
+
+void MusicPlayer::roles(engine::Roles& needs) { needs.mayUse(plugin::roles::kPlatformServices); }
 
 void MusicPlayer::fields(engine::Fields& f) {
   f("volume", volume);
@@ -26,6 +29,8 @@ MusicPlayer* MusicPlayer::of(engine::Engine& engine) {
   const auto players = engine.world().findComponents<MusicPlayer>();
   return players.empty() ? nullptr : players.front();
 }
+
+const engine::Role<MusicPlayer> roles::kMusicPlayer{"the music player", &MusicPlayer::of};
 
 engine::AudioSource* MusicPlayer::source() {
   engine::AudioSource* s = object().getComponent<engine::AudioSource>();
@@ -56,7 +61,7 @@ void MusicPlayer::play(const std::string& track) {
 
 void MusicPlayer::Update() {
   bool held = engine().paused();
-  if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine()))
+  if (plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices))
     held = held || !hub->context().presentation.appHasFocus();
   const float target = held ? duckedVolume : 1.0f;
   if (duck_ == target) return;

@@ -21,6 +21,8 @@ class MusicPlayer : public engine::Component {
   float duckSeconds = 0.4f;   // how long a fade down or back up takes (real time)
 
   void fields(engine::Fields& f) override;
+  // The platform services when there are some (the app's focus ducks the music).
+  static void roles(engine::Roles& needs);
   void Awake() override;
   void Update() override;
 
@@ -37,5 +39,10 @@ class MusicPlayer : public engine::Component {
   std::string track_;
   float duck_ = 1.0f;
 };
+
+namespace roles {
+// The scene's music player (MusicPlayer::of), for what plays a track when there is one.
+extern const engine::Role<MusicPlayer> kMusicPlayer;
+}  // namespace roles
 
 }  // namespace game

@@ -21,6 +21,8 @@ namespace game {
 
 ENGINE_COMPONENT(OpponentPoses)
 
+void OpponentPoses::roles(engine::Roles& needs) { needs.mayUse(roles::kPlaySession); }
+
 void OpponentPoses::fields(engine::Fields& f) {
   f("stances", stances);
   f("flinch", flinch);
@@ -172,7 +174,7 @@ float OpponentPoses::nextWait() {
 }
 
 bool OpponentPoses::fistFlyingClose() {
-  PlaySession* session = PlaySession::of(engine());
+  PlaySession* session = peerIfAny(roles::kPlaySession);
   engine::Object* fist = session ? session->lookAtTarget() : nullptr;
   if (!fist || !chest_) {
     fistSeen_ = false;
@@ -203,7 +205,7 @@ bool OpponentPoses::neighbourFell() {
 bool OpponentPoses::aimedAt() const {
   const engine::Input& input = engine::Input::of(engine());
   if (!chest_ || !input.getMouseButton(0)) return false;
-  PlaySession* session = PlaySession::of(engine());
+  PlaySession* session = peerIfAny(roles::kPlaySession);
   engine::Object* cameraObject = session ? session->playCamera() : nullptr;
   const engine::Camera* camera = cameraObject ? cameraObject->getComponent<engine::Camera>() : nullptr;
   if (!camera) return false;

@@ -65,6 +65,8 @@ class OpponentPoses : public engine::Component {
   bool posed() const { return !saved_.empty(); }
 
   void fields(engine::Fields& f) override;
+  // The play session when there is one: it works outside the game too (a test, a picture).
+  static void roles(engine::Roles& needs);
 
   void Awake() override;
   void Start() override;

@@ -23,6 +23,8 @@ namespace game {
 
 ENGINE_COMPONENT(OpponentScript)
 
+void OpponentScript::roles(engine::Roles& needs) { needs.mayUse(roles::kPlaySession); }
+
 namespace {
 // Operations this file schedules by name, resolved when the program starts.
 const engine::OperationName<OpponentScript> kDelayedRigSetup{"DelayedRigSetup"};
@@ -102,7 +104,7 @@ void OpponentScript::DelayedRigSetup() {
 }
 
 void OpponentScript::LateUpdate() {
-  PlaySession* session = PlaySession::of(engine());
+  PlaySession* session = peerIfAny(roles::kPlaySession);
   engine::Object* target = session ? session->lookAtTarget() : nullptr;
   if (target && head && !isDead && !pauseLook) head->transform().setPosition(target->transform().position());
   if (headRig && shared(engine()).lookAtDead) {

@@ -52,6 +52,8 @@ class OpponentScript : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<OpponentScript>& ops);
+  // The play session when there is one: it works outside the game too (a test, a picture).
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void LateUpdate() override;

@@ -16,6 +16,8 @@ namespace game {
 
 ENGINE_COMPONENT(BulletManager)
 
+void BulletManager::roles(engine::Roles& needs) { needs.mayUse(roles::kPlaySession); }
+
 void BulletManager::fields(engine::Fields& f) {
   f("armController", armController);
   f("bulletTemplate", bulletTemplate);
@@ -107,7 +109,7 @@ void BulletManager::releaseStep() {
   if (!fixSize && t.localScale().x < kLaunchScale) t.setLocalScale(engine::Vec3(kLaunchScale));
   // In flight it belongs to the level it was fired in, not to the shooter: a projectile that outlived
   // its level would strike the next level's enemies before they start.
-  PlaySession* session = PlaySession::of(engine());
+  PlaySession* session = peerIfAny(roles::kPlaySession);
   bullet->setParent(session ? session->levelRoot() : nullptr, true);
   currentBullet = nullptr;
   _fire = false;

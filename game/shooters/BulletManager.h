@@ -42,6 +42,8 @@ class BulletManager : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<BulletManager>& ops);
+  // The play session when there is one: it works outside the game too (a test, a picture).
+  static void roles(engine::Roles& needs);
 
   void Start() override;
   void FixedUpdate() override;

@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameRoles.h"
 #include "plugin/admob/AppOpenAdManager.h"
 #include "plugin/admob/ThreeTierManager.h"
 #include "plugin/ads/AdController.h"
@@ -25,6 +26,7 @@
 #include "plugin/analytics/RemoteValues.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/RemoteEntries.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/ConsentSdk.h"
 #include "services/admob/SandboxMobileAds.h"
@@ -34,6 +36,14 @@ namespace game {
 
 ENGINE_COMPONENT(AdInspector)
 ENGINE_COMPONENT(AdInspectorOpener)
+
+void AdInspector::roles(engine::Roles& needs) {
+  needs.mayUse(roles::kGameManager);
+  needs.mayUse(plugin::roles::kAnalytics);
+  needs.mayUse(plugin::roles::kAdController);
+  needs.mayUse(plugin::roles::kAdmobTiers);
+  needs.mayUse(plugin::roles::kPlatformServices);
+}
 
 namespace {
 
@@ -133,7 +143,7 @@ bool AdInspector::allowed() {
 #ifdef LONGARM_DEBUG_BUILD
   return true;
 #else
-  const GameManager* manager = GameManager::shared(engine()).instance.get();
+  const GameManager* manager = peerIfAny(roles::kGameManager);
   return manager && manager->isDebug;
 #endif
 }
@@ -178,7 +188,7 @@ void AdInspector::nextLoad(const std::string& format, bool fill) {
         fmt::format("Ad inspector: no advert format \"{}\" (interstitial, rewarded, appOpen, banner)", format));
     return;
   }
-  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
+  plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices);
   if (!hub) return;
   const services::AdOutcome o = services::AdOutcome::of(fill ? services::AdResult::Fill : services::AdResult::NoFill);
   auto& mediation = hub->sandboxMediation();
@@ -202,13 +212,13 @@ void AdInspector::FailNextLoad(const std::string& format) { nextLoad(format, fal
 void AdInspector::FillNextLoad(const std::string& format) { nextLoad(format, true); }
 
 void AdInspector::FetchNow() {
-  plugin::VantleAnalysisManager* manager = plugin::VantleAnalysisManager::shared(engine()).Instance.get();
+  plugin::VantleAnalysisManager* manager = peerIfAny(plugin::roles::kAnalytics);
   record("fetch", {{"started", manager != nullptr}});
   if (manager) manager->FetchFireBase();
 }
 
 bool AdInspector::applyOverride(const std::string& name, const std::string& value, std::string& error) {
-  plugin::VantleAnalysisManager* manager = plugin::VantleAnalysisManager::shared(engine()).Instance.get();
+  plugin::VantleAnalysisManager* manager = peerIfAny(plugin::roles::kAnalytics);
   if (!manager) {
     error = "no remote table in this run";
     return false;
@@ -268,7 +278,7 @@ std::string AdInspector::formatLine(const AdTraffic::Channel& c) {
   std::string state = toString(c.state);
   if (c.state != AdTraffic::State::Idle) state += fmt::format(" {}", clock(now() - c.stateSince));
   // Where the SDK keeps its back-off, show how long it is.
-  const plugin::AdController* ads = plugin::AdController::shared(engine()).instance.get();
+  const plugin::AdController* ads = peerIfAny(plugin::roles::kAdController);
   if (c.state == AdTraffic::State::Failed && ads && c.network == "mediation") {
     const int attempt = c.format == "interstitial" ? ads->interstitialRetryAttempt
                         : c.format == "banner"     ? ads->bannerRetryAttempt
@@ -278,7 +288,7 @@ std::string AdInspector::formatLine(const AdTraffic::Channel& c) {
   std::string where;
   if (c.network == "admob") {
     if (c.format == "rewarded")
-      if (auto* tiers = plugin::ThreeTierManager::shared(engine()).Instance.get())
+      if (auto* tiers = peerIfAny(plugin::roles::kAdmobTiers))
         where = fmt::format(" tier {}", tiers->rewardedTierIndex);
     if (c.format == "appOpen")
       if (auto* aoa = plugin::VantleAdmobOpenAds::AppOpenAdManager::peek(engine()))
@@ -292,7 +302,7 @@ std::string AdInspector::formatLine(const AdTraffic::Channel& c) {
 
 std::string AdInspector::timersText() {
   std::string s;
-  const plugin::VantleAnalysisManager* manager = plugin::VantleAnalysisManager::shared(engine()).Instance.get();
+  const plugin::VantleAnalysisManager* manager = peerIfAny(plugin::roles::kAnalytics);
   const int cooldown =
       manager && manager->remote_Data.size() > static_cast<std::size_t>(plugin::RemoteEntry::InterstitialCooldown)
           ? manager->remote_Data[plugin::RemoteEntry::InterstitialCooldown].DefaultValue_Number
@@ -315,7 +325,7 @@ std::string AdInspector::timersText() {
 }
 
 std::string AdInspector::remoteText() {
-  const plugin::VantleAnalysisManager* manager = plugin::VantleAnalysisManager::shared(engine()).Instance.get();
+  const plugin::VantleAnalysisManager* manager = peerIfAny(plugin::roles::kAnalytics);
   if (!manager) return "Remote values: no remote table";
   std::string s = "Remote values";
   if (auto at = traffic_->lastFetchAt()) s += fmt::format(" (last fetch at {:.1f} s)", *at);
@@ -334,7 +344,7 @@ std::string AdInspector::remoteText() {
 
 std::string AdInspector::deviceText() {
   std::string s = "Device grade: ";
-  const plugin::AdController* ads = plugin::AdController::shared(engine()).instance.get();
+  const plugin::AdController* ads = peerIfAny(plugin::roles::kAdController);
   const plugin::DeviceSettingsManager* device =
       ads ? ads->object().getComponent<plugin::DeviceSettingsManager>() : nullptr;
   if (!device) {
@@ -356,7 +366,7 @@ std::string AdInspector::deviceText() {
     s += off.empty() ? "; every format on" : "; off: " + off;
   }
   s += "\nConsent: ";
-  if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine()))
+  if (plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices))
     s += services::toString(hub->consent().consentStatus());
   else
     s += "no consent service";

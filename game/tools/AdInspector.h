@@ -39,6 +39,8 @@ class AdInspector : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdInspector>& ops);
+  // What it shows when the run has it: the debug switch, the remote table, the controller's back-off, the AdMob tier.
+  static void roles(engine::Roles& needs);
   // The live inspector of an engine (the first made; none in a run without the plugin object).
   struct Shared {
     engine::Ref<AdInspector> instance;

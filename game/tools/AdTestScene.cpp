@@ -16,6 +16,7 @@
 #include "plugin/admob/ThreeTierManager.h"
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/ConsentSdk.h"
 
@@ -24,13 +25,21 @@ namespace game {
 ENGINE_COMPONENT(AdTestScene)
 ENGINE_COMPONENT(SceneOpener)
 
+void AdTestScene::roles(engine::Roles& needs) {
+  needs.mayUse(plugin::roles::kAdController);
+  needs.mayUse(plugin::roles::kAdmobTiers);
+  needs.mayUse(plugin::roles::kAnalytics);
+  needs.mayUse(plugin::roles::kPlatformServices);
+}
+
 namespace {
 
 using plugin::AdController;
 using Banner = AdController::BannerAdTypes;
 
-AdController* ads(engine::Engine& e) { return AdController::shared(e).instance.get(); }
-plugin::ThreeTierManager* tiers(engine::Engine& e) { return plugin::ThreeTierManager::shared(e).Instance.get(); }
+// The bench's optional roles (AdTestScene::roles), read through their lookups.
+AdController* ads(engine::Engine& e) { return plugin::roles::kAdController.find(e); }
+plugin::ThreeTierManager* tiers(engine::Engine& e) { return plugin::roles::kAdmobTiers.find(e); }
 
 // Each request and how it is sent; false when the component it needs is not in this run.
 const std::vector<std::pair<std::string, std::function<bool(engine::Engine&)>>>& table() {
@@ -64,7 +73,7 @@ const std::vector<std::pair<std::string, std::function<bool(engine::Engine&)>>>&
       {"rating.prompt", [](engine::Engine& e) { return ads(e) && (ads(e)->PromptRateMenu(true), true); }},
       {"remote.fetch",
        [](engine::Engine& e) {
-         auto* m = plugin::VantleAnalysisManager::shared(e).Instance.get();
+         auto* m = plugin::roles::kAnalytics.find(e);
          return m && (m->FetchFireBase(), true);
        }},
   };
@@ -154,7 +163,7 @@ void AdTestScene::heard(const nlohmann::ordered_json& r) {
 }
 
 void AdTestScene::showConsentForm() {
-  plugin::ServiceHub* hub = plugin::ServiceHub::find(engine());
+  plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices);
   if (!hub) return;
   services::ConsentSdk& consent = hub->consent();
   engine::Ref<AdTestScene> self(this);
@@ -173,10 +182,10 @@ void AdTestScene::Request(const std::string& name) {
   add("> " + name);
   bool sent = false;
   if (name == "consent.reset") {
-    if (plugin::ServiceHub* hub = plugin::ServiceHub::find(engine())) hub->consent().reset(), sent = true;
+    if (plugin::ServiceHub* hub = peerIfAny(plugin::roles::kPlatformServices)) hub->consent().reset(), sent = true;
   } else if (name == "consent.show") {
     showConsentForm();
-    sent = plugin::ServiceHub::find(engine()) != nullptr;
+    sent = peerIfAny(plugin::roles::kPlatformServices) != nullptr;
   } else {
     bool known = false;
     for (const auto& [request, send] : table()) {

@@ -36,6 +36,8 @@ class AdTestScene : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdTestScene>& ops);
+  // What each request goes to, when this run has it: a request with nothing to go to says so on the bench.
+  static void roles(engine::Roles& needs);
 
   void Awake() override;
   void OnDestroy() override;

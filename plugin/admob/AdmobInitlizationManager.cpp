@@ -5,12 +5,15 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
 
 namespace plugin {
 
 ENGINE_COMPONENT(AdmobInitlizationManager)
+
+void AdmobInitlizationManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
 
 AdmobInitlizationManager::Shared& AdmobInitlizationManager::shared(engine::Engine& engine) {
   return engine::stateOf<Shared>(engine);
@@ -34,12 +37,7 @@ engine::Routine AdmobInitlizationManager::startSdk() {
 }
 
 void AdmobInitlizationManager::InitializeGoogleMobileAds() {
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) {
-    engine::log::error("AdmobInitlizationManager: no platform services in this run; the AdMob SDK stays off");
-    return;
-  }
-  services::MobileAds& ads = hub->admob();
+  services::MobileAds& ads = peer(roles::kPlatformServices).admob();
   ads.setAppPauseOnFullScreenAds(true);
   ads.setRaiseAdEventsOnMainThread(true);
   engine::Engine* running = &engine();

@@ -18,6 +18,8 @@ namespace plugin {
 
 class AdmobInitlizationManager : public GenericSingletonClass<AdmobInitlizationManager> {
  public:
+  // The platform services: the AdMob SDK it starts.
+  static void roles(engine::Roles& needs);
   using admobSDKInitializationAddition = std::function<void()>;
   // One engine's start-up event (made when the engine first asks, gone with it).
   struct Shared {

@@ -15,6 +15,7 @@
 #include "plugin/ads/AdsIds.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
 #include "services/analytics/Analytics.h"
@@ -63,6 +64,11 @@ void ThreeTierManager::fields(engine::Fields& f) {
   f("isRewardedAdAdBeingLoaded", isRewardedAdAdBeingLoaded);
 }
 
+void ThreeTierManager::roles(engine::Roles& needs) {
+  needs.need(roles::kPlatformServices);
+  needs.mayUse(roles::kAnalytics);
+}
+
 void ThreeTierManager::operations(engine::Operations<ThreeTierManager>& ops) {
   // The scheduled reloads call these two by name; LoadRewardedAd by name moves to the next tier.
   ops.add("LoadAdmobInterstitialAd", &ThreeTierManager::loadInterstitialByName);
@@ -77,14 +83,7 @@ void ThreeTierManager::operations(engine::Operations<ThreeTierManager>& ops) {
   ops.add("DestroyAdmobBannerAd", &ThreeTierManager::DestroyAdmobBannerAd);
 }
 
-services::MobileAds* ThreeTierManager::sdk() {
-  if (ServiceHub* hub = ServiceHub::find(engine())) return &hub->admob();
-  if (!missingServicesReported_) {
-    missingServicesReported_ = true;
-    engine::log::error("ThreeTierManager: no platform services in this run; AdMob adverts are off");
-  }
-  return nullptr;
-}
+services::MobileAds* ThreeTierManager::sdk() { return &peer(roles::kPlatformServices).admob(); }
 
 void ThreeTierManager::Awake() {
   engine::Ref<ThreeTierManager>& instance = shared(engine()).Instance;
@@ -151,10 +150,8 @@ void ThreeTierManager::showAd(ThreeTierAd ad) {
 
 void ThreeTierManager::AdAnalysis(const std::string& adType) {
   engine::log::info(adType);
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) return;
   try {
-    hub->analytics().logEvent(adType);
+    peer(roles::kPlatformServices).analytics().logEvent(adType);
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }
@@ -207,9 +204,9 @@ void ThreeTierManager::RegisterAdmobInterstitialEventHandlers(services::Intersti
   e.paid.subscribe([self, advert](const services::AdValue& value) {
     engine::log::info(fmt::format("admob interstitial ad paid {0} {1}.", value.valueMicros, value.currencyCode));
     if (!self) return;
-    VantleAnalysisManager* analytics = VantleAnalysisManager::shared(self->engine()).Instance.get();
-    if (!analytics) return;
     const std::optional<services::ResponseInfo> response = advert->responseInfo();
+    VantleAnalysisManager* analytics = self->peerIfAny(roles::kAnalytics);
+    if (!analytics) return;
     analytics->PaidAdAnalytics("INTERSTITIAL", response ? &*response : nullptr, &value);
   });
   e.impressionRecorded.subscribe([] { engine::log::info("-------- interstitial ad Imprasseioned --------"); });
@@ -350,7 +347,7 @@ void ThreeTierManager::RegisterRewardedAdEventHandlers(services::RewardedAd& ad)
 }
 
 void ThreeTierManager::Callback_RewardedAdPaidEvent(const services::AdValue& value) {
-  VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get();
+  VantleAnalysisManager* analytics = peerIfAny(roles::kAnalytics);
   if (!analytics || !rewardedAd) return;
   const std::optional<services::ResponseInfo> response = rewardedAd->responseInfo();
   analytics->PaidAdAnalytics("REWARDED", response ? &*response : nullptr, &value);
@@ -429,5 +426,10 @@ void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) 
   if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
   engine::log::info("Admob Rewarded  gave rewarded : ");
 }
+
+namespace roles {
+const engine::Role<ThreeTierManager> kAdmobTiers{
+    "the AdMob tiers", [](engine::Engine& e) { return ThreeTierManager::shared(e).Instance.get(); }};
+}  // namespace roles
 
 }  // namespace plugin

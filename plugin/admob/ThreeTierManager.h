@@ -107,6 +107,10 @@ class ThreeTierManager : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<ThreeTierManager>& ops);
+  // The platform services (the SDKs), and the analytics manager when there is one: the AdMob tiers
+  // also run alone (a test scene), with no show or paid event counted. The rewarded outcome goes
+  // through the ad controller's decision, asked for by its name (which logs when there is none).
+  static void roles(engine::Roles& needs);
 
  private:
   void showRewardedAd();
@@ -119,7 +123,7 @@ class ThreeTierManager : public engine::Component {
   void RegisterAdmobInterstitialEventHandlers(services::InterstitialAd& ad);
   void RegisterAdmobInterstitialReloadHandler(services::InterstitialAd& ad);
   void RegisterRewardedAdEventHandlers(services::RewardedAd& ad);
-  // The SDK of this run, or null (logged once) when the app runs without platform services.
+  // The AdMob SDK of this run's platform services (a declared role: never null).
   services::MobileAds* sdk();
   // The engine's one full-screen slot for this manager's advert of that format; false when taken.
   bool takeScreen(FullScreenAd ad);
@@ -134,7 +138,6 @@ class ThreeTierManager : public engine::Component {
   void hideBannerByValue(int type) { HideBannerAd(static_cast<AdController::BannerAdTypes>(type)); }
   void destroyBannerByValue(int type) { DestroyBannerAd(static_cast<AdController::BannerAdTypes>(type)); }
 
-  bool missingServicesReported_ = false;
   // The live manager this one replaced at creation.
   engine::Ref<ThreeTierManager> tookOverFrom_;
   // The shown rewarded advert has ended the game's rewarded flow (reward, cancel or no advert); true

@@ -6,6 +6,7 @@
 #include "plugin/admob/ThreeTierManager.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "services/admob/MobileAds.h"
 
 namespace plugin {
@@ -74,7 +75,7 @@ void ThreeTierManager::DestroyAdmobBannerAd() {
 }
 
 void ThreeTierManager::Callback_BannerAdLoaded() {
-  if (VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get())
+  if (VantleAnalysisManager* analytics = peerIfAny(roles::kAnalytics))
     analytics->AdAnalysis(AdController::BannerAdTypes::BANNER);
   engine::log::info("------ BANNER AD LOADED -------");
   isBannerAdBeingRequested = false;
@@ -86,14 +87,14 @@ void ThreeTierManager::Callback_BannerAdLoadFailed(const services::AdError& erro
 }
 
 void ThreeTierManager::Callback_BannerAdShowing() {
-  if (VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get())
+  if (VantleAnalysisManager* analytics = peerIfAny(roles::kAnalytics))
     analytics->AdAnalysis(AdController::BannerAdTypes::BANNER);
   engine::log::info("------ SHOWING BANNER AD -------");
   isBannerAdBeingRequested = false;
 }
 
 void ThreeTierManager::Callback_BannerAdPaidEvent(const services::AdValue& value) {
-  VantleAnalysisManager* analytics = VantleAnalysisManager::shared(engine()).Instance.get();
+  VantleAnalysisManager* analytics = peerIfAny(roles::kAnalytics);
   if (!analytics || !bannerView) return;
   const std::optional<services::ResponseInfo> response = bannerView->responseInfo();
   analytics->PaidAdAnalytics("BANNER", response ? &*response : nullptr, &value);

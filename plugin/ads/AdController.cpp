@@ -47,6 +47,7 @@ void AdController::fields(engine::Fields& f) {
 
 void AdController::roles(engine::Roles& needs) {
   needs.need(roles::kRemoteTable);
+  needs.need(roles::kAnalytics);
   needs.need(roles::kPlatformServices);
 }
 
@@ -74,14 +75,7 @@ void AdController::operations(engine::Operations<AdController>& ops) {
   ops.add("NativeBannerLoadSuccessful", &AdController::NativeBannerLoadSuccessful);
 }
 
-services::MediationSdk* AdController::sdk() {
-  if (ServiceHub* hub = ServiceHub::find(engine())) return &hub->mediation();
-  if (!missingServicesReported_) {
-    missingServicesReported_ = true;
-    engine::log::error("AdController: no platform services in this run; adverts are off");
-  }
-  return nullptr;
-}
+services::MediationSdk* AdController::sdk() { return &peer(roles::kPlatformServices).mediation(); }
 
 AdController::DateTime AdController::now() {
   const double realtime = engine().time().realtimeSinceStartupPrecise();
@@ -195,8 +189,7 @@ void AdController::InitializePaidAdEvent() {
 }
 
 void AdController::ImpressionDataReadyEvent(const services::MediationImpressionData& impressionData) {
-  if (VantleAnalysisManager::shared(engine()).Instance)
-    VantleAnalysisManager::shared(engine()).Instance->PaidAdAnalytics(impressionData);
+  peer(roles::kAnalytics).PaidAdAnalytics(impressionData);
 }
 
 void AdController::StartAdController() {
@@ -281,8 +274,8 @@ float AdController::retryDelaySeconds(int attempt) {
 }
 
 namespace roles {
-const engine::Role kAdController{"the ad controller",
-                                 [](engine::Engine& e) { return static_cast<bool>(AdController::shared(e).instance); }};
+const engine::Role<AdController> kAdController{
+    "the ad controller", [](engine::Engine& e) { return AdController::shared(e).instance.get(); }};
 }  // namespace roles
 
 }  // namespace plugin

@@ -180,11 +180,12 @@ class AdController : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<AdController>& ops);
-  // The remote table (the interstitial cooldown) and the platform services (the SDKs).
+  // The remote table (the interstitial cooldown), the analytics manager (every show and paid
+  // impression) and the platform services (the SDKs).
   static void roles(engine::Roles& needs);
 
  private:
-  // The mediation SDK of this run, or null (logged once) when the app runs without platform services.
+  // The mediation SDK of this run's platform services (a declared role: never null).
   services::MediationSdk* sdk();
   DateTime now();
   // Subscribes for as long as this controller lives.
@@ -228,7 +229,6 @@ class AdController : public engine::Component {
   // This controller became the live instance (a duplicate never does, and holds nothing).
   bool isLiveInstance_ = false;
   engine::RoutineHandle interstitialLoadWatch_;
-  bool missingServicesReported_ = false;
   // The local clock read once, then carried forward with the engine's real time, so the cooldown
   // follows the virtual clock in headless runs and never jumps within a run.
   bool clockStarted_ = false;

@@ -9,6 +9,7 @@
 #include "plugin/ads/AdController.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace plugin {
 
@@ -92,9 +93,7 @@ void AdController::HideBanner() {
 void AdController::BannerOnAdLoadedEvent() {
   engine::log::info("-------- Banner ad Loaded ");
   if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
-  if (VantleAnalysisManager::shared(engine()).Instance)
-    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE
-                                                                                  : BannerAdTypes::BANNER);
+  peer(roles::kAnalytics).AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
   canDestoryBanner = false;
   isBannerAdShowing = true;
   isBannerAdisbeingLoaded = false;

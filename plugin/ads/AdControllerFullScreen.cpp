@@ -16,6 +16,7 @@
 #include "plugin/ads/CongratulationText.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace plugin {
 
@@ -75,9 +76,7 @@ void AdController::InterstitialOnAdLoadFailed(const services::MediationError& er
 
 int AdController::interstitialCooldownSeconds() {
   // Read at every request, so a fetched value takes effect at the next one.
-  VantleAnalysisManager* manager = VantleAnalysisManager::instance(engine());
-  if (!manager) return 0;
-  return manager->remote_Data.value(remote::InterstitialCooldown);
+  return peer(roles::kRemoteTable).value(remote::InterstitialCooldown);
 }
 
 void AdController::ShowInterstitial() {
@@ -103,8 +102,7 @@ void AdController::ShowInterstitial() {
     engine::log::info("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------");
     return;
   }
-  if (VantleAnalysisManager::shared(engine()).Instance)
-    VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::INTERSTITIAL);
+  peer(roles::kAnalytics).AdAnalysis(AdType::INTERSTITIAL);
   UpdateGameSound(false);
   AdConstants::of(engine()).resumeFromAds = true;
   interstitialDelayCoroutine = startRoutine(showInterstitialAfterDelay());
@@ -176,8 +174,7 @@ void AdController::ShowRewardedAd() {
   // Only this controller's interstitial still inside its delay gives way (it is dropped then).
   if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_ && takeScreenForRewarded()) {
     rewardedShowing_ = true;
-    if (VantleAnalysisManager::shared(engine()).Instance)
-      VantleAnalysisManager::shared(engine()).Instance->AdAnalysis(AdType::REWARDED);
+    peer(roles::kAnalytics).AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::of(engine()).resumeFromAds = true;
     mediation->showRewardedVideo();

@@ -3,12 +3,15 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/review/InAppReview.h"
 
 namespace plugin {
 
 ENGINE_COMPONENT(InappReviewManager)
+
+void InappReviewManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
 
 namespace {
 
@@ -24,12 +27,7 @@ void InappReviewManager::showRateMenu() { startRoutine(requireRate()); }
 
 engine::Routine InappReviewManager::requireRate() {
   co_await engine::WaitRealSeconds{kRequestDelayRealSeconds};
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) {
-    engine::log::warning("InappReviewManager: no platform services in this run; no review prompt");
-    co_return;
-  }
-  services::InAppReview& review = hub->review();
+  services::InAppReview& review = peer(roles::kPlatformServices).review();
   // Waits are named before they are awaited: see WaitUntil.
   const services::AsyncPtr<services::ReviewInfo> request = review.requestReviewFlow();
   engine::WaitUntil requested{[request] { return request->isDone(); }};

@@ -15,6 +15,8 @@ class InappReviewManager : public engine::Component {
   void showRateMenu();
 
   static void operations(engine::Operations<InappReviewManager>& ops);
+  // The platform services: the store's review prompt.
+  static void roles(engine::Roles& needs);
 
  private:
   engine::Routine requireRate();

@@ -10,10 +10,13 @@
 #include "plugin/ads/AdController.h"
 #include "plugin/ads/InappReviewManager.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 
 namespace plugin {
 
 ENGINE_COMPONENT(NativeAndroidRateDialogListener)
+
+void NativeAndroidRateDialogListener::roles(engine::Roles& needs) { needs.need(roles::kAdController); }
 
 namespace {
 
@@ -66,8 +69,7 @@ void NativeAndroidRateDialogListener::starsClickedByName(const std::string& star
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
   if (index >= kHighRatingIndex) {
     AdConstants::of(engine()).IsAdWasShowing = true;
-    if (AdController::shared(engine()).instance && AdController::shared(engine()).instance->iapInstance)
-      AdController::shared(engine()).instance->iapInstance->showRateMenu();
+    if (InappReviewManager* review = peer(roles::kAdController).iapInstance.get()) review->showRateMenu();
     AdConstants::userHasRatedApp(engine());
   }
   laterBtnClicked();

@@ -40,6 +40,8 @@ class NativeAndroidRateDialogListener : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<NativeAndroidRateDialogListener>& ops);
+  // The ad controller: a high rating goes on to its review prompt.
+  static void roles(engine::Roles& needs);
 };
 
 }  // namespace plugin

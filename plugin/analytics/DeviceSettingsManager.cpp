@@ -11,12 +11,15 @@
 #include "engine/core/Object.h"
 #include "plugin/analytics/DeviceSettingsDocument.h"
 #include "plugin/constants/AdConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/device/DeviceInfo.h"
 
 namespace plugin {
 
 ENGINE_COMPONENT(DeviceSettingsManager)
+
+void DeviceSettingsManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
 
 namespace {
 
@@ -77,14 +80,13 @@ void DeviceSettingsManager::GetJsonText(const std::string& json) {
 }
 
 void DeviceSettingsManager::CheckDevice() {
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!_adsSettings || !hub) {
+  if (!_adsSettings) {
     engine::log::error("DeviceSettingsManager: no working settings or no device information; the device is not graded");
     return;
   }
   DeviceSettings& settings = _adsSettings->deviceSettings;
   settings.platform = DeviceType::Android;
-  const services::DeviceInfo& device = hub->deviceInfo();
+  const services::DeviceInfo& device = peer(roles::kPlatformServices).deviceInfo();
   const std::string operatingSystem = device.operatingSystem();
   const int systemMemory = device.systemMemorySizeMB();
   const int graphicsMemory = device.graphicsMemorySizeMB();
@@ -190,12 +192,7 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
     return;
   }
   lowendDevices = std::move(*devices);
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) {
-    engine::log::error("DeviceSettingsManager: no device information; the model is not graded");
-    return;
-  }
-  const services::DeviceInfo& device = hub->deviceInfo();
+  const services::DeviceInfo& device = peer(roles::kPlatformServices).deviceInfo();
   const std::string model =
       device.platform() == services::DevicePlatform::IPhone ? device.operatingSystem() : device.deviceModel();
   engine::log::info("========== Current Device: " + model + json + " =============");

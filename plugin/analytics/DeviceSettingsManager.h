@@ -49,6 +49,8 @@ class DeviceSettingsManager : public engine::Component {
     f("deviceSettingsJson", deviceSettingsJson);
   }
   static void operations(engine::Operations<DeviceSettingsManager>& ops);
+  // The platform services: the device information it grades.
+  static void roles(engine::Roles& needs);
 
  private:
   // Steps 3 and 4 of the apply: parse `json` and write it into the working copy; false when it fails.

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/gc/GarbageCollector.h"
 
@@ -9,18 +10,12 @@ namespace plugin {
 
 ENGINE_COMPONENT(GarbageMemoryManager)
 
-void GarbageMemoryManager::Start() {
-  if (ServiceHub* hub = ServiceHub::find(engine())) {
-    hub->gc().setAutomaticCollection(false);
-  } else {
-    engine::log::warning("GarbageMemoryManager: no collector control in this run; collection stays automatic");
-  }
-}
+void GarbageMemoryManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
+
+void GarbageMemoryManager::Start() { peer(roles::kPlatformServices).gc().setAutomaticCollection(false); }
 
 void GarbageMemoryManager::Update() {
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) return;
-  services::GarbageCollector& gc = hub->gc();
+  services::GarbageCollector& gc = peer(roles::kPlatformServices).gc();
   const std::int64_t mem = gc.usedHeapSizeBytes();
   // A drop means a collection happened: the next one is due once 8 MiB more are in use.
   if (mem < lastFrameMemory) nextCollectAt = mem + kCollectAfterAllocating;

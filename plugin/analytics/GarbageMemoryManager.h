@@ -11,6 +11,8 @@ namespace plugin {
 
 class GarbageMemoryManager : public engine::Component {
  public:
+  // The platform services: the collector it drives.
+  static void roles(engine::Roles& needs);
   static constexpr std::int64_t kCollectAfterAllocating = 8LL * 1024 * 1024;
   static constexpr std::int64_t kHighWater = 128LL * 1024 * 1024;
 

@@ -45,19 +45,13 @@ void VantleAnalysisManager::checkFields(std::vector<std::string>& problems) {
   for (std::string& p : remote_Data.declarationProblems("remote_Data")) problems.push_back(std::move(p));
 }
 
+void VantleAnalysisManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
+
 void VantleAnalysisManager::operations(engine::Operations<VantleAnalysisManager>& ops) {
   ops.add("FetchFireBase", &VantleAnalysisManager::FetchFireBase);
 }
 
-ServiceHub* VantleAnalysisManager::hub() {
-  ServiceHub* found = ServiceHub::find(engine());
-  if (!found && !missingHubReported_) {
-    missingHubReported_ = true;
-    engine::log::error(
-        "VantleAnalysisManager: no platform services in this run; analytics and remote configuration are off");
-  }
-  return found;
-}
+ServiceHub* VantleAnalysisManager::hub() { return &peer(roles::kPlatformServices); }
 
 void VantleAnalysisManager::Awake() {
   if (shared(engine()).Instance && shared(engine()).Instance.get() != this) {
@@ -164,8 +158,13 @@ void VantleAnalysisManager::OnApplicationPause(bool paused) {
 }
 
 namespace roles {
-const engine::Role kRemoteTable{
-    "the remote table", [](engine::Engine& e) { return static_cast<bool>(VantleAnalysisManager::shared(e).Instance); }};
+const engine::Role<VantleAnalysisManager> kAnalytics{
+    "the analytics manager", [](engine::Engine& e) { return VantleAnalysisManager::shared(e).Instance.get(); }};
+const engine::Role<RemoteDataList> kRemoteTable{"the remote table", [](engine::Engine& e) -> RemoteDataList* {
+                                                  VantleAnalysisManager* manager =
+                                                      VantleAnalysisManager::shared(e).Instance.get();
+                                                  return manager ? &manager->remote_Data : nullptr;
+                                                }};
 }  // namespace roles
 
 }  // namespace plugin

@@ -85,6 +85,8 @@ class VantleAnalysisManager : public engine::Component {
   void fields(engine::Fields& f) override;
   void checkFields(std::vector<std::string>& problems) override;
   static void operations(engine::Operations<VantleAnalysisManager>& ops);
+  // The platform services: analytics, crash reports, remote configuration, attribution.
+  static void roles(engine::Roles& needs);
 
  private:
   engine::Routine firebaseAnalysis();
@@ -95,10 +97,8 @@ class VantleAnalysisManager : public engine::Component {
   void AdAnalysis(const std::string& adType);
   std::string getAdValue(const std::string& adFormat);
   void setAdValue(const std::string& adFormat, const std::string& value);
-  // The platform services, or null (logged once) when the app runs without them.
+  // The platform services (a declared role: never null).
   ServiceHub* hub();
-
-  bool missingHubReported_ = false;
 };
 
 }  // namespace plugin

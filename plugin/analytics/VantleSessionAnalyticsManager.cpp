@@ -5,6 +5,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "plugin/analytics/VantleAnalysisManager.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/Analytics.h"
 #include "services/attribution/Attribution.h"
@@ -12,6 +13,8 @@
 namespace plugin {
 
 ENGINE_COMPONENT(VantleSessionAnalyticsManager)
+
+void VantleSessionAnalyticsManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
 
 namespace {
 constexpr int kLastSecond = 2400;
@@ -92,11 +95,10 @@ engine::Routine VantleSessionAnalyticsManager::countSeconds() {
 void VantleSessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
   VantleAnalysisManager* analysis = VantleAnalysisManager::instance(engine());
   if (!analysis || !analysis->sendAnalytics) return;
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) return;
+  ServiceHub& hub = peer(roles::kPlatformServices);
   try {
-    hub->attribution().sendEvent("SESSION", {{"SESSION", eventName}});
-    hub->analytics().logEvent(eventName);
+    hub.attribution().sendEvent("SESSION", {{"SESSION", eventName}});
+    hub.analytics().logEvent(eventName);
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }

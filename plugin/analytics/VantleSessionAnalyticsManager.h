@@ -83,6 +83,9 @@ class VantleSessionAnalyticsManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void fields(engine::Fields& f) override;
+  // The platform services: the session events go to analytics and attribution. The analysis manager
+  // it asks for by name, which logs when there is none: the count then ends.
+  static void roles(engine::Roles& needs);
 
  private:
   struct Threshold {

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/analytics/EngineAnalytics.h"
 
@@ -10,15 +11,15 @@ namespace plugin {
 
 ENGINE_COMPONENT(AppTrackingTransparencyExample)
 
+void AppTrackingTransparencyExample::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
+
 void AppTrackingTransparencyExample::operations(engine::Operations<AppTrackingTransparencyExample>& ops) {
   ops.add("appTracking", &AppTrackingTransparencyExample::appTracking);
 }
 
 void AppTrackingTransparencyExample::appTracking(const std::string& condition) {
-  ServiceHub* hub = ServiceHub::find(engine());
-  if (!hub) return;
   const std::string version = engine().settings().get<std::string>("app.version", "1.0");
-  hub->engineAnalytics().customEvent("AppTracking", {{version, condition}});
+  peer(roles::kPlatformServices).engineAnalytics().customEvent("AppTracking", {{version, condition}});
 }
 
 }  // namespace plugin

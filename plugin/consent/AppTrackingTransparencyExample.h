@@ -14,6 +14,8 @@ class AppTrackingTransparencyExample : public engine::Component {
   void appTracking(const std::string& condition);
 
   static void operations(engine::Operations<AppTrackingTransparencyExample>& ops);
+  // The platform services: the engine analytics it reports to.
+  static void roles(engine::Roles& needs);
 };
 
 }  // namespace plugin

@@ -8,6 +8,7 @@
 #include "engine/core/Scenes.h"
 #include "plugin/ads/AdsIds.h"
 #include "plugin/consent/GoogleAppTrackingConstants.h"
+#include "plugin/platform/PluginRoles.h"
 #include "plugin/platform/ServiceHub.h"
 #include "services/admob/MobileAds.h"
 #include "services/analytics/Analytics.h"
@@ -17,15 +18,7 @@ namespace plugin::GpAppTrackingg {
 
 ENGINE_COMPONENT(GoogleAppTracking)
 
-namespace {
-
-ServiceHub* servicesOf(engine::Engine& engine) {
-  ServiceHub* hub = ServiceHub::find(engine);
-  if (!hub) engine::log::error("GoogleAppTracking: no platform services in this run; no consent is asked");
-  return hub;
-}
-
-}  // namespace
+void GoogleAppTracking::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
 
 void GoogleAppTracking::fields(engine::Fields& f) {
   f("shouldShowAppTracking", shouldShowAppTracking);
@@ -48,12 +41,7 @@ void GoogleAppTracking::Awake() {
     switchToPluginScene();
     return;
   }
-  ServiceHub* hub = servicesOf(engine());
-  if (!hub) {
-    switchToPluginScene();
-    return;
-  }
-  services::MobileAds& ads = hub->admob();
+  services::MobileAds& ads = peer(roles::kPlatformServices).admob();
   ads.setAppPauseOnFullScreenAds(true);
   ads.setRaiseAdEventsOnMainThread(true);
   ads.setRequestConfiguration(services::RequestConfiguration{TEST_DEVICE_IDS});
@@ -81,26 +69,21 @@ void GoogleAppTracking::showGoogleConsent() {
     switchToPluginScene();
     return;
   }
-  if (ServiceHub* hub = ServiceHub::find(engine())) {
-    hub->admob().setRaiseAdEventsOnMainThread(true);
-    hub->admob().setAppPauseOnFullScreenAds(true);
-  }
+  services::MobileAds& ads = peer(roles::kPlatformServices).admob();
+  ads.setRaiseAdEventsOnMainThread(true);
+  ads.setAppPauseOnFullScreenAds(true);
   UpdateConsentInformation();
 }
 
 void GoogleAppTracking::UpdateConsentInformation() {
-  ServiceHub* hub = servicesOf(engine());
-  if (!hub) {
-    switchToPluginScene();
-    return;
-  }
+  ServiceHub& hub = peer(roles::kPlatformServices);
   engine::log::info("Updating consent information.");
   services::ConsentRequestParameters parameters;
   parameters.debugSettings.debugGeography = debugGeography;
   parameters.debugSettings.testDeviceHashedIds = TEST_DEVICE_IDS;
   parameters.tagForUnderAgeOfConsent = tagForUnderAgeOfConsent;
   engine::Ref<GoogleAppTracking> self = this;
-  services::ConsentSdk& consent = hub->consent();
+  services::ConsentSdk& consent = hub.consent();
   consent.update(parameters, [self, &consent](const std::optional<services::FormError>& error) {
     if (!self) return;
     if (error) {
@@ -116,14 +99,10 @@ void GoogleAppTracking::UpdateConsentInformation() {
 }
 
 void GoogleAppTracking::LoadConsentForm() {
-  ServiceHub* hub = servicesOf(engine());
-  if (!hub) {
-    switchToPluginScene();
-    return;
-  }
+  ServiceHub& hub = peer(roles::kPlatformServices);
   engine::log::info("Loading consent form.");
   engine::Ref<GoogleAppTracking> self = this;
-  hub->consent().loadForm(
+  hub.consent().loadForm(
       [self](std::shared_ptr<services::ConsentForm> form, const std::optional<services::FormError>& error) {
         if (!self) return;
         if (!form) {
@@ -150,14 +129,14 @@ void GoogleAppTracking::ShowConsentForm() {
     if (error) {
       engine::log::error("Failed to show consent form with error: " + error->message);
     } else {
-      if (ServiceHub* hub = ServiceHub::find(self->engine())) {
-        using services::AnalyticsConsentStatus;
-        using services::AnalyticsConsentType;
-        hub->analytics().setConsent({{AnalyticsConsentType::AdUserData, AnalyticsConsentStatus::Granted},
-                                     {AnalyticsConsentType::AnalyticsStorage, AnalyticsConsentStatus::Granted},
-                                     {AnalyticsConsentType::AdPersonalization, AnalyticsConsentStatus::Granted},
-                                     {AnalyticsConsentType::AdStorage, AnalyticsConsentStatus::Granted}});
-      }
+      using services::AnalyticsConsentStatus;
+      using services::AnalyticsConsentType;
+      self->peer(roles::kPlatformServices)
+          .analytics()
+          .setConsent({{AnalyticsConsentType::AdUserData, AnalyticsConsentStatus::Granted},
+                       {AnalyticsConsentType::AnalyticsStorage, AnalyticsConsentStatus::Granted},
+                       {AnalyticsConsentType::AdPersonalization, AnalyticsConsentStatus::Granted},
+                       {AnalyticsConsentType::AdStorage, AnalyticsConsentStatus::Granted}});
       GoogleAppTrackingConstants::setAppTracking(self->engine(), true);
     }
     self->switchToPluginScene();
@@ -165,15 +144,14 @@ void GoogleAppTracking::ShowConsentForm() {
 }
 
 void GoogleAppTracking::ResetConsentInformation() {
-  if (ServiceHub* hub = servicesOf(engine())) hub->consent().reset();
+  peer(roles::kPlatformServices).consent().reset();
   engine::log::info("Consent information has been reset.");
 }
 
 void GoogleAppTracking::switchToPluginScene() {
-  if (ServiceHub* hub = ServiceHub::find(engine())) {
-    hub->mediation().setConsent(true);
-    hub->mediation().setMetaData("do_not_sell", "false");
-  }
+  services::MediationSdk& mediation = peer(roles::kPlatformServices).mediation();
+  mediation.setConsent(true);
+  mediation.setMetaData("do_not_sell", "false");
   engine::Scenes& scenes = engine().scenes();
   scenes.load(scenes.activeBuildIndex() + 1);
 }

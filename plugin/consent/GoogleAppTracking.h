@@ -39,6 +39,8 @@ class GoogleAppTracking : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<GoogleAppTracking>& ops);
+  // The platform services: the consent, AdMob, analytics and mediation SDKs.
+  static void roles(engine::Roles& needs);
 
  private:
   void switchToPluginScene();

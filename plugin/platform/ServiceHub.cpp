@@ -107,8 +107,7 @@ services::SandboxReachability& ServiceHub::sandboxReachability() { return s_->re
 services::Tweener& ServiceHub::tweener() { return s_->tweener; }
 
 namespace roles {
-const engine::Role kPlatformServices{"the platform services",
-                                     [](engine::Engine& e) { return ServiceHub::find(e) != nullptr; }};
+const engine::Role<ServiceHub> kPlatformServices{"the platform services", &ServiceHub::find};
 }  // namespace roles
 
 }  // namespace plugin

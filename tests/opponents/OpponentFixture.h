@@ -25,6 +25,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/opponents/ExpressionsManager.h"
 #include "game/opponents/OpponentScript.h"
+#include "tests/flow/RecordingAdLayer.h"
 #include "tests/support/FramesUntil.h"
 
 namespace opponents_test {
@@ -42,6 +43,8 @@ class OpponentFixture : public testing::Test {
  protected:
   OpponentFixture() {
     engine::log::setConsoleEnabled(false);
+    ads.booleans.clear();
+    ads.numbers.clear();
     engine::installAssetLoaders(eng, kContent);
     report = engine::ContentLoader(eng).loadFolder(kContent);
     eng.trace().addSink([this](const nlohmann::ordered_json& r) {
@@ -115,6 +118,9 @@ class OpponentFixture : public testing::Test {
 
   engine::Engine eng{headlessAt60()};
   engine::Input& input = eng.addSystem<engine::Input>(&eng);
+  // The game manager's ad layer (a role it needs): it records the requests and its remote table is
+  // empty, so no switch is on and every number is 0.
+  flow_test::RecordingAdLayer ads{eng};
   engine::LogCapture logs;
   engine::ContentReport report;
   engine::Object& managerObject = eng.world().createObject("Game manager");

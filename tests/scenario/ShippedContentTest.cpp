@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "app/core/App.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Roles.h"
 
 TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
@@ -36,7 +38,7 @@ TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
   std::filesystem::remove_all(options.storeDir);
 }
 
-// The menu scene started without the start scene's plugin object: the game manager says what it lacks.
+// The menu scene started without the start scene's plugin object: each component says what it lacks.
 TEST(ShippedContent, TheMenuWithoutThePluginNamesTheRoleItLacks) {
   app::AppOptions options;
   options.mode = app::RunMode::Headless;
@@ -48,8 +50,69 @@ TEST(ShippedContent, TheMenuWithoutThePluginNamesTheRoleItLacks) {
   std::ifstream file(options.contentDir + "/scenes/MainMenu.json");
   ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(nlohmann::json::parse(file), "MainMenu", &error))
       << error;
+  const std::vector<std::string> missing = engine::missingRoles(game->engine());
+  EXPECT_THAT(missing, testing::Contains("GameManager on GameManager needs the ad layer, and this engine has none"));
+  EXPECT_THAT(missing, testing::Contains(testing::StartsWith("PluginCallbackManager on ")));
+  game.reset();
+  std::filesystem::remove_all(options.storeDir);
+}
+
+// The program started at that scene stops before its first frame with those lines, not on an assert,
+// and the whole game started as shipped lacks nothing in any of its scenes.
+TEST(ShippedContent, StartingAtTheMenuFailsCleanlyAndTheShippedStartLacksNoRole) {
+  engine::log::setConsoleEnabled(false);
+  app::AppOptions options;
+  options.mode = app::RunMode::Headless;
+  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
+  options.storeDir = ::testing::TempDir() + "shipped-roles-start-" + std::to_string(getpid());
+  std::string error;
+  {
+    engine::LogCapture log;
+    auto game = app::App::create(options, error);
+    ASSERT_TRUE(game) << error;
+    EXPECT_FALSE(game->launch("MainMenu"));
+    EXPECT_TRUE(game->rolesMissing());
+    EXPECT_TRUE(log.contains("GameManager on GameManager needs the ad layer, and this engine has none"));
+    EXPECT_TRUE(log.containsSubstring("Cannot start the scene \"MainMenu\": "));
+  }
+  {
+    engine::LogCapture log;
+    options.frames = 600;  // the start scene hands over to the menu, which builds its first level
+    auto game = app::App::create(options, error);
+    ASSERT_TRUE(game) << error;
+    ASSERT_TRUE(game->launch());
+    EXPECT_EQ(game->run(), 0);
+    EXPECT_FALSE(game->rolesMissing());
+    EXPECT_EQ(game->engine().scenes().activeScene(), "MainMenu");
+    EXPECT_FALSE(log.containsSubstring("and this engine has none"));
+  }
+  std::filesystem::remove_all(options.storeDir);
+}
+
+// The start scene with its analysis manager taken off the plugin object: the ad controller names
+// both roles it fills.
+TEST(ShippedContent, ThePluginWithoutItsAnalysisManagerNamesTheRolesTheControllerLacks) {
+  engine::log::setConsoleEnabled(false);
+  app::AppOptions options;
+  options.mode = app::RunMode::Headless;
+  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
+  options.storeDir = ::testing::TempDir() + "shipped-roles-plugin-" + std::to_string(getpid());
+  std::string error;
+  auto game = app::App::create(options, error);
+  ASSERT_TRUE(game) << error;
+  std::ifstream file(options.contentDir + "/scenes/Start.json");
+  nlohmann::json doc = nlohmann::json::parse(file);
+  for (auto& object : doc.at("objects")) {
+    if (object.value("name", "") != "Plugin") continue;
+    auto& components = object.at("components");
+    components.erase(std::remove_if(components.begin(), components.end(),
+                                    [](const nlohmann::json& c) { return c.at("type") == "VantleAnalysisManager"; }),
+                     components.end());
+  }
+  ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(doc, "Start", &error)) << error;
   EXPECT_THAT(engine::missingRoles(game->engine()),
-              testing::Contains(testing::HasSubstr("needs the ad layer, and this engine has none")));
+              testing::IsSupersetOf({"AdController on Plugin needs the remote table, and this engine has none",
+                                     "AdController on Plugin needs the analytics manager, and this engine has none"}));
   game.reset();
   std::filesystem::remove_all(options.storeDir);
 }
