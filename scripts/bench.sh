@@ -36,7 +36,7 @@ mkdir -p "$out"
     echo "$out/render.$r.txt $build/bench/render/bench_render"
     echo "$out/render-lp2.$r.txt env LP_NUM_THREADS=2 $build/bench/render/bench_render"
     echo "$out/core.$r.txt $build/bench/core/bench_core --benchmark_format=json"
-    for which in bare showcase game; do
+    for which in bare showcase game play; do
       echo "$out/startup-$which.$r.txt $here/scripts/bench-startup.sh $build/bench/startup/bench_startup $which $out/cache-$which-$r"
     done
   done
