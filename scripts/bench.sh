@@ -61,6 +61,7 @@ fi
 if [ -z "$web_skip" ]; then
   echo "bench: the web page in headless chromium against the native game"
   NODE_PATH="$web_modules" node "$here/bench/web/browser-bench.js" --page "$web_page" --native "$build/app/longarm" \
+    --startup "$build/bench/startup/bench_startup" \
     --rounds "$rounds" --frame-rounds "$(( rounds < 3 ? rounds : 3 ))" >"$out/web.txt" 2>>"$out/web.txt.err" ||
     web_skip="the browser benchmark failed (see $out/web.txt.err)"
 fi

@@ -48,6 +48,8 @@ class Phases {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     std::printf("start-up to the first finished frame (%s): %.1f ms\n", which_.c_str(), ms);
     figure(which_ + "_ms", ms);
+    // Out at once: the web benchmark times this line's arrival from the process's start.
+    std::fflush(stdout);
   }
 
  private:
