@@ -224,7 +224,7 @@ def main():
             f"{fmt(m(prefix + 'render.frame1.engine_ms'), 2)} ms")
     for which, what in (("game", "the game (its splash screen, a fresh store)"),
                         ("showcase", "the render showcase (every shader the game has in one frame)")):
-        for cache, target in (("cold", 2.0), ("warm", None)):
+        for cache, target in (("cold", 2.0 if which == "game" else None), ("warm", None)):
             ratios = ratio_of(figures, f"startup_{cache}.{which}_ms", f"startup_{cache}.bare_ms")
             phases = ", ".join(f"{phase} {fmt(m(f'startup_{cache}.{which}.{phase}_ms'), 0)}"
                                for phase in ("app", "scene", "frame"))
@@ -233,6 +233,15 @@ def main():
                 f"minimal SDL+GL program {fmt(m(f'startup_{cache}.bare_ms'), 1)} ms (window and GL context "
                 f"{fmt(m(f'startup_{cache}.bare.platform_ms'), 0)}), this "
                 f"{fmt(m(f'startup_{cache}.{which}_ms'), 1)} ms ({phases})", target, why=WHY_STARTUP)
+    # The showcase's first frame is no screen of the game's: the game's first frame is its consent form
+    # (above), and its first frame of play comes after it, its programs built while the form shows.
+    for cache in ("cold", "warm"):
+        ratios = ratio_of(figures, f"startup_{cache}.play.first_ms", f"startup_{cache}.play.later_ms")
+        row(f"First frame of play (after the consent form, a fresh store) against a later frame of play, {cache} shader cache",
+            fmt(statistics.median(ratios) if ratios else None, 2, "×"), "≤ 2×" if cache == "cold" else "—",
+            f"first {fmt(m(f'startup_{cache}.play.first_ms'), 1)} ms, later {fmt(m(f'startup_{cache}.play.later_ms'), 1)} ms; "
+            f"dearest frame while the form shows {fmt(m(f'startup_{cache}.play.dearest_before_ms'), 1)} ms",
+            2.0 if cache == "cold" else None, why=WHY_STARTUP)
     row("Headless frame with renderer components against the same objects without", fmt(m("render.headless.ratio"), 3, "×"),
         "≤ 1.05×", "the same scene without renderers", 1.05)
     row("Level rebuild (destroy the level, copy the next template)", fmt(m("game.rebuild_ms"), 3, " ms"), "≤ 2 ms",

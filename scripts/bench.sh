@@ -36,7 +36,7 @@ mkdir -p "$out"
     echo "$out/render.$r.txt $build/bench/render/bench_render"
     echo "$out/render-lp2.$r.txt env LP_NUM_THREADS=2 $build/bench/render/bench_render"
     echo "$out/core.$r.txt $build/bench/core/bench_core --benchmark_format=json"
-    for which in bare showcase game; do
+    for which in bare showcase game play; do
       echo "$out/startup-$which.$r.txt $here/scripts/bench-startup.sh $build/bench/startup/bench_startup $which $out/cache-$which-$r"
     done
   done
@@ -61,6 +61,7 @@ fi
 if [ -z "$web_skip" ]; then
   echo "bench: the web page in headless chromium against the native game"
   NODE_PATH="$web_modules" node "$here/bench/web/browser-bench.js" --page "$web_page" --native "$build/app/longarm" \
+    --startup "$build/bench/startup/bench_startup" \
     --rounds "$rounds" --frame-rounds "$(( rounds < 3 ? rounds : 3 ))" >"$out/web.txt" 2>>"$out/web.txt.err" ||
     web_skip="the browser benchmark failed (see $out/web.txt.err)"
 fi

@@ -215,9 +215,18 @@ bool App::build(std::string& error, const AppHooks& hooks) {
   adOverlay_ = std::make_unique<AdOverlayView>(engine, context.presentation, *systems_);
 
   engine::installAssetLoaders(engine, contentDir);
-  const engine::ContentReport report = engine::ContentLoader(engine).loadFolder(contentDir, &templates);
-  contentErrors_ = report.errors;
-  if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
+  auto noteContent = [this, contentDir](const engine::ContentReport& report) {
+    contentErrors_.insert(contentErrors_.end(), report.errors.begin(), report.errors.end());
+    if (!report.ok()) engine::log::error(fmt::format("Content: {} problem(s) in {}", report.errors.size(), contentDir));
+  };
+  if (options_.templatesLater) {
+    noteContent(engine::ContentLoader(engine).loadSceneList(contentDir));
+    engine.templates().deferLoad([this, contentDir, noteContent] {
+      noteContent(engine::ContentLoader(*engine_).loadTemplateFolder(contentDir));
+    });
+  } else {
+    noteContent(engine::ContentLoader(engine).loadFolder(contentDir, &templates));
+  }
   if (options_.watch) watcher_ = &engine.addSystem<ContentWatcher>(engine, contentDir, systems_->render);
   engine::log::notice(
       fmt::format("Running {} at {} frames per second", engine::toString(options_.mode), options_.frameRate));

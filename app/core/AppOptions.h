@@ -55,6 +55,10 @@ struct AppOptions {
   int level = 0;
   // The browser page: the game fills the page and follows its size (PlatformOptions::followPage).
   bool followPage = false;
+  // The browser page: the templates are built after the first frame (or at the first lookup of
+  // one, if that comes sooner), since the first screen needs none and the page has no thread to
+  // build them on while it starts.
+  bool templatesLater = false;
 
   std::string resolvedContentDir() const;
   std::string resolvedStoreFile() const;  // <storeDir>/store.db

@@ -131,6 +131,8 @@ bool frame() {
     game.systems().render->waitForGpu();
     mark("longarm:first-frame");
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    // The rest of the content, now that the first screen shows (unless a lookup needed it sooner).
+    engine.templates().loadDeferred();
   }
   // A page can be closed at any moment without a goodbye: what a frame changed is committed with it.
   if (engine.store().pendingChanges() > 0) engine.store().flush();
@@ -178,6 +180,7 @@ void start(bool storageOk, const std::string& storageError) {
   // A played page fills the browser as an app fills the phone; the offscreen mode and a size asked
   // for keep their fixed canvas (pictures that match the native ones).
   options->followPage = options->mode == app::RunMode::Window && options->width <= 0 && options->height <= 0;
+  options->templatesLater = true;
   if (options->followPage) EM_ASM({ document.documentElement.classList.add("fills-page"); });
   page.game = app::App::create(*options, error);
   if (!page.game) {

@@ -5,16 +5,22 @@
 //   showcase  the render benchmark's scene (15 stickmen, props, effects, UI) on the engine's App:
 //             every shader the game has, in the first frame
 //   bare      the baseline: an SDL window with a GL context, one shader made, a clear and a present
+//   play      the game as a player starts it, through its consent form (six seconds on the offscreen
+//             clock) to the first frame of play: that frame's time and the dearest frame before it,
+//             against a frame of play once every program is built
 // Each prints its phases and the whole as "@figure startup.<which>...", read by scripts/bench.sh.
 // From the start of main: what the loader does before main is the same for all three.
-// Run: build/bench/startup/bench_startup game|showcase|bare [--screenshot FILE]
+// Run: build/bench/startup/bench_startup game|showcase|bare|play [--screenshot FILE]
 //   --screenshot writes the first frame (taken before the present, so the figures include it).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../render/MinimalGlScene.h"
 #include "../render/Showcase.h"
@@ -42,6 +48,8 @@ class Phases {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     std::printf("start-up to the first finished frame (%s): %.1f ms\n", which_.c_str(), ms);
     figure(which_ + "_ms", ms);
+    // Out at once: the web benchmark times this line's arrival from the process's start.
+    std::fflush(stdout);
   }
 
  private:
@@ -93,8 +101,9 @@ int showcase(const std::string& screenshot) {
   return 0;
 }
 
-int game(const std::string& screenshot) {
-  Phases phases("game");
+// Runs `body` on the game as a player starts it, offscreen on a fresh store of its own (removed
+// after); `phases`, when given, marks the app's creation.
+int onFreshGame(Phases* phases, const std::function<int(app::App&)>& body) {
   std::error_code ec;
   const auto store = std::filesystem::temp_directory_path(ec) / ("longarm-startup-" + std::to_string(::getpid()));
   std::filesystem::remove_all(store, ec);
@@ -110,22 +119,70 @@ int game(const std::string& screenshot) {
       std::printf("the game did not start: %s\n", error.c_str());
       status = 1;
     } else {
-      phases.mark("app");
+      if (phases) phases->mark("app");
       if (!game->launch()) {
         std::printf("the game has no start scene\n");
         status = 1;
       } else {
-        phases.mark("scene");
-        if (!screenshot.empty()) game->systems().render->requestScreenshot(screenshot);
-        game->engine().frame();
-        game->systems().render->waitForGpu();
-        phases.mark("frame");
-        phases.done();
+        status = body(*game);
       }
     }
   }
   std::filesystem::remove_all(store, ec);
   return status;
+}
+
+int game(const std::string& screenshot) {
+  Phases phases("game");
+  return onFreshGame(&phases, [&](app::App& game) {
+    phases.mark("scene");
+    if (!screenshot.empty()) game.systems().render->requestScreenshot(screenshot);
+    game.engine().frame();
+    game.systems().render->waitForGpu();
+    phases.mark("frame");
+    phases.done();
+    return 0;
+  });
+}
+
+// Milliseconds of one frame, drawn and waited for.
+double timedFrame(app::App& game) {
+  const auto started = Clock::now();
+  game.engine().frame();
+  game.systems().render->waitForGpu();
+  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+int play(const std::string& screenshot) {
+  return onFreshGame(nullptr, [&](app::App& game) {
+    // The scene the levels are played in (content/build.json); before it come the consent form and
+    // the loading screen.
+    const std::string playScene = "MainMenu";
+    double dearest = 0.0;
+    int frames = 0;
+    constexpr int kMostFrames = 2000;
+    while (game.engine().scenes().activeScene() != playScene && frames < kMostFrames) {
+      dearest = std::max(dearest, timedFrame(game));
+      ++frames;
+    }
+    if (frames == kMostFrames) {
+      std::printf("the game never reached %s\n", playScene.c_str());
+      return 1;
+    }
+    if (!screenshot.empty()) game.systems().render->requestScreenshot(screenshot);
+    const double first = timedFrame(game);
+    // A frame of play with every program built: the median of the next 31.
+    std::vector<double> later;
+    for (int i = 0; i < 31; ++i) later.push_back(timedFrame(game));
+    std::nth_element(later.begin(), later.begin() + 15, later.end());
+    std::printf("first frame of play %.1f ms (a later one %.1f ms); dearest of the %d frames before it %.1f ms\n",
+                first, later[15], frames, dearest);
+    std::printf("@figure startup.play.first_ms %.6g\n", first);
+    std::printf("@figure startup.play.later_ms %.6g\n", later[15]);
+    std::printf("@figure startup.play.dearest_before_ms %.6g\n", dearest);
+    std::printf("@figure startup.play.frames_before %d\n", frames);
+    return 0;
+  });
 }
 
 }  // namespace
@@ -139,6 +196,7 @@ int main(int argc, char** argv) {
   if (which == "game") return game(screenshot);
   if (which == "showcase") return showcase(screenshot);
   if (which == "bare") return bare(screenshot);
-  std::fprintf(stderr, "usage: %s game|showcase|bare [--screenshot FILE]\n", argv[0]);
+  if (which == "play") return play(screenshot);
+  std::fprintf(stderr, "usage: %s game|showcase|bare|play [--screenshot FILE]\n", argv[0]);
   return 2;
 }

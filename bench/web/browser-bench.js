@@ -1,9 +1,10 @@
 // The web page against the native game on this machine, as ratios measured in one run:
 //   1. download size: the page's files compressed (gzip -9), against the 8 MiB a casual web game may take;
 //   2. first frame: headless chromium from the page's navigation to its first frame drawn (the page's
-//      own mark, after a one-pixel read that waits for the GPU), against the native offscreen game's
-//      whole one-frame run (start-up, frame, shutdown); both cold: empty store, nothing cached. Each
-//      round pairs one browser page (in a fresh browser context) with one native run;
+//      own mark, after a one-pixel read that waits for the GPU), against the native offscreen game
+//      from its process's start to its first frame drawn and waited for (bench_startup game: the
+//      line it prints then); both on an empty store. Each round pairs one browser page (in a fresh
+//      browser context) with one native run;
 //   3. frame cost of the heaviest level (the most enemies), the autoplay bot playing, offscreen clock,
 //      both rendering on the CPU (the browser's software WebGL, Mesa natively). Each browser frame waits
 //      for the GPU (a one-pixel read); the native figure is the difference of two whole runs.
@@ -14,6 +15,7 @@
 // fails on these figures.
 //
 //   node browser-bench.js --page BUILD-WEB/app/web --native BUILD/app/longarm
+//                         [--startup BUILD/bench/startup/bench_startup]
 //                         [--rounds 5] [--frame-rounds 3] [--frames 600]
 // with NODE_PATH at the cached puppeteer-core (docs/web.md).
 "use strict";
@@ -27,6 +29,7 @@ const { servePage, launchChromium, waitForState, commandLineOption: option } = r
 
 const pageDir = option("--page");
 const nativeGame = option("--native");
+const startupBench = option("--startup", path.join(path.dirname(nativeGame || "."), "../bench/startup/bench_startup"));
 const rounds = Number(option("--rounds", "5"));
 const frameRounds = Number(option("--frame-rounds", "3"));
 const frames = Number(option("--frames", "600"));
@@ -70,6 +73,25 @@ function nativeRun(args, level) {
   fs.rmSync(store, { recursive: true, force: true });
   if (status !== 0) throw new Error(`the native game failed (${status}): ${args.join(" ")}`);
   return { wall, cpu };
+}
+
+// Milliseconds from the native game's process start to its first frame drawn: the time the start-up
+// benchmark's line arrives (it prints it at once after the frame, before shutting down).
+const timedFirstFrame = `import subprocess, sys, time
+started = time.monotonic()
+process = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+at = None
+for line in process.stdout:
+    if at is None and line.startswith("start-up to the first finished frame"):
+        at = time.monotonic() - started
+process.wait(timeout=600)
+print(process.returncode if at is not None else 1, at or 0)`;
+
+function nativeFirstFrame() {
+  const [status, seconds] = execFileSync("python3", ["-c", timedFirstFrame, startupBench, "game"],
+    { env: nativeEnv, encoding: "utf8" }).trim().split(" ").map(Number);
+  if (status !== 0) throw new Error(`the start-up benchmark failed (${status}): ${startupBench} game`);
+  return seconds * 1000;
 }
 
 // CPU seconds so far of the browser's GPU process and of its renderers.
@@ -167,7 +189,7 @@ async function main() {
 
     const starts = [];
     for (let r = 0; r < rounds; r++) {
-      const native = nativeRun(["--frames", "1"]).wall * 1000;
+      const native = nativeFirstFrame();
       const marks = await firstFrame(browser, url);
       const browserMs = marks["first-frame"];
       starts.push({ native, marks });

@@ -1,5 +1,6 @@
 #include "engine/audio/ClipBank.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@ struct ClipBank::State {
   std::vector<std::shared_ptr<AudioClip>> clips = std::vector<std::shared_ptr<AudioClip>>(names.size());
   std::vector<bool> claimed = std::vector<bool>(names.size(), false);  // someone is making it, or has
   std::thread thread;
+  std::atomic<bool> stopping = false;  // the bank is going away: the thread makes no more clips
 
   // Makes the clip at `index` unless someone else has claimed it; waits for it when they have.
   std::shared_ptr<AudioClip> make(std::size_t index) {
@@ -46,7 +48,7 @@ ClipBank::ClipBank(Making making) : state_(std::make_unique<State>()) {
   if (making == Making::OnCalls) return;
   try {
     state_->thread = std::thread([s = state_.get()] {
-      for (std::size_t i = 0; i < s->names.size(); ++i) s->make(i);
+      for (std::size_t i = 0; i < s->names.size() && !s->stopping; ++i) s->make(i);
     });
   } catch (const std::system_error&) {
     // No thread: the clips are made by makeNext() or when first asked for.
@@ -71,7 +73,10 @@ ClipBank& ClipBank::shared() {
   return bank;
 }
 
+// A game that quits before its clips are all made (a one-frame run, a player leaving at once) waits
+// for the clip in the making only, not for the rest: the music alone takes half a second.
 ClipBank::~ClipBank() {
+  state_->stopping = true;
   if (state_->thread.joinable()) state_->thread.join();
 }
 

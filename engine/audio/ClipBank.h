@@ -23,7 +23,7 @@ class ClipBank {
   // Whether a thread of the bank's own makes the clips, or only the calls below do.
   enum class Making { OnThread, OnCalls };
   explicit ClipBank(Making making = Making::OnThread);
-  ~ClipBank();  // waits for the thread
+  ~ClipBank();  // stops the thread after the clip it is making
   ClipBank(const ClipBank&) = delete;
   ClipBank& operator=(const ClipBank&) = delete;
 

@@ -313,6 +313,14 @@ bool ContentLoader::buildScene(const nlohmann::json& doc, const std::string& fil
 }
 
 ContentReport ContentLoader::loadFolder(const std::string& dir, ContentPrefetch* prefetched) {
+  ContentReport report = loadTemplateFolder(dir, prefetched);
+  const ContentReport scenes = loadSceneList(dir);
+  report.scenesFound = scenes.scenesFound;
+  report.errors.insert(report.errors.end(), scenes.errors.begin(), scenes.errors.end());
+  return report;
+}
+
+ContentReport ContentLoader::loadTemplateFolder(const std::string& dir, ContentPrefetch* prefetched) {
   ContentReport report;
   const fs::path root(dir);
   TemplateFiles files;
@@ -329,7 +337,12 @@ ContentReport ContentLoader::loadFolder(const std::string& dir, ContentPrefetch*
   ContentReport t = loadTemplates(files.docs);
   report.templatesLoaded = t.templatesLoaded;
   report.errors.insert(report.errors.end(), t.errors.begin(), t.errors.end());
+  return report;
+}
 
+ContentReport ContentLoader::loadSceneList(const std::string& dir) {
+  ContentReport report;
+  const fs::path root(dir);
   const fs::path sdir = root / "scenes";
   if (fs::is_directory(sdir)) {
     for (auto& e : fs::directory_iterator(sdir))

@@ -47,6 +47,9 @@ class ContentLoader {
   // build order. A broken file is reported and left out; the rest loads. With a prefetch of the
   // same folder its template files are taken from it (once).
   ContentReport loadFolder(const std::string& dir, ContentPrefetch* prefetched = nullptr);
+  // The two halves of loadFolder(): the templates, and the scenes with the build order.
+  ContentReport loadTemplateFolder(const std::string& dir, ContentPrefetch* prefetched = nullptr);
+  ContentReport loadSceneList(const std::string& dir);
 
   // Builds templates from one parsed document (tests and tools). `file` names it in errors.
   ContentReport loadTemplates(const std::vector<std::pair<std::string, nlohmann::json>>& namedDocs);

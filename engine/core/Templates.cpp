@@ -97,12 +97,24 @@ Object& Templates::add(const std::string& name, std::unique_ptr<Object> root) {
   return ref;
 }
 
+void Templates::deferLoad(std::function<void()> load) { deferred_ = std::move(load); }
+
+void Templates::loadDeferred() const {
+  if (!deferred_) return;
+  // Taken out first: the load adds templates, and a lookup inside it finds those made so far.
+  const std::function<void()> load = std::move(deferred_);
+  deferred_ = nullptr;
+  load();
+}
+
 Object* Templates::find(const std::string& name) const {
+  loadDeferred();
   auto it = templates_.find(name);
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> Templates::names() const {
+  loadDeferred();
   std::vector<std::string> out;
   for (auto& [k, v] : templates_) out.push_back(k);
   return out;

@@ -2,6 +2,7 @@
 // Templates: object hierarchies kept outside every scene, whose components never run. A copy takes
 // the template's current state (changing a template changes later copies), remaps references that
 // point inside the copied hierarchy, and runs creation and enable for its active objects at once.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,10 @@ class Templates {
   Object& add(const std::string& name, std::unique_ptr<Object> root);
   Object* find(const std::string& name) const;
   std::vector<std::string> names() const;
+  // Templates built later (the browser page builds its content after its first frame): `load` runs
+  // at the first lookup of any template, or at loadDeferred(), whichever comes first, and once.
+  void deferLoad(std::function<void()> load);
+  void loadDeferred() const;
   void remove(const std::string& name);
 
   // Copies any object (template or live) into the open scene, under parent or as a root.
@@ -47,6 +52,7 @@ class Templates {
                                     std::vector<std::pair<Component*, Component*>>& pairs);
   Engine& engine_;
   std::map<std::string, std::unique_ptr<Object>> templates_;
+  mutable std::function<void()> deferred_;
 };
 
 }  // namespace engine

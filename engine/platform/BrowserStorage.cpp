@@ -148,11 +148,40 @@ void mountPersistentFolder(const std::string& folder, std::function<void(bool ok
         const save = function() { if (document.visibilityState === "hidden") _longarm_storage_persist_now(); };
         document.addEventListener("visibilitychange", save);
         window.addEventListener("pagehide", function() { _longarm_storage_persist_now(); });
-        FS.syncfs(true, function(err) {
+        const loaded = function(err) {
           const ptr = Module.longarmText(err ? String(err.message || err) : "");
           _longarm_storage_loaded(err ? 0 : 1, ptr);
           _free(ptr);
-        });
+        };
+        // The page may have read the folder's database while the code downloaded (shell.html): its
+        // entries go into the folder as the file system's own read puts them (parents first), and
+        // its open database serves the saves. Anything amiss, and the folder is read here instead.
+        const early = Module.longarmSavedRead;
+        Module.longarmSavedRead = null;
+        if (!early || early.folder !== folder) return FS.syncfs(true, loaded);
+        early.read
+            .then(function(saved) {
+              if (saved.db.version !== IDBFS.DB_VERSION || IDBFS.dbs[folder]) {
+                saved.db.close();
+                throw new Error("not the file system's database");
+              }
+              IDBFS.dbs[folder] = saved.db;
+              const paths = Array.from(saved.entries.keys()).sort();
+              for (const path of paths) {
+                let failed = null;
+                IDBFS.storeLocalEntry(path, saved.entries.get(path), function(err) { failed = err; });
+                if (failed) throw failed;
+              }
+              return true;
+            })
+            .catch(function(e) {
+              if (!(e && e.message === "no saved files")) console.warn("storage: reading the saved files again (" + e + ")");
+              return false;
+            })
+            .then(function(taken) {
+              if (taken) loaded(null);
+              else FS.syncfs(true, loaded);
+            });
       },
       folder.c_str());
 }

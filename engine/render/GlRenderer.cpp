@@ -17,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/ShadowRegions.h"
+#include "engine/render/WarmupFrames.h"
 
 namespace engine {
 namespace {
@@ -220,6 +221,10 @@ struct GlRenderer::Impl {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frame = 0;
+  // The warm-up frames drawn so far (WarmupFrames.h), and the covered frames seen: the first one is
+  // drawn alone, as it is the first picture.
+  std::size_t warmedUp = 0, coveredFrames = 0;
+  bool warming = false;
 
   struct SkyUniforms {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
@@ -620,7 +625,20 @@ struct GlRenderer::Impl {
     return std::nullopt;
   }
 
+  // While a screen covers the scene, one warm-up frame before each frame's own drawing, into a
+  // corner of the frame that the frame's clear then wipes: what it shows is unchanged.
+  void warmUpWhileCovered(const DrawList& list, glm::ivec2 size) {
+    if (warming || warmedUp >= warmupFrameCount() || !screenCover(list, size)) return;
+    if (coveredFrames++ == 0) return;
+    warming = true;
+    render(warmupFrame(warmedUp++, list), glm::min(size, glm::ivec2(64)));
+    warming = false;
+    // Its shadow map holds the warm-up's box: no frame of the game reads it.
+    for (ShadowMap& map : shadowMaps) map.drawnAt = 0;
+  }
+
   void render(const DrawList& list, glm::ivec2 size) {
+    warmUpWhileCovered(list, size);
     ++frame;
     currentProgram = 0;
     viewport = size;

@@ -174,6 +174,35 @@ TEST(ContentPrefetch, LoadsWhatTheFolderHoldsOnce) {
   fs::remove_all(dir);
 }
 
+// Templates built later (the browser page's start) are there for whatever looks one up first, a
+// scene's reference included, and are built once.
+TEST_F(ContentFixture, TemplatesBuiltLaterAreThereAtTheFirstLookupAndBuiltOnce) {
+  int builds = 0;
+  eng.templates().deferLoad([&] {
+    ++builds;
+    ASSERT_TRUE(loader.loadTemplates({{"kid", json::parse(R"({"object": {"name": "Kid"}})")}}).ok());
+  });
+  EXPECT_EQ(builds, 0) << "not before anyone asks";
+  ASSERT_TRUE(loader.buildScene(json::parse(R"({"objects": [{"name": "X", "components": [
+      {"type": "Recorder", "fields": {"buddy": {"template": "kid"}}}]}]})"),
+                                "One"));
+  EXPECT_EQ(builds, 1);
+  Object* x = eng.world().find("X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->getComponent<enginetest::Recorder>()->buddy.get(), eng.templates().find("kid"));
+  eng.templates().loadDeferred();
+  EXPECT_EQ(eng.templates().names(), std::vector<std::string>{"kid"});
+  EXPECT_EQ(builds, 1) << "built once";
+
+  engine::Engine later;
+  int laterBuilds = 0;
+  later.templates().deferLoad([&] { ++laterBuilds; });
+  later.templates().loadDeferred();
+  later.templates().loadDeferred();
+  EXPECT_EQ(later.templates().find("kid"), nullptr);
+  EXPECT_EQ(laterBuilds, 1) << "asked for after the first frame, when nothing looked one up";
+}
+
 TEST_F(ContentFixture, SceneFilesBuildAndWakeTheirObjects) {
   enginetest::Events ev;
   enginetest::Recorder::events = &ev;
