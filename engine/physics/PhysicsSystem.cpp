@@ -395,6 +395,10 @@ void PhysicsSystem::prefetchColliderAhead(std::size_t i) const {
 }
 
 void PhysicsSystem::takeInTransforms() {
+  // Nothing to take in when no transform and no layer anywhere changed since everything was last
+  // taken in (and no body came or went): a pass would find every reading as it was. A crowd of
+  // ragdolls that only the step moves, or a second ray cast in the same frame, costs nothing here.
+  if (allTakenIn()) return;
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
@@ -423,7 +427,8 @@ void PhysicsSystem::takeInTransforms() {
     // What the body's write-back left its transform at counts as seen (the pose it put there is
     // the body's own): colliders on the body's object need no word of it.
     const bool seen = version == c.syncedVersion_ || (onBodyObject && version == c.body_->writtenVersion_);
-    if (seen && layer == c.syncedLayer_) continue;
+    const bool sameLayer = layer == c.syncedLayer_;
+    if (seen && sameLayer) continue;
     c.syncedVersion_ = version;
     c.syncedLayer_ = layer;
     // A collider on its body's own object keeps that body whatever happens above it.
@@ -431,11 +436,27 @@ void PhysicsSystem::takeInTransforms() {
     if (body != c.body_ || !c.id_) {
       placeCollider(c);
     } else if (onBodyObject && body->placedStamp_ == takeInPass_) {
+      // On its body's own object a collider's definition depends on the transform only through
+      // the body's scale: an animated part that turned or moved leaves it as it is.
+      const glm::vec3 scale = world_.definition(c.id_).scale;
+      if (sameLayer && std::memcmp(&scale, &body->placedScale_, sizeof scale) == 0) continue;
       world_.updateCollider(c.id_, definitionOf(c, body, &body->placedScale_));
     } else {
       world_.updateCollider(c.id_, definitionOf(c, body));
     }
   }
+  markTakenIn();
+}
+
+bool PhysicsSystem::allTakenIn() const {
+  return takenIn_ && !orderDirty_ && Transform::newestVersion() == takenInVersion_ &&
+         Object::layerChanges() == takenInLayers_;
+}
+
+void PhysicsSystem::markTakenIn() {
+  takenIn_ = true;
+  takenInVersion_ = Transform::newestVersion();
+  takenInLayers_ = Object::layerChanges();
 }
 
 void PhysicsSystem::sortBodiesParentsFirst() {
@@ -464,7 +485,10 @@ void PhysicsSystem::sortBodiesParentsFirst() {
 
 void PhysicsSystem::writeTransforms() {
   if (orderDirty_) sortBodiesParentsFirst();
-  written_.clear();
+  // Whether everything was taken in up to the library's step; if so, and nothing below is left
+  // for the next take-in to find, it stays so after these writes.
+  const bool cleanBefore = allTakenIn();
+  bool leftToTakeIn = false;
   ++writePass_;
   // The lossy scale of a body, found once per pass: from its parent part's when that is known.
   auto scaleOf = [this](Rigidbody& b) {
@@ -476,28 +500,22 @@ void PhysicsSystem::writeTransforms() {
     }
     return b.passScale_;
   };
-  readings_.resize(bodies_.size());
-  world_.read(sortedIds_, readings_);
-  const bool ahead = bodies_.size() >= kPrefetchFrom;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (ahead) prefetchAhead(i);
-    Rigidbody* body = bodies_[i];
-    const BodyReading& reading = readings_[i];
-    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
+  // Writes the body's pose into its transform when it moved; says whether it did.
+  auto write = [&](Rigidbody& body, const BodyReading& reading) {
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
     bool awake = !reading.sleeping;
-    bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
-    if (!awake && !wasAwake) continue;
+    bool wasAwake = std::exchange(body.awakeAtLastWrite_, awake);
+    if (!awake && !wasAwake) return false;
     // Nor has a kinematic body that nothing placed since its pose was last looked at: most
     // kinematic bodies (animated parts) are only ever placed from their transforms.
-    if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
-    body->seenPlacements_ = reading.placements;
-    body->posedPlacement_ = 0;
-    Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
-    if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
-    Transform& t = body->transform();
-    if (Rigidbody* parent = body->parentBody_; parent && !parent->kinematicAtWrite_) {
+    if (reading.kinematic && reading.placements == body.seenPlacements_) return false;
+    body.seenPlacements_ = reading.placements;
+    body.posedPlacement_ = 0;
+    Pose pose = reading.posed ? reading.pose : world_.pose(body.id_);
+    if (pose.position == body.writtenPose_.position && pose.rotation == body.writtenPose_.rotation) return false;
+    Transform& t = body.transform();
+    if (Rigidbody* parent = body.parentBody_; parent && !parent->kinematicAtWrite_) {
       // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
       // local values follow without walking the chain of matrices.
       const Pose& p = parent->writtenPose_;
@@ -507,23 +525,29 @@ void PhysicsSystem::writeTransforms() {
     } else {
       t.setPositionAndRotation(pose.position, pose.rotation);
     }
-    body->writtenPose_ = pose;
-    written_.push_back(body);
-  }
-  if (written_.empty()) return;
-  // What was written is known; only later changes count as moves from outside: the written
-  // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
-  // are left out: they must follow the parent.
-  // The versions, as the transforms give them now: the numbers only grow and parents were written
-  // first, so a written body's own number is the newest up its chain, and a body carried along
-  // has its parent body's (nothing between them changed since).
-  for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
+    body.writtenPose_ = pose;
+    return true;
+  };
+  readings_.resize(bodies_.size());
+  world_.read(sortedIds_, readings_);
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (ahead && i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
+    if (ahead) prefetchAhead(i);
     Rigidbody* body = bodies_[i];
-    bool written = body->writtenStamp_ == writePass_;
-    bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-    if (!written && (!carried || body->kinematicAtWrite_)) continue;
+    const BodyReading& reading = readings_[i];
+    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
+    const bool written = write(*body, reading);
+    // What was written is known; only later changes count as moves from outside: the written
+    // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
+    // are left out: they must follow the parent.
+    // The versions, as the transforms give them now: the numbers only grow and parents are
+    // written first, so a written body's own number is the newest up its chain, and a body
+    // carried along has its parent body's (nothing between them changed since).
+    const bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
+    if (!written && (!carried || body->kinematicAtWrite_)) {
+      leftToTakeIn = leftToTakeIn || carried;
+      continue;
+    }
     body->writtenStamp_ = writePass_;  // its children count as carried too
     unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
     body->syncedVersion_ = version;
@@ -532,6 +556,7 @@ void PhysicsSystem::writeTransforms() {
       for (Collider* c : body->colliders_)
         if (&c->object() != &body->object()) c->syncedVersion_ = c->transform().version();
   }
+  if (cleanBefore && !leftToTakeIn) markTakenIn();
 }
 
 void PhysicsSystem::deliverEvents() {

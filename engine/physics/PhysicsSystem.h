@@ -79,6 +79,8 @@ class PhysicsSystem : public System {
 
  private:
   void takeInTransforms();
+  bool allTakenIn() const;
+  void markTakenIn();
   void takeInTransform(Rigidbody& body, bool teleport = false);
   // `version`: the transform's version, as the caller read it.
   void takeInTransformAt(Rigidbody& body, unsigned version, bool teleport = false);
@@ -105,12 +107,15 @@ class PhysicsSystem : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<CharacterJoint*> joints_;
-  std::vector<Rigidbody*> written_;
   std::vector<BodyId> sortedIds_;  // the bodies' handles, in the order of bodies_ (made with it)
   std::vector<BodyReading> readings_;
   bool orderDirty_ = false;
   std::uint64_t takeInPass_ = 0;
   std::uint64_t writePass_ = 0;
+  // Every transform and layer as of these counters is taken in (see takeInTransforms).
+  bool takenIn_ = false;
+  unsigned takenInVersion_ = 0;
+  unsigned takenInLayers_ = 0;
 };
 
 }  // namespace engine
