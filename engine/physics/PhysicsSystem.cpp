@@ -81,7 +81,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine)
 
 PhysicsSystem::~PhysicsSystem() {
   // Components that outlive the system must not call back into it.
-  for (Rigidbody* b : bodies_) b->system_ = nullptr, b->id_ = {};
+  for (Rigidbody* b : bodies_) b->parked_ = stateOf(*b), b->system_ = nullptr, b->id_ = {};
   for (Collider* c : colliders_) c->system_ = nullptr, c->id_ = {};
   for (CharacterJoint* j : joints_) j->system_ = nullptr, j->id_ = {};
 }
