@@ -3,7 +3,8 @@
 // times, their ratio, the engine's own cost per body per step, and how many bodies fell asleep.
 // Lines starting with "@figure" are read by scripts/bench.sh.
 // Run: build/bench/physics/bench_physics [steps [ragdolls...]]   (an optimised build gives the
-// meaningful figures; by default 1, 10, 50 and 100 ragdolls)
+// meaningful figures; by default 1, 10, 50 and 100 ragdolls), or `--own ragdolls...` for the
+// engine's own work alone (one run of 600 steps each, for a profiler)
 
 #include <algorithm>
 #include <chrono>
@@ -125,6 +126,14 @@ Pair sideBySide(int ragdolls, int steps, bool sleeping) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // `--own N...`: only the engine's own work, at those sizes (for a profiler).
+  if (argc > 1 && std::string(argv[1]) == "--own") {
+    for (int i = 2; i < argc; ++i) {
+      const int ragdolls = std::max(1, std::atoi(argv[i]));
+      std::printf("%9d ragdolls: %6.1f ns per body per step\n", ragdolls, ownNanosPerBodyStep(ragdolls, 600));
+    }
+    return 0;
+  }
   const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
   const int bodiesPerRagdoll = static_cast<int>(engine::humanoidRagdoll().parts.size());
   std::printf(

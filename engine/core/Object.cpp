@@ -21,10 +21,17 @@ Object::~Object() {
   components_.clear();
 }
 
+namespace {
+unsigned layerChangeCount = 0;
+}  // namespace
+
 void Object::setLayer(int layer) {
   assert(layer >= 0 && layer < 32 && "layers are 0..31");
   layer_ = std::clamp(layer, 0, 31);
+  ++layerChangeCount;
 }
+
+unsigned Object::layerChanges() { return layerChangeCount; }
 
 void Object::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -32,6 +32,8 @@ class Object : public Trackable {
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer);  // 0..31; out of range is a programming error
+  // Counts the layer changes of all objects: while it stands still, no layer has changed.
+  static unsigned layerChanges();
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

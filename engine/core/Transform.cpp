@@ -7,11 +7,11 @@
 namespace engine {
 
 namespace {
-unsigned nextVersion() {
-  static unsigned v = 0;
-  return ++v;
-}
+unsigned newest = 0;
+unsigned nextVersion() { return ++newest; }
 }  // namespace
+
+unsigned Transform::newestVersion() { return newest; }
 
 Transform* Transform::parent() const {
   Object* p = owner_.parent();

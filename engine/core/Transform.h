@@ -53,6 +53,8 @@ class Transform {
   // Bumped on a change of this transform alone; version() is the newest of these up the chain. The
   // numbers only grow, across all transforms: right after a change this one is the newest.
   unsigned ownVersion() const { return version_; }
+  // The newest number handed to any transform: while it stands still, no transform has changed.
+  static unsigned newestVersion();
 
  private:
   friend class Object;

@@ -82,7 +82,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine)
 
 PhysicsSystem::~PhysicsSystem() {
   // Components that outlive the system must not call back into it.
-  for (Rigidbody* b : bodies_) b->system_ = nullptr, b->id_ = {};
+  for (Rigidbody* b : bodies_) b->parked_ = stateOf(*b), b->system_ = nullptr, b->id_ = {};
   for (Collider* c : colliders_) c->system_ = nullptr, c->id_ = {};
   for (CharacterJoint* j : joints_) j->system_ = nullptr, j->id_ = {};
 }
@@ -109,6 +109,23 @@ void PhysicsSystem::delist(std::vector<T*>& list, T& item) {
 
 // --- bodies ---
 
+BodyStepState& PhysicsSystem::stateOf(const Rigidbody& body) { return states_[body.slot_]; }
+
+void PhysicsSystem::enlistBody(Rigidbody& body) {
+  enlist(bodies_, body);
+  states_.resize(bodies_.size());
+  states_[body.slot_] = body.parked_;
+  states_[body.slot_].transform = &body.transform();
+}
+
+void PhysicsSystem::delistBody(Rigidbody& body) {
+  if (body.slot_ >= bodies_.size() || bodies_[body.slot_] != &body) return;
+  body.parked_ = states_[body.slot_];
+  states_[body.slot_] = states_.back();
+  states_.pop_back();
+  delist(bodies_, body);
+}
+
 void PhysicsSystem::addBody(Rigidbody& body) {
   body.system_ = this;
   if (body.id_) return;
@@ -120,11 +137,12 @@ void PhysicsSystem::addBody(Rigidbody& body) {
   body.id_ = world_.createBody(def);
   body.def_.velocity = glm::vec3(0.0f);
   body.def_.angularVelocity = glm::vec3(0.0f);
-  body.syncedVersion_ = t.version();
   body.syncedLayer_ = def.layer;
-  body.writtenPose_ = world_.pose(body.id_);
-  body.seenPlacements_ = world_.placements(body.id_);
-  enlist(bodies_, body);
+  enlistBody(body);
+  BodyStepState& state = stateOf(body);
+  state.syncedVersion = t.version();
+  state.writtenPose = world_.pose(body.id_);
+  state.seenPlacements = world_.placements(body.id_);
   orderDirty_ = true;
 
   // Colliders below that are now part of this body move over to it.
@@ -142,8 +160,8 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
   world_.destroyBody(body.id_);  // its colliders and joints go with it
   body.id_ = {};
   body.colliders_.clear();
-  body.collidersElsewhere_ = 0;
-  delist(bodies_, body);
+  stateOf(body).collidersElsewhere = 0;
+  delistBody(body);
   orderDirty_ = true;  // bodies below may have named it as their parent
   for (Collider* c : carried) {
     c->id_ = {};
@@ -200,7 +218,7 @@ void PhysicsSystem::unplaceCollider(Collider& collider) {
   collider.id_ = {};
   if (Rigidbody* body = collider.body_) {
     std::erase(body->colliders_, &collider);
-    if (&collider.object() != &body->object()) --body->collidersElsewhere_;
+    if (&collider.object() != &body->object()) --stateOf(*body).collidersElsewhere;
   }
   collider.body_ = nullptr;
 }
@@ -216,7 +234,7 @@ void PhysicsSystem::placeCollider(Collider& collider) {
   if (body && world_.bodyOf(collider.id_)) {
     collider.body_ = body;
     body->colliders_.push_back(&collider);
-    if (&collider.object() != &body->object()) ++body->collidersElsewhere_;
+    if (&collider.object() != &body->object()) ++stateOf(*body).collidersElsewhere;
   }
 }
 
@@ -344,35 +362,35 @@ void PhysicsSystem::takeInTransformAt(Rigidbody& body, unsigned version, bool te
   }
   const Transform& t = o.transform();
   body.seenVersion_ = version;
-  if (version == body.syncedVersion_) return;
-  body.syncedVersion_ = version;
+  BodyStepState& state = stateOf(body);
+  if (version == state.syncedVersion) return;
+  state.syncedVersion = version;
   // Most moves are animation and carried parts; only a move to another place in the hierarchy
   // can change the order parents are written in.
   if (!orderDirty_ && hierarchyChanged(body)) orderDirty_ = true;
   if (teleport) {
     world_.setPose(body.id_, t.position(), t.rotation(), true);
-    body.posedPlacement_ = 0;
+    state.posedPlacement = 0;
   } else {
     place(body);
     // A kinematic part placed where its pose was last set from, and moved by nothing else since
     // (the world counts every placement; the step does not move kinematic bodies): it is there.
-    if (body.posedPlacement_ == body.placedCount_ && body.def_.isKinematic &&
-        world_.placements(body.id_) == body.seenPlacements_)
+    if (state.posedPlacement == body.placedCount_ && body.def_.isKinematic &&
+        world_.placements(body.id_) == state.seenPlacements)
       return;
     world_.setPose(body.id_, body.placedPosition_, body.placedRotation_);
-    body.posedPlacement_ = body.placedCount_;
+    state.posedPlacement = body.placedCount_;
   }
   // Read back, so the body's own rounding is not mistaken for a move after the step.
-  body.writtenPose_ = world_.pose(body.id_);
-  body.seenPlacements_ = world_.placements(body.id_);
+  state.writtenPose = world_.pose(body.id_);
+  state.seenPlacements = world_.placements(body.id_);
 }
 
 // What a pass reads of a body: its object pointer (in the base) and the state right behind it.
 void PhysicsSystem::prefetchState(const Rigidbody& b) {
   prefetch(&b);
   prefetch(&b.id_);
-  prefetch(&b.writtenStamp_);
-  prefetch(reinterpret_cast<const char*>(&b.passScale_ + 1) - 1);
+  prefetch(reinterpret_cast<const char*>(&b.seenStamp_ + 1) - 1);
 }
 
 // Bodies well ahead; nearer, what their pointers lead to: the object and transform, and the
@@ -396,6 +414,10 @@ void PhysicsSystem::prefetchColliderAhead(std::size_t i) const {
 }
 
 void PhysicsSystem::takeInTransforms() {
+  // Nothing to take in when no transform and no layer anywhere changed since everything was last
+  // taken in (and no body came or went): a pass would find every reading as it was. A crowd of
+  // ragdolls that only the step moves, or a second ray cast in the same frame, costs nothing here.
+  if (allTakenIn()) return;
   // The parent links are used below; bodies that came or went since the last pass change them.
   if (orderDirty_) sortBodiesParentsFirst();
   ++takeInPass_;
@@ -423,8 +445,9 @@ void PhysicsSystem::takeInTransforms() {
     int layer = c.object().layer();
     // What the body's write-back left its transform at counts as seen (the pose it put there is
     // the body's own): colliders on the body's object need no word of it.
-    const bool seen = version == c.syncedVersion_ || (onBodyObject && version == c.body_->writtenVersion_);
-    if (seen && layer == c.syncedLayer_) continue;
+    const bool seen = version == c.syncedVersion_ || (onBodyObject && version == stateOf(*c.body_).writtenVersion);
+    const bool sameLayer = layer == c.syncedLayer_;
+    if (seen && sameLayer) continue;
     c.syncedVersion_ = version;
     c.syncedLayer_ = layer;
     // A collider on its body's own object keeps that body whatever happens above it.
@@ -432,11 +455,27 @@ void PhysicsSystem::takeInTransforms() {
     if (body != c.body_ || !c.id_) {
       placeCollider(c);
     } else if (onBodyObject && body->placedStamp_ == takeInPass_) {
+      // On its body's own object a collider's definition depends on the transform only through
+      // the body's scale: an animated part that turned or moved leaves it as it is.
+      const glm::vec3 scale = world_.definition(c.id_).scale;
+      if (sameLayer && std::memcmp(&scale, &body->placedScale_, sizeof scale) == 0) continue;
       world_.updateCollider(c.id_, definitionOf(c, body, &body->placedScale_));
     } else {
       world_.updateCollider(c.id_, definitionOf(c, body));
     }
   }
+  markTakenIn();
+}
+
+bool PhysicsSystem::allTakenIn() const {
+  return takenIn_ && !orderDirty_ && Transform::newestVersion() == takenInVersion_ &&
+         Object::layerChanges() == takenInLayers_;
+}
+
+void PhysicsSystem::markTakenIn() {
+  takenIn_ = true;
+  takenInVersion_ = Transform::newestVersion();
+  takenInLayers_ = Object::layerChanges();
 }
 
 void PhysicsSystem::sortBodiesParentsFirst() {
@@ -446,11 +485,15 @@ void PhysicsSystem::sortBodiesParentsFirst() {
   for (Rigidbody* b : bodies_) byDepth.emplace_back(depthOf(b->object()), b);
   std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
   sortedIds_.clear();
+  std::vector<BodyStepState> states;
+  states.reserve(states_.size());
   for (std::size_t i = 0; i < byDepth.size(); ++i) {
     bodies_[i] = byDepth[i].second;
-    bodies_[i]->slot_ = i;
+    states.push_back(states_[bodies_[i]->slot_]);
     sortedIds_.push_back(bodies_[i]->id_);
   }
+  states_ = std::move(states);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
   for (Rigidbody* b : bodies_) {
     Object* parent = b->object().parent();
     b->sortedParent_ = parent;
@@ -459,80 +502,91 @@ void PhysicsSystem::sortBodiesParentsFirst() {
     if (parent)
       for (Rigidbody* candidate : parent->getComponents<Rigidbody>())
         if (candidate->id_) b->parentBody_ = candidate;
+    stateOf(*b).parent = b->parentBody_ ? static_cast<std::uint32_t>(b->parentBody_->slot_) : BodyStepState::noParent;
   }
   orderDirty_ = false;
 }
 
 void PhysicsSystem::writeTransforms() {
   if (orderDirty_) sortBodiesParentsFirst();
-  written_.clear();
+  // Whether everything was taken in up to the library's step; if so, and nothing below is left
+  // for the next take-in to find, it stays so after these writes.
+  const bool cleanBefore = allTakenIn();
+  bool leftToTakeIn = false;
   ++writePass_;
   // The lossy scale of a body, found once per pass: from its parent part's when that is known.
-  auto scaleOf = [this](Rigidbody& b) {
-    if (b.passScaleStamp_ != writePass_) {
-      Rigidbody* parent = b.parentBody_;
-      b.passScale_ = parent && parent->passScaleStamp_ == writePass_ ? parent->passScale_ * b.transform().localScale()
-                                                                     : b.transform().lossyScale();
-      b.passScaleStamp_ = writePass_;
+  auto scaleOf = [this](BodyStepState& b) {
+    if (b.passScaleStamp != writePass_) {
+      const BodyStepState* parent = b.parent == BodyStepState::noParent ? nullptr : &states_[b.parent];
+      b.passScale = parent && parent->passScaleStamp == writePass_ ? parent->passScale * b.transform->localScale()
+                                                                   : b.transform->lossyScale();
+      b.passScaleStamp = writePass_;
     }
-    return b.passScale_;
+    return b.passScale;
   };
-  readings_.resize(bodies_.size());
-  world_.read(sortedIds_, readings_);
-  const bool ahead = bodies_.size() >= kPrefetchFrom;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (ahead) prefetchAhead(i);
-    Rigidbody* body = bodies_[i];
-    const BodyReading& reading = readings_[i];
-    body->kinematicAtWrite_ = reading.kinematic;  // read by the parts below, later in this pass
+  // Writes the body's pose into its transform when it moved; says whether it did.
+  auto write = [&](BodyStepState& body, BodyStepState* parent, const BodyReading& reading, BodyId id) {
     // A body asleep since the last pass has not moved (the step that put it to sleep did,
     // hence the look one pass back).
     bool awake = !reading.sleeping;
-    bool wasAwake = std::exchange(body->awakeAtLastWrite_, awake);
-    if (!awake && !wasAwake) continue;
+    bool wasAwake = std::exchange(body.awakeAtLastWrite, awake);
+    if (!awake && !wasAwake) return false;
     // Nor has a kinematic body that nothing placed since its pose was last looked at: most
     // kinematic bodies (animated parts) are only ever placed from their transforms.
-    if (reading.kinematic && reading.placements == body->seenPlacements_) continue;
-    body->seenPlacements_ = reading.placements;
-    body->posedPlacement_ = 0;
-    Pose pose = reading.posed ? reading.pose : world_.pose(body->id_);
-    if (pose.position == body->writtenPose_.position && pose.rotation == body->writtenPose_.rotation) continue;
-    Transform& t = body->transform();
-    if (Rigidbody* parent = body->parentBody_; parent && !parent->kinematicAtWrite_) {
+    if (reading.kinematic && reading.placements == body.seenPlacements) return false;
+    body.seenPlacements = reading.placements;
+    body.posedPlacement = 0;
+    Pose pose = reading.posed ? reading.pose : world_.pose(id);
+    if (pose.position == body.writtenPose.position && pose.rotation == body.writtenPose.rotation) return false;
+    Transform& t = *body.transform;
+    if (parent && !parent->kinematicAtWrite) {
       // A part under a dynamic part (a ragdoll's limbs): the parent's pose is known, so the
       // local values follow without walking the chain of matrices.
-      const Pose& p = parent->writtenPose_;
+      const Pose& p = parent->writtenPose;
       glm::quat inverse = glm::inverse(p.rotation);
       t.setLocalPosition((inverse * (pose.position - p.position)) / scaleOf(*parent));
       t.setLocalRotation(inverse * pose.rotation);
     } else {
       t.setPositionAndRotation(pose.position, pose.rotation);
     }
-    body->writtenPose_ = pose;
-    written_.push_back(body);
+    body.writtenPose = pose;
+    return true;
+  };
+  readings_.resize(bodies_.size());
+  world_.read(sortedIds_, readings_);
+  // The states are walked in order; what they point at (the transform) is asked for ahead.
+  const bool ahead = bodies_.size() >= kPrefetchFrom;
+  for (std::size_t i = 0; i < states_.size(); ++i) {
+    if (ahead && i + kNearAhead < states_.size()) {
+      const Transform* next = states_[i + kNearAhead].transform;
+      prefetch(next);
+      prefetch(reinterpret_cast<const char*>(next) + sizeof(Transform) - 1);
+    }
+    BodyStepState& body = states_[i];
+    BodyStepState* parent = body.parent == BodyStepState::noParent ? nullptr : &states_[body.parent];
+    const BodyReading& reading = readings_[i];
+    body.kinematicAtWrite = reading.kinematic;  // read by the parts below, later in this pass
+    const bool written = write(body, parent, reading, sortedIds_[i]);
+    // What was written is known; only later changes count as moves from outside: the written
+    // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
+    // are left out: they must follow the parent.
+    // The versions, as the transforms give them now: the numbers only grow and parents are
+    // written first, so a written body's own number is the newest up its chain, and a body
+    // carried along has its parent body's (nothing between them changed since).
+    const bool carried = parent && parent->writtenStamp == writePass_;
+    if (!written && (!carried || body.kinematicAtWrite)) {
+      leftToTakeIn = leftToTakeIn || carried;
+      continue;
+    }
+    body.writtenStamp = writePass_;  // its children count as carried too
+    unsigned version = written ? body.transform->ownVersion() : parent->syncedVersion;
+    body.syncedVersion = version;
+    body.writtenVersion = version;
+    if (body.collidersElsewhere > 0)
+      for (Collider* c : bodies_[i]->colliders_)
+        if (&c->object() != &bodies_[i]->object()) c->syncedVersion_ = c->transform().version();
   }
-  if (written_.empty()) return;
-  // What was written is known; only later changes count as moves from outside: the written
-  // bodies, and dynamic ones carried along by a written parent. Kinematic bodies carried along
-  // are left out: they must follow the parent.
-  // The versions, as the transforms give them now: the numbers only grow and parents were written
-  // first, so a written body's own number is the newest up its chain, and a body carried along
-  // has its parent body's (nothing between them changed since).
-  for (Rigidbody* body : written_) body->writtenStamp_ = writePass_;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    if (ahead && i + kFarAhead < bodies_.size()) prefetchState(*bodies_[i + kFarAhead]);
-    Rigidbody* body = bodies_[i];
-    bool written = body->writtenStamp_ == writePass_;
-    bool carried = body->parentBody_ && body->parentBody_->writtenStamp_ == writePass_;
-    if (!written && (!carried || body->kinematicAtWrite_)) continue;
-    body->writtenStamp_ = writePass_;  // its children count as carried too
-    unsigned version = written ? body->transform().ownVersion() : body->parentBody_->syncedVersion_;
-    body->syncedVersion_ = version;
-    body->writtenVersion_ = version;
-    if (body->collidersElsewhere_ > 0)
-      for (Collider* c : body->colliders_)
-        if (&c->object() != &body->object()) c->syncedVersion_ = c->transform().version();
-  }
+  if (cleanBefore && !leftToTakeIn) markTakenIn();
 }
 
 void PhysicsSystem::deliverEvents() {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
+#include "engine/physics/BodyStepState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -79,6 +80,8 @@ class PhysicsSystem : public System {
 
  private:
   void takeInTransforms();
+  bool allTakenIn() const;
+  void markTakenIn();
   void takeInTransform(Rigidbody& body, bool teleport = false);
   // `version`: the transform's version, as the caller read it.
   void takeInTransformAt(Rigidbody& body, unsigned version, bool teleport = false);
@@ -95,6 +98,9 @@ class PhysicsSystem : public System {
   static void prefetchState(const Rigidbody& body);
   void prefetchAhead(std::size_t body) const;
   void prefetchColliderAhead(std::size_t collider) const;
+  void enlistBody(Rigidbody& body);
+  void delistBody(Rigidbody& body);
+  BodyStepState& stateOf(const Rigidbody& body);
   template <typename T>
   static void enlist(std::vector<T*>& list, T& item);
   template <typename T>
@@ -105,12 +111,16 @@ class PhysicsSystem : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<CharacterJoint*> joints_;
-  std::vector<Rigidbody*> written_;
-  std::vector<BodyId> sortedIds_;  // the bodies' handles, in the order of bodies_ (made with it)
+  std::vector<BodyStepState> states_;  // the bodies' step state, in the order of bodies_
+  std::vector<BodyId> sortedIds_;      // the bodies' handles, in the order of bodies_ (made with it)
   std::vector<BodyReading> readings_;
   bool orderDirty_ = false;
   std::uint64_t takeInPass_ = 0;
   std::uint64_t writePass_ = 0;
+  // Every transform and layer as of these counters is taken in (see takeInTransforms).
+  bool takenIn_ = false;
+  unsigned takenInVersion_ = 0;
+  unsigned takenInLayers_ = 0;
 };
 
 }  // namespace engine

@@ -223,7 +223,7 @@ void PhysicsWorld::read(std::span<const BodyId> ids, std::span<BodyReading> read
   const auto& entries = impl_->bodies.entries;
   // Two stages ahead: a body's entry (which names its library body), then the library body's
   // pose and activation lines. A few dozen bodies stay in the caches: there it would only cost.
-  constexpr std::size_t entryAhead = 16, bodyAhead = 8, aheadFrom = 256;
+  constexpr std::size_t entryAhead = 48, bodyAhead = 24, aheadFrom = 256;
   const bool ahead = ids.size() >= aheadFrom;
   auto entryOf = [&](std::size_t i) -> const BodyEntry* {
     if (i >= ids.size() || ids[i].index >= entries.size()) return nullptr;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/BodyDef.h"
+#include "engine/physics/BodyStepState.h"
 #include "engine/physics/PhysicsIds.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -73,25 +74,13 @@ class Rigidbody : public Component {
   friend class PhysicsSystem;
   PhysicsWorld* world() const;
 
-  // Kept by the system, and read by it for every body on every step: together (about two cache
-  // lines) right after the base's object pointer, so a step touches as few lines per body as it
-  // can (with hundreds of bodies none of them is in the caches after the library's step).
+  // Kept by the system, and read by its take-in for every body on every step: together right
+  // after the base's object pointer.
   BodyId id_;
   Rigidbody* parentBody_ = nullptr;  // the body on the parent object, if any (kept with the order)
-  // What the system last saw of the transform and layer.
-  unsigned syncedVersion_ = 0;
-  unsigned seenVersion_ = 0;     // this pass's reading, shared with colliders on the same object
-  unsigned writtenVersion_ = 0;  // the version the last write-back left the transform at
+  unsigned seenVersion_ = 0;         // this pass's reading, shared with colliders on the same object
   int syncedLayer_ = 0;
-  std::uint32_t seenPlacements_ = 0;      // the world's placements count when writtenPose_ was last true
-  std::uint32_t collidersElsewhere_ = 0;  // of colliders_, those on other objects than the body's
-  bool awakeAtLastWrite_ = true;
-  bool kinematicAtWrite_ = false;  // as the world said in the current write pass
-  std::uint64_t seenStamp_ = 0;    // the take-in pass seenVersion_ belongs to
-  std::uint64_t writtenStamp_ = 0;
-  std::uint64_t passScaleStamp_ = 0;
-  Pose writtenPose_;
-  glm::vec3 passScale_{1.0f};  // lossy scale, as found by the current write pass
+  std::uint64_t seenStamp_ = 0;  // the take-in pass seenVersion_ belongs to
 
   std::vector<Collider*> colliders_;
   PhysicsSystem* system_ = nullptr;
@@ -115,9 +104,7 @@ class Rigidbody : public Component {
   std::uint64_t placedFromParent_ = 0;
   std::uint64_t placedCount_ = 0;
   bool placedKnown_ = false;  // the values above belong to the placement in placed*
-  // The placement (placedCount_) the world's pose was last set from; 0 when it was set otherwise
-  // since (a teleport, the world's own placing).
-  std::uint64_t posedPlacement_ = 0;
+  BodyStepState parked_;      // the body's step state while it is not in the world
   std::size_t slot_ = 0;
 };
 

@@ -46,6 +46,34 @@ TEST_F(SceneTest, KinematicBodyFollowsItsTransformAndPushesWhatItMeets) {
   EXPECT_NEAR(arm.getComponent<engine::Rigidbody>()->position().x, -3.0f + 0.04f * 89, 1e-4f);
 }
 
+// Nothing but the step moves here, so the take-in finds no change of its own: what the write-back
+// moves and leaves for it (a kinematic part carried by a falling body) must still be taken in, and
+// a layer or a transform changed between two ray casts must be seen by the second.
+TEST_F(SceneTest, WhatOnlyTheStepMovedIsStillTakenInAndARayCastSeesLaterChanges) {
+  engine::Object& falling = box("falling", {0, 10, 0});
+  engine::Object& carried = object("carried", {2, 10, 0}, &falling);
+  auto& carriedBody = carried.addComponent<engine::Rigidbody>();
+  carriedBody.setKinematic(true);
+  carried.addComponent<engine::BoxCollider>();
+  for (int step = 0; step < 25; ++step) {
+    // The part is placed where its transform was carried to by the step before.
+    const float before = carried.transform().position().y;
+    for (const std::uint64_t first = physics->world().stepCount(); physics->world().stepCount() == first;) eng.frame();
+    EXPECT_NEAR(carriedBody.position().y, before, 1e-4f) << "step " << step;
+  }
+  EXPECT_LT(carried.transform().position().y, 9.0f);
+
+  engine::Object& target = box("target", {0, 0, 5}, /*kinematic=*/true);
+  engine::RaycastHit hit;
+  EXPECT_TRUE(physics->raycast({0, 0, 0}, {0, 0, 1}, hit));
+  target.setLayer(4);
+  EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, ~(1u << 4)));
+  target.transform().setPosition({0, 3, 5});
+  EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_TRUE(physics->raycast({0, 3, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.object, &target);
+}
+
 TEST_F(SceneTest, SwitchingToKinematicStopsABodyAndAForceStepChangesVelocity) {
   engine::Object& crate = box("crate", {0, 10, 0});
   auto& body = *crate.getComponent<engine::Rigidbody>();
