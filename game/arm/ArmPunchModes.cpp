@@ -77,9 +77,9 @@ Weapons* levelObjectUnder(engine::PhysicsSystem& physics, const engine::Object& 
 }
 
 // The struck part takes the blow where the fist meets it, in the step the hit is counted: its
-// velocity there changes by `change` at once (a continuous force would wait for the next step, which
-// in slow motion is frames away, and spread over every part it barely moves a body), so the part
-// struck flies off the fist and turns about the point hit instead of the whole body drifting.
+// velocity there changes by `change` at once. The push every part gets is a continuous force: it
+// waits for the next step, frames away in slow motion, and spread over the whole body it hardly
+// moves it. So the part struck leaves the fist and turns about the point hit.
 void takeBlow(const engine::Collision& collision, engine::Object& touched, engine::Vec3 change) {
   engine::Rigidbody* body = collision.rigidbody ? collision.rigidbody : touched.getComponent<engine::Rigidbody>();
   if (!body || body->isKinematic() || change == engine::Vec3(0.0f)) return;

@@ -33,10 +33,12 @@ class BlowWitness : public engine::Component {
  public:
   engine::Ref<engine::Rigidbody> part;
   glm::vec3 velocityAtHit{0.0f};
+  double heldAtHit = 0.0;
   int hits = 0;
   void OnCollisionEnter(const engine::Collision& c) override {
     if (!part || c.rigidbody != part.get() || hits++) return;
     velocityAtHit = part->velocity();
+    heldAtHit = engine().time().heldFor();
   }
 };
 ENGINE_COMPONENT(BlowWitness)
@@ -100,8 +102,10 @@ TEST_F(ArmHits, TheGroundGivesFeedbackButStartsNoCooldown) {
   input.injectPointerDown(screenOf({0, 1, -5}));
   frames(1);
   arm.OnCollisionEnter(touching(*floor));
+  EXPECT_EQ(eng.time().heldFor(), 0.0) << "the ground gives no hit-stop";
   seconds(0.1);
   arm.OnCollisionEnter(touching(chest(e)));
+  EXPECT_GT(eng.time().heldFor(), 0.0);
   EXPECT_TRUE(e.isDead);
   EXPECT_EQ(defeats(), 1);
   EXPECT_EQ(sounds("hit thud"), 2);
@@ -194,6 +198,7 @@ TEST_F(ArmHits, TheStruckPartTakesTheBlowInTheHitsStepAndTheFistStaysOutOfTheTor
   ASSERT_GT(framesUntil([&] { return witness.hits > 0; }, 120), 0) << "the fist never reached the chest";
   const glm::vec3 forward = arm.transform().forward();
   EXPECT_GT(glm::dot(witness.velocityAtHit, forward), 0.8f * arm.blowSpeed) << "moving with the fist at once";
+  EXPECT_FLOAT_EQ(static_cast<float>(witness.heldAtHit), arm.hitStop) << "the hit-stop starts with the hit";
   float closest = clearance();
   framesUntil(
       [&] {
