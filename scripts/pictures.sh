@@ -44,7 +44,8 @@ for level in 2 4 9 13; do
 done
 "$pictures" strip "$images/look-levels-after.png" 480 "${after[@]}"
 "$pictures" strip "$images/look-levels-before.png" 480 "${before[@]}"
-"$pictures" crop "$shots/ragdoll-after.png" "$shots/look-punched-ragdoll.png" 300 900 560 320
+# The punch knocks the body back and to the left now: the close-up of it looks further left.
+"$pictures" crop "$shots/ragdoll-after.png" "$shots/look-punched-ragdoll.png" 60 900 560 320
 "$pictures" crop "$shots/ragdoll-before.png" "$images/before/look-punched-ragdoll.png" 300 900 560 320
 "$pictures" strip "$images/look-ragdoll.png" 320 "$shots/ragdoll-before.png" "$shots/ragdoll-after.png"
 # Standing enemies as drawn: a crowd in its stances, then a brace, a flinch and a stagger.

@@ -32,9 +32,19 @@ void Time::beginFrame(double realNow) {
   const double capped = std::min(realDelta, static_cast<double>(maximumDeltaTime_));
   unscaledDeltaTime_ = static_cast<float>(capped);
   unscaledTime_ += capped;
-  deltaTime_ = static_cast<float>(capped * timeScale_);
-  time_ += capped * timeScale_;
-  accumulator_ += capped * timeScale_;
+  const double held = std::min(capped, hold_);
+  hold_ -= held;
+  owed_ += held * timeScale_;
+  double scaled = (capped - held) * timeScale_;
+  if (hold_ == 0.0 && owed_ > 0.0) {
+    constexpr double kPayBack = 0.25;  // fast enough to be paid within a hit's slow motion, too little to see
+    const double back = std::min(owed_, scaled * kPayBack);
+    owed_ -= back;
+    scaled += back;
+  }
+  deltaTime_ = static_cast<float>(scaled);
+  time_ += scaled;
+  accumulator_ += scaled;
 }
 
 int Time::takeFixedSteps() {

@@ -6,8 +6,11 @@
 // - fixed physics steps of fixedDeltaTime() run from an accumulator of scaled time, so none run at
 //   time scale 0, and at most maxStepsPerFrame() run in one frame (a stall does not run hundreds);
 // - inside a physics step deltaTime() reads fixedDeltaTime();
+// - a hold (holdFor) stops scaled time for its real seconds at any time scale, then gives the game
+//   time it took back over the next frames;
 // - windowed runs take real time; headless runs take a virtual clock at a set frame rate, so a run is
 //   reproducible.
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -66,6 +69,16 @@ class Time {
   std::time_t localTime() const;
   void setLocalTimeOverride(std::function<std::time_t()> source) { localTimeOverride_ = std::move(source); }
 
+  // Holds game time still for `realSeconds` of real time from the next frame on (a hit-stop): frames
+  // go on with no scaled time and no physics steps, whatever the time scale. The game time those
+  // frames would have run is then given back, the following frames running a quarter faster until
+  // it is paid, so the game clock soon reads what it would have without the hold and every wait in
+  // game time ends when it would have. The time scale is left alone, so whoever else sets and
+  // restores it (a pause, a dialog) is not disturbed; a longer hold already running is kept.
+  void holdFor(double realSeconds) { hold_ = std::max(hold_, realSeconds); }
+  double heldFor() const { return hold_; }
+  double owedGameTime() const { return owed_; }
+
   // Called when the time scale changes (the trace records it).
   std::function<void(float from, float to)> onTimeScaleChanged;
 
@@ -84,6 +97,8 @@ class Time {
   double realtime_ = 0.0;
   double fixedTime_ = 0.0;
   double accumulator_ = 0.0;
+  double hold_ = 0.0;  // real seconds of game time still to hold
+  double owed_ = 0.0;  // game seconds a hold took, still to give back
   double startReal_ = -1.0;
   double lastReal_ = 0.0;
   float timeScale_ = 1.0f;

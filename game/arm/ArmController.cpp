@@ -47,6 +47,8 @@ void ArmController::fields(engine::Fields& f) {
   f("punchForce", punchForce);
   f("forceMultiplier", forceMultiplier);
   f("cooldownTime", cooldownTime);
+  f("blowSpeed", blowSpeed);
+  f("hitStop", hitStop);
   f("isContinuousBeam", isContinuousBeam);
   f("beamAudioSource", beamAudioSource);
   f("shootSound", shootSound);

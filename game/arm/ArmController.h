@@ -59,6 +59,8 @@ class ArmController : public engine::Component {
   float camShakeMagnitude = 0.3f;
   float punchForce = 10.0f;
   float forceMultiplier = 1.0f;
+  float blowSpeed = 8.0f;  // m/s the struck part of an enemy gains where the fist meets it
+  float hitStop = 0.065f;  // real seconds of still game time at a counted hit, before the slow motion
   float cooldownTime = 1.0f;
   engine::Ref<CameraShake> cameraShake;
   bool isContinuousBeam = false;

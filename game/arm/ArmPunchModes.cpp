@@ -77,6 +77,17 @@ Weapons* levelObjectUnder(engine::PhysicsSystem& physics, const engine::Object& 
   return nullptr;
 }
 
+// The struck part takes the blow where the fist meets it, in the step the hit is counted: its
+// velocity there changes by `change` at once. The push every part gets is a continuous force: it
+// waits for the next step, frames away in slow motion, and spread over the whole body it hardly
+// moves it. So the part struck leaves the fist and turns about the point hit.
+void takeBlow(const engine::Collision& collision, engine::Object& touched, engine::Vec3 change) {
+  engine::Rigidbody* body = collision.rigidbody ? collision.rigidbody : touched.getComponent<engine::Rigidbody>();
+  if (!body || body->isKinematic() || change == engine::Vec3(0.0f)) return;
+  const engine::Vec3 at = collision.contacts.empty() ? body->worldCenterOfMass() : collision.contacts.front().point;
+  body->addForceAtPosition(change, at, engine::ForceMode::VelocityChange);
+}
+
 }  // namespace
 
 void ArmController::OnCollisionEnter(const engine::Collision& collision) {
@@ -94,12 +105,18 @@ void ArmController::OnCollisionEnter(const engine::Collision& collision) {
   if (!touched) return;
   if (!touched->compareTag("Ground")) {
     showImpact(engine(), collision.contacts.empty() ? transform().position() : collision.contacts.front().point);
+    // A beat of stillness before the slow motion, so the blow reads.
+    if (cameraShake && hitStop > 0.0f) engine().time().holdFor(hitStop);
     // The blow has landed: the marker would sit over the fist and the flash until the arm stops.
     showCrosshair(false);
   }
   if (auto* opponent = touched->getComponentInParent<OpponentScript>()) {
     const bool wasLimp = opponent->ragdolled();
+    // Only a blow that downs the enemy knocks it back: the fist does not count a helmeted one, which
+    // must stay where the level's hazards can reach it, and a body already down only gets the push.
+    const bool downs = !opponent->isDead && !opponent->dontAddKillCount;
     opponent->ActivateRagdoll(transform().forward(), punchForce * forceMultiplier);
+    if (downs) takeBlow(collision, *touched, transform().forward() * blowSpeed);
     // A blow on a body that lies limp goes through it into what it lies on: the fist flies in level
     // with a trapdoor and cannot reach it past a tough one lying on it, which only the spikes under
     // the door can count. The part struck may hang over the edge (the head, nearest the fist): any

@@ -156,6 +156,34 @@ TEST_F(Fixture, FixedStepsComeFromScaledTimeAndAStallIsCapped) {
   EXPECT_FLOAT_EQ(eng.time().deltaTime(), eng.time().maximumDeltaTime()) << "frame time is capped";
 }
 
+TEST_F(Fixture, AHoldStopsGameTimeForItsRealSecondsThenGivesItBack) {
+  // 50 fps: a hold of 0.07 s freezes three frames whole and the fourth for half of it; the game
+  // time they would have run (0.07 s) comes back over the next frames, a quarter faster each.
+  eng.runFrames(2);
+  const int steps = w.fixedSteps;
+  const float game = eng.time().time();
+  eng.time().holdFor(0.07);
+  eng.time().holdFor(0.03);  // a shorter hold inside a longer one changes nothing
+  eng.runFrames(3);
+  EXPECT_EQ(eng.time().time(), game);
+  EXPECT_EQ(eng.time().deltaTime(), 0.0f);
+  EXPECT_EQ(w.fixedSteps, steps) << "no physics steps while held";
+  eng.frame();
+  EXPECT_NEAR(eng.time().deltaTime(), 0.01f * 1.25f, 1e-6f);
+  eng.time().setTimeScale(0.0f);  // a pause owes nothing and pays nothing back
+  eng.runFrames(5);
+  EXPECT_EQ(eng.time().deltaTime(), 0.0f);
+  eng.time().setTimeScale(1.0f);
+  eng.frame();
+  EXPECT_NEAR(eng.time().deltaTime(), 0.025f, 1e-6f);
+  eng.runFrames(20);
+  EXPECT_EQ(eng.time().owedGameTime(), 0.0);
+  EXPECT_NEAR(eng.time().time(), game + 25 * 0.02f, 1e-5f) << "25 frames run: the clock where it would have been";
+  eng.frame();
+  EXPECT_NEAR(eng.time().deltaTime(), 0.02f, 1e-6f) << "frames run plain again";
+  EXPECT_EQ(eng.time().timeScale(), 1.0f) << "the hold never touches the time scale";
+}
+
 TEST_F(Fixture, WaitUntilResumesWhenTrueAndAStoppedWaitReleasesItsCondition) {
   eng.frame();
   auto flag = std::make_shared<bool>(false);

@@ -1,5 +1,7 @@
 // What the arm does to the world: counted hits with their cooldown and feedback, grabs that carry,
 // dissolve and eat enemies, and level objects that are grabbed and thrown.
+#include <algorithm>
+
 #include "OpponentFixture.h"
 #include "engine/core/ComponentType.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,6 +26,22 @@ class RecordingObstacle : public game::Weapons {
   void Grab() override { ++grabs; }
 };
 ENGINE_COMPONENT(RecordingObstacle)
+
+// Beside the arm, hears each of its contacts right after it: what the struck part's body does in
+// the very step the hit is counted.
+class BlowWitness : public engine::Component {
+ public:
+  engine::Ref<engine::Rigidbody> part;
+  glm::vec3 velocityAtHit{0.0f};
+  double heldAtHit = 0.0;
+  int hits = 0;
+  void OnCollisionEnter(const engine::Collision& c) override {
+    if (!part || c.rigidbody != part.get() || hits++) return;
+    velocityAtHit = part->velocity();
+    heldAtHit = engine().time().heldFor();
+  }
+};
+ENGINE_COMPONENT(BlowWitness)
 
 }  // namespace arm_hits_test
 
@@ -84,8 +102,10 @@ TEST_F(ArmHits, TheGroundGivesFeedbackButStartsNoCooldown) {
   input.injectPointerDown(screenOf({0, 1, -5}));
   frames(1);
   arm.OnCollisionEnter(touching(*floor));
+  EXPECT_EQ(eng.time().heldFor(), 0.0) << "the ground gives no hit-stop";
   seconds(0.1);
   arm.OnCollisionEnter(touching(chest(e)));
+  EXPECT_GT(eng.time().heldFor(), 0.0);
   EXPECT_TRUE(e.isDead);
   EXPECT_EQ(defeats(), 1);
   EXPECT_EQ(sounds("hit thud"), 2);
@@ -151,6 +171,43 @@ TEST_F(ArmHits, APunchedEnemyGoesDownForReal) {
   punchAt(arm, chest(e).transform().position());
   EXPECT_TRUE(e.ragdolled() && e.isDead);
   EXPECT_EQ(defeats(), 1);
+}
+
+// The blow lands where the fist meets the chest, in the step that counts the hit, and the fist never
+// ends up inside the torso it struck: the body is knocked off it (before, the chest stood still
+// for four frames and crept at 0.6 m/s while the glove closed in to touching it).
+TEST_F(ArmHits, TheStruckPartTakesTheBlowInTheHitsStepAndTheFistStaysOutOfTheTorso) {
+  game::ArmController& arm = weapon("weapons/punch");
+  game::OpponentScript& e = enemy({0, 0, -5});
+  frames(2);
+  engine::Object& spine = chest(e);
+  auto& witness = arm.object().addComponent<arm_hits_test::BlowWitness>();
+  witness.part = spine.getComponent<engine::Rigidbody>();
+  const engine::Object& glove = *arm.object().parent()->findChild("Fist/Glove");
+  // The glove's centre from the chest capsule's axis (radius 0.15, 0.2 between the caps' centres).
+  auto clearance = [&] {
+    const glm::vec3 a = spine.transform().transformPoint({0, -0.1f, 0}),
+                    b = spine.transform().transformPoint({0, 0.1f, 0});
+    const glm::vec3 p = glove.transform().position();
+    const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+    return glm::length(p - (a + t * (b - a))) - 0.15f;
+  };
+  input.injectPointerDown(screenOf(spine.transform().position()));
+  seconds(0.3);
+  input.injectPointerUp(screenOf(spine.transform().position()));
+  ASSERT_GT(framesUntil([&] { return witness.hits > 0; }, 120), 0) << "the fist never reached the chest";
+  const glm::vec3 forward = arm.transform().forward();
+  EXPECT_GT(glm::dot(witness.velocityAtHit, forward), 0.8f * arm.blowSpeed) << "moving with the fist at once";
+  EXPECT_FLOAT_EQ(static_cast<float>(witness.heldAtHit), arm.hitStop) << "the hit-stop starts with the hit";
+  float closest = clearance();
+  framesUntil(
+      [&] {
+        closest = std::min(closest, clearance());
+        return !arm.isExtending && !arm.isRetracting && !arm.stayCoroutine;
+      },
+      600);
+  EXPECT_GT(closest, 0.3f) << "the glove (0.24 m to its front) went into the chest";
+  EXPECT_TRUE(e.isDead);
 }
 
 TEST_F(ArmHits, GrabbingTheSkySeizesNothing) {
