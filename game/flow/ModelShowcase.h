@@ -18,7 +18,7 @@ class ModelShowcase : public engine::Component {
  public:
   engine::Ref<engine::Object> area;  // the UI element whose rectangle the model shows in
   float modelSize = 0.7f;            // metres: the model's longest side
-  float fill = 0.5f;                 // of the rectangle's shorter side the model spans
+  float fill = 0.42f;                // of the rectangle's shorter side the model spans
   // Degrees: the model's forward axis turned this far about the upright from pointing along the
   // line of sight (-120: toward the eye and to the left, as the cards draw it), and its top tipped
   // this far toward the eye.
