@@ -4,7 +4,6 @@
 // tile shows the weapon), without a second camera, a GPU or a display: the same picture comes out
 // windowed, offscreen, headless and in the browser.
 #include <glm/gtc/quaternion.hpp>
-#include <memory>
 #include <span>
 #include <vector>
 
