@@ -90,4 +90,6 @@ done
 "$pictures" strip "$images/ui-landscape.png" 360 "$shots"/ui-landscape-{level,alert,rating}.png
 "$pictures" strip "$images/ui-landscape-2.png" 360 "$shots"/ui-landscape-{weapons,result,consent}.png
 cp "$shots/ui-portrait-result.png" "$images/ui-result-card.png"
+# The weapon tiles, some unlocked and some on their way, upright and on its side.
+"$pictures" strip "$images/ui-weapons.png" 640 "$shots/weapons-portrait.png" "$shots/weapons-landscape.png"
 echo "pictures written to $images and app/web/icons"

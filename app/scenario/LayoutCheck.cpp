@@ -85,4 +85,27 @@ std::optional<std::string> layoutProblem(App& app, const std::string& element, c
   return std::nullopt;
 }
 
+std::optional<std::string> seenInProblem(App& app, const std::string& object, const std::string& element) {
+  engine::Engine& engine = app.engine();
+  engine::Object* area = findObject(engine, element);
+  if (!area || !area->activeInHierarchy()) return fmt::format("\"{}\" is not on screen", element);
+  const std::optional<PixelRect> r = uiRect(engine, *area);
+  if (!r) return fmt::format("\"{}\" is not a UI element", element);
+  engine::Object* shown = findObject(engine, object);
+  if (!shown || !shown->activeInHierarchy()) return fmt::format("\"{}\" is not in the scene", object);
+  engine::Camera* camera = engine::Camera::main(engine);
+  if (!camera) return fmt::format("no camera to place \"{}\" on the screen", object);
+  std::optional<std::string> outside;
+  std::function<void(engine::Object&)> visit = [&](engine::Object& part) {
+    if (outside || !part.activeInHierarchy()) return;
+    const glm::vec3 p = camera->worldToScreenPoint(part.transform().position());
+    if (p.z <= 0.0f || !r->contains({p.x, p.y}))
+      outside = fmt::format("\"{}\" (its part \"{}\" at ({:.0f}, {:.0f}){}) outside \"{}\" at {}", object, part.name(),
+                            p.x, p.y, p.z <= 0.0f ? ", behind the camera" : "", element, r->text());
+    for (const auto& child : part.children()) visit(*child);
+  };
+  visit(*shown);
+  return outside;
+}
+
 }  // namespace app::scenario

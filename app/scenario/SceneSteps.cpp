@@ -179,6 +179,18 @@ void addSceneSteps(StepKinds& kinds) {
                };
              }});
 
+  kinds.add({"expect seen", StepPhase::Running, "expect seen NAME in ELEMENT", [](StepArgs& a) -> StepAction {
+               const std::string name = a.text("the scene object").value_or("");
+               if (!a.failed() && !a.accept("in")) a.fail("\"in\" and the UI element to see it in");
+               const std::string element = a.text("the UI element").value_or("");
+               if (!a.failed() && !a.atEnd()) a.fail(fmt::format("unexpected \"{}\"", a.rest()));
+               return [name, element](ScenarioRun& run) -> std::optional<Failure> {
+                 const std::optional<std::string> problem = seenInProblem(run.app(), name, element);
+                 if (!problem) return std::nullopt;
+                 return Failure{fmt::format("\"{}\" seen inside \"{}\"", name, element), *problem};
+               };
+             }});
+
   kinds.add({"strike", StepPhase::Running, "strike NAME direction X Y Z force N [tag TAG] [layer L]",
              [](StepArgs& a) -> StepAction {
                const std::string name = a.text("the object to strike").value_or("");

@@ -163,7 +163,21 @@ void UiSystem::appendOverlay(DrawList& list, glm::ivec2 viewport) {
       d.color = Color(glm::vec3(d.color) * shade, d.color.a * (faded ? 0.5f : 1.0f));
       d.cornerRadius = (sprite && image->cornerRadius <= 0.0f ? sprite->cornerRadius : image->cornerRadius) * e.scale;
       if (image->shadow > 0.0f) list.ui.push_back(dropShadow(d, image->shadow * e.scale));
-      list.ui.push_back(d);
+      const auto& picture = image->picture();
+      if (picture && !picture->empty()) {
+        Image::Shown& shown = image->shown();
+        if (shown.id == 0 || shown.version != image->pictureVersion())
+          shown = {image->pictureVersion(), nextPictureId_++};
+        const glm::vec2 size(static_cast<float>(picture->width), static_cast<float>(picture->height));
+        const glm::vec2 room = e.pixels.size();
+        const float fit = std::min(room.x / size.x, room.y / size.y);
+        d.shape = UiDraw::Shape::Picture;
+        d.min = e.pixels.min + (room - size * fit) * 0.5f;
+        d.max = d.min + size * fit;
+        d.picture = picture;
+        d.pictureId = shown.id;
+      }
+      if (!picture || !picture->empty()) list.ui.push_back(d);
     }
     if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
       const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize * e.scale)));

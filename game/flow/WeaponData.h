@@ -1,6 +1,7 @@
 #pragma once
 // On the root of each weapon template: the weapon's store key, offer priority, price, its arm and
 // the environment colours it brings.
+#include <memory>
 #include <span>
 #include <string>
 
@@ -10,7 +11,8 @@
 
 namespace engine {
 class Object;
-}
+struct Bitmap;
+}  // namespace engine
 
 namespace game {
 
@@ -34,6 +36,17 @@ class WeaponData : public engine::Component {
   engine::Color floorColor{1.0f};
 
   void fields(engine::Fields& f) override;
+
+  // The weapon menu's pictures of the preview model, painted by the first card that shows them and
+  // kept while this template lives: the menu, and its cards, are made again each time it opens.
+  struct CardPictures {
+    bool painted = false;
+    std::shared_ptr<const engine::Bitmap> colour, locked;
+  };
+  CardPictures& cardPictures() const { return cardPictures_; }
+
+ private:
+  mutable CardPictures cardPictures_;
 };
 
 }  // namespace game

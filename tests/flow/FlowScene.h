@@ -12,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/AlertMessage.h"
 #include "game/flow/GameManager.h"
@@ -135,7 +137,11 @@ class FlowScene : public testing::Test {
   }
 
   void makeWeaponTemplate(const WeaponSetup& w) {
-    eng.templates().add("previews/" + w.id, object(w.id + " model"));
+    // A ball of the weapon's own: the card paints it.
+    auto model = object(w.id + " model");
+    model->adoptChildForContent(object("Ball")).addComponent<engine::MeshRenderer>().mesh =
+        engine::PrimitiveType::Sphere;
+    eng.templates().add("previews/" + w.id, std::move(model));
     auto root = object(w.id);
     root->adoptChildForContent(object("Fist"));
     auto& data = root->addComponent<game::WeaponData>();
@@ -162,6 +168,8 @@ class FlowScene : public testing::Test {
       card.weapon = eng.templates().find("weapons/" + w.id)->getComponent<game::WeaponData>();
       card.lockImage = {&lock};
       card.adText = &progress.addComponent<engine::Text>();
+      card.displayImage = &cardObject.adoptChildForContent(object("Picture")).addComponent<engine::Image>();
+      card.progressFill = &lock.adoptChildForContent(object("Fill")).addComponent<engine::RectTransform>();
       menu.weapons.push_back(&card);
     }
     eng.templates().add("ui/weapons_menu", std::move(root));

@@ -1,5 +1,6 @@
 // The weapon catalogue: building the selected weapon and tinting the scene, the menu's cards, locks
 // and advert-priced unlocks, closing the menu, and the offer selection.
+#include "engine/render/Bitmap.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "tests/flow/FlowScene.h"
@@ -37,6 +38,34 @@ TEST_F(WeaponMenu, ThreeAdvertsUnlockAWeaponPricedThree) {
   ASSERT_EQ(unlocked.size(), 1u);
   EXPECT_EQ(unlocked[0], (nlohmann::json{{"Unlocked", "hammer"}}));
   EXPECT_EQ(events("RA_WeaponUnlock").size(), 3u);
+}
+
+TEST_F(WeaponMenu, ACardShowsItsWeaponGreyWhileLockedAndTheBarFillsWithEachAdvert) {
+  start();
+  game::WeaponSelectionMenu* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  auto greyAtMiddle = [&](int i) {
+    const engine::Bitmap* picture = card(*menu, i).picture();
+    EXPECT_NE(picture, nullptr) << i;
+    if (!picture) return false;
+    const glm::u8vec4 p = picture->pixel(picture->width / 2, picture->height / 2);
+    EXPECT_EQ(p.a, 255) << "the model covers the middle of card " << i;
+    return p.r == p.g && p.g == p.b;
+  };
+  EXPECT_FALSE(card(*menu, 0).IsLocked());
+  EXPECT_TRUE(card(*menu, 1).IsLocked());
+  EXPECT_FALSE(greyAtMiddle(0)) << "lit in the scene's tints";
+  EXPECT_TRUE(greyAtMiddle(1));
+  EXPECT_FLOAT_EQ(card(*menu, 1).progressFill->anchorMax.x, 0.0f);
+  for (float share : {1.0f / 3.0f, 2.0f / 3.0f}) {
+    menu->SelectWeapon(1);
+    ads.payOut();
+    EXPECT_FLOAT_EQ(card(*menu, 1).progressFill->anchorMax.x, share);
+  }
+  menu->SelectWeapon(1);
+  ads.payOut();
+  EXPECT_FALSE(card(*menu, 1).IsLocked());
+  EXPECT_FALSE(greyAtMiddle(1)) << "unlocked, it shows the colour picture";
 }
 
 TEST_F(WeaponMenu, DebugModeCountsAnAdvertWithoutShowingOne) {

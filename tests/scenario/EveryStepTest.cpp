@@ -58,6 +58,7 @@ release
 tap 270 180
 expect trace sound clip="hit thud" within 0.2
 expect clear PlayButton of Target
+expect seen Target in Frame
 click PlayButton
 expect trace sound clip="hit thud" object=Speaker
 call ScenarioProbe.StartMediation
