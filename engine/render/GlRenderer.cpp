@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
@@ -91,7 +92,9 @@ constexpr float kShadowAhead = 11.0f;   // how far in front of the camera its ce
 // How far past a caster its soft edge can reach: the lookups' spread (two and a half texels), the
 // receiver's offset along its normal (at most 7 cm) and a little to spare.
 constexpr float kShadowMargin = 2.5f * 2.0f * kShadowRadius / kShadowSize + 0.07f + 0.05f;
-constexpr std::size_t kMaxShadowRectangles = 8;
+constexpr std::size_t kMaxShadowRectangles = 32;
+// A receiver no taller than this (metres) lies flat on its floor.
+constexpr float kFlat = 1e-3f;
 // How far two light views may differ, in the light's clip units (the square is 2 wide), for a map
 // of one to be read in the other: about 0.3 m.
 constexpr float kSameSquare = 0.025f;
@@ -198,14 +201,18 @@ struct GlRenderer::Impl {
   // software rasteriser fills this frame's map while it shades the scene instead of first waiting
   // for the map (the shadows are a frame behind the casters, which nobody sees at 60 frames a
   // second). A map is read in the frame that drew it when there is none from the frame before or
-  // the view has moved on (a new level, the first frame with shadows).
+  // the view has moved on (a new level, the first frame with shadows). When no caster moved and the
+  // light's view is the same, the last map still holds this frame's shadows: no pass is drawn.
   struct ShadowMap {
     GLuint framebuffer = 0, texture = 0;
     glm::mat4 light{1.0f};
-    std::vector<WorldBox> casters;  // what the map holds
-    std::uint64_t drawnAt = 0;      // the frame that drew it
+    std::vector<WorldBox> casters;     // what the map holds
+    std::vector<std::uint32_t> poses;  // the casters' meshes and matrices, bit for bit
+    std::uint64_t currentAt = 0;       // the last frame whose casters it shows
   };
   ShadowMap shadowMaps[2];
+  int latestMap = 0;                      // the one drawn last
+  std::vector<std::uint32_t> poses;       // this frame's casters (ShadowMap::poses)
   const ShadowMap* shadowRead = nullptr;  // the map this frame's meshes read
   glm::ivec2 viewport{1, 1};
   // The multisampled scene, resolved into the frame's own framebuffer before the UI is drawn.
@@ -357,6 +364,34 @@ struct GlRenderer::Impl {
     return projection * view;
   }
 
+  static bool castsInto(const DrawList& list, const MeshDraw& item, const glm::mat4& light) {
+    return item.castsShadow && !item.overlay && item.blend == BlendMode::Opaque && item.mesh && item.dissolve <= 0.0f &&
+           withinLight(list, item, light);
+  }
+
+  // What the depth map of this frame would be drawn from: each caster's mesh and pose, bit for bit.
+  static void posesOf(const DrawList& list, const glm::mat4& light, std::vector<std::uint32_t>& out) {
+    out.clear();
+    auto add = [&out](const float* values, std::size_t count) {
+      const std::size_t at = out.size();
+      out.resize(at + count);
+      std::memcpy(out.data() + at, values, count * sizeof(float));
+    };
+    for (const MeshDraw& item : list.meshes) {
+      if (!castsInto(list, item, light)) continue;
+      const std::uint64_t id = (item.shadowMesh ? item.shadowMesh : item.mesh)->id();
+      out.push_back(static_cast<std::uint32_t>(id));
+      out.push_back(static_cast<std::uint32_t>(id >> 32));
+      if (item.firstBone >= 0 && item.boneCount > 0) {
+        const int count = std::min(item.boneCount, shaders::kMaxBones);
+        add(glm::value_ptr(list.bones[item.firstBone]), 16u * static_cast<std::size_t>(count));
+        add(&item.thinWeight, 1);
+      } else {
+        add(glm::value_ptr(item.model), 16);
+      }
+    }
+  }
+
   void renderShadowMap(const DrawList& list, const glm::mat4& light, ShadowMap& map) {
     glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -369,12 +404,11 @@ struct GlRenderer::Impl {
     lightUniforms.viewProjection = light;
     passDeterminant = glm::determinant(light);
     map.light = light;
-    map.drawnAt = frame;
+    map.currentAt = frame;
+    map.poses.swap(poses);
     map.casters.clear();
     for (const MeshDraw& item : list.meshes) {
-      if (!item.castsShadow || item.overlay || item.blend != BlendMode::Opaque || !item.mesh || item.dissolve > 0.0f)
-        continue;
-      if (!withinLight(list, item, light)) continue;
+      if (!castsInto(list, item, light)) continue;
       // One program for every caster (a rigid one is a body of one bone): one shader less to build
       // before the first frame, and the light's view has few rigid vertices.
       MeshProgram* p = use(kDepthOnly | kSkinned, lightUniforms);
@@ -547,10 +581,10 @@ struct GlRenderer::Impl {
   // first inside those rectangles, then once more everywhere: the depth test (equal depth fails
   // GL_LESS) leaves the pixels already drawn unshaded.
   void drawReceiver(const DrawList& list, const MeshDraw& item, unsigned features, bool cull) {
-    const float floorY = worldBoxOf(upload(item.mesh).reach, item, list.bones).lo.y;
+    const WorldBox box = worldBoxOf(upload(item.mesh).reach, item, list.bones);
     const std::vector<glm::ivec4> rects =
-        shadowRectangles(shadowRead->casters, list.lightDirection, floorY, frameUniforms.viewProjection, viewport,
-                         kShadowMargin, kMaxShadowRectangles);
+        shadowRectangles(shadowRead->casters, list.lightDirection, box.lo.y, frameUniforms.viewProjection, viewport,
+                         kShadowMargin, kMaxShadowRectangles, box.hi.y - box.lo.y <= kFlat);
     if (!rects.empty()) {
       MeshProgram* shadowed = use(features, frameUniforms);
       if (!shadowed) return;
@@ -649,11 +683,18 @@ struct GlRenderer::Impl {
     const bool shadows = list.shadows && meshes;
     if (shadows) {
       const glm::mat4 light = lightMatrix(list);
-      ShadowMap& drawn = shadowMaps[frame % 2];
-      const ShadowMap& before = shadowMaps[(frame + 1) % 2];
-      shadowRead =
-          before.drawnAt != 0 && before.drawnAt + 1 == frame && sameSquare(before.light, light) ? &before : &drawn;
-      renderShadowMap(list, light, drawn);
+      ShadowMap& before = shadowMaps[latestMap];
+      const bool fresh = before.currentAt != 0 && before.currentAt + 1 == frame;
+      posesOf(list, light, poses);
+      if (fresh && before.light == light && before.poses == poses) {
+        before.currentAt = frame;
+        shadowRead = &before;
+      } else {
+        latestMap = 1 - latestMap;
+        ShadowMap& drawn = shadowMaps[latestMap];
+        shadowRead = fresh && sameSquare(before.light, light) ? &before : &drawn;
+        renderShadowMap(list, light, drawn);
+      }
     }
     const bool multisampled = meshes && list.multisample > 1 && bindMultisample(list.multisample);
     glViewport(0, 0, viewport.x, viewport.y);
@@ -683,15 +724,21 @@ struct GlRenderer::Impl {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, shadowRead ? shadowRead->texture : shadowMaps[0].texture);
       glActiveTexture(GL_TEXTURE0);
+      // Opaque meshes that cast go first and those that do not (the ground) after them, so that
+      // the ground's pixels they hide fail the depth test before they are shaded.
+      std::vector<const MeshDraw*> receivers;
       for (const MeshDraw& item : list.meshes) {
         if (item.overlay) {
           overlays.push_back(&item);
-        } else if (item.blend == BlendMode::Opaque) {
-          drawMesh(list, item, shadows);
-        } else {
+        } else if (item.blend != BlendMode::Opaque) {
           blended.push_back(&item);
+        } else if (!item.castsShadow) {
+          receivers.push_back(&item);
+        } else {
+          drawMesh(list, item, shadows);
         }
       }
+      for (const MeshDraw* item : receivers) drawMesh(list, *item, shadows);
       glDisable(GL_CULL_FACE);
     }
 

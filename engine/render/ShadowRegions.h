@@ -32,11 +32,14 @@ WorldBox worldBoxOf(const MeshReach& reach, const MeshDraw& item, std::span<cons
 
 // Rectangles of the viewport (pixels from the bottom-left: x, y, width, height) holding every point
 // at or above `floorY` that lies in the shadow of one of `casters` (each grown by `margin` metres
-// for the soft edge) under a light travelling along `lightDirection`. Overlapping rectangles are
-// merged, and merged further until there are at most `maxRectangles`. A caster whose shadow reaches
-// behind the camera gives the whole viewport; a light that does not travel downwards gives it too.
+// for the soft edge) under a light travelling along `lightDirection`; with `onTheFloor`, only the
+// points on the floor itself (a flat receiver there, the ground), which is much less of the screen
+// than the casters and everything below them. Rectangles that nearly hold one another are merged,
+// and more until there are at most `maxRectangles`; others may overlap. A caster whose shadow
+// reaches behind the camera gives the whole viewport; a light that does not travel downwards gives
+// it too.
 std::vector<glm::ivec4> shadowRectangles(std::span<const WorldBox> casters, glm::vec3 lightDirection, float floorY,
                                          const glm::mat4& viewProjection, glm::ivec2 viewport, float margin,
-                                         std::size_t maxRectangles);
+                                         std::size_t maxRectangles, bool onTheFloor = false);
 
 }  // namespace engine

@@ -84,9 +84,10 @@ TEST_F(Look, ABoxCastsASoftShadowOnTheFloorThatTheSettingTurnsOff) {
   EXPECT_NEAR(brightness(flat.pixel(under.x, under.y)), brightness(flat.pixel(beside.x, beside.y)), 6);
 }
 
-// The depth map a frame reads is the one the frame before drew: a still scene looks the same from
-// its first frame on, a moved caster's shadow follows it by the next frame, and a view that jumps
-// elsewhere (a new level) is shadowed from the map of its own frame at once.
+// The depth map a frame reads is the one the frame before drew (or, when nothing moved, the one
+// drawn last): a still scene looks the same from its first frame on, a moved or vanished caster's
+// shadow follows it by the next frame however long it stood, and a view that jumps elsewhere (a
+// new level) is shadowed from the map of its own frame at once.
 TEST_F(Look, ShadowsKeepUpWithTheirCastersAndWithAViewThatJumps) {
   auto& floor = shape(engine::PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, {0.8f, 0.8f, 0.8f, 1});
   auto& caster = shape(engine::PrimitiveType::Box, {1.5f, 1.5f, 0}, {1, 0.2f, 1}, {0.9f, 0.2f, 0.2f, 1});
@@ -103,6 +104,14 @@ TEST_F(Look, ShadowsKeepUpWithTheirCastersAndWithAViewThatJumps) {
   const Bitmap moved = render->renderNow();
   EXPECT_TRUE(shaded(moved, {-0.5f, 0, 0.3f})) << "the shadow is under the box a frame after it moved";
   EXPECT_FALSE(shaded(moved, {1.5f, 0, 0.3f})) << "and gone from where it was";
+
+  for (int still = 0; still < 3; ++still) render->renderNow();
+  caster.object().setActive(false);
+  render->renderNow();
+  EXPECT_FALSE(shaded(render->renderNow(), {-0.5f, 0, 0.3f})) << "a caster switched off takes its shadow along";
+  caster.object().setActive(true);
+  render->renderNow();
+  EXPECT_TRUE(shaded(render->renderNow(), {-0.5f, 0, 0.3f})) << "and brings it back";
 
   // Everything 40 m along: the view's map square is elsewhere, so last frame's map does not serve.
   for (Object* o : {&floor.object(), &caster.object(), &camera->object()})

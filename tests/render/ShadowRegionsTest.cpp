@@ -29,6 +29,33 @@ bool inside(const std::vector<glm::ivec4>& rects, glm::vec2 pixel) {
   return false;
 }
 
+long long areaOf(const std::vector<glm::ivec4>& rects) {
+  long long sum = 0;
+  for (const glm::ivec4& r : rects) sum += static_cast<long long>(r.z) * r.w;
+  return sum;
+}
+
+glm::vec2 pixelOf(const glm::mat4& viewProjection, glm::vec3 p) {
+  const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
+  return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(kViewport);
+}
+
+bool onScreen(glm::vec2 pixel) {
+  return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= kViewport.x && pixel.y <= kViewport.y;
+}
+
+// A dozen upright boxes (stickmen, props) scattered over the play area in front of the camera.
+std::vector<WorldBox> scatteredCasters(std::mt19937& random) {
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<WorldBox> casters;
+  for (int i = 0; i < 12; ++i) {
+    const glm::vec3 at(-5 + 10 * unit(random), 0.0f, 1 + 8 * unit(random));
+    const glm::vec3 size(0.2f + unit(random), 0.3f + 1.7f * unit(random), 0.2f + unit(random));
+    casters.push_back({at - glm::vec3(size.x, 0, size.z) * 0.5f, at + glm::vec3(size.x * 0.5f, size.y, size.z * 0.5f)});
+  }
+  return casters;
+}
+
 bool isWholeViewport(const std::vector<glm::ivec4>& rects) {
   return rects.size() == 1 && rects[0] == glm::ivec4(0, 0, kViewport.x, kViewport.y);
 }
@@ -42,23 +69,11 @@ TEST(ShadowRegions, EveryShadowedPointAboveTheFloorIsInARectangle) {
   const glm::vec3 lights[] = {{-0.4f, -0.8f, 0.6f}, {0.0f, -1.0f, 0.0f}, {0.7f, -0.3f, 0.2f}, {-0.1f, -0.5f, -0.9f}};
   const float margin = 0.2f;
   for (const glm::vec3& light : lights) {
-    std::vector<WorldBox> casters;
-    for (int i = 0; i < 12; ++i) {
-      const glm::vec3 at(-5 + 10 * unit(random), 0.0f, 1 + 8 * unit(random));
-      const glm::vec3 size(0.2f + unit(random), 0.3f + 1.7f * unit(random), 0.2f + unit(random));
-      casters.push_back(
-          {at - glm::vec3(size.x, 0, size.z) * 0.5f, at + glm::vec3(size.x * 0.5f, size.y, size.z * 0.5f)});
-    }
+    const std::vector<WorldBox> casters = scatteredCasters(random);
     const auto rects = engine::shadowRectangles(casters, light, 0.0f, viewProjection, kViewport, margin, 4);
     ASSERT_FALSE(rects.empty());
     EXPECT_LE(rects.size(), 4u);
     EXPECT_FALSE(isWholeViewport(rects)) << "every caster is in front of the camera";
-    for (std::size_t a = 0; a < rects.size(); ++a) {
-      for (std::size_t b = a + 1; b < rects.size(); ++b) {
-        const glm::ivec4 &p = rects[a], &q = rects[b];
-        EXPECT_FALSE(p.x < q.x + q.z && q.x < p.x + p.z && p.y < q.y + q.w && q.y < p.y + p.w) << "overlapping";
-      }
-    }
     // Points of each caster (and up to the margin around it) swept along the light to the floor.
     const glm::vec3 d = glm::normalize(light);
     for (const WorldBox& box : casters) {
@@ -67,10 +82,40 @@ TEST(ShadowRegions, EveryShadowedPointAboveTheFloorIsInARectangle) {
         const glm::vec3 p = lo + (hi - lo) * glm::vec3(unit(random), unit(random), unit(random));
         const float toFloor = std::max(0.0f, p.y / -d.y);
         const glm::vec3 q = p + d * toFloor * unit(random);
-        const glm::vec4 clip = viewProjection * glm::vec4(q, 1.0f);
-        const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(kViewport);
-        if (pixel.x < 0 || pixel.y < 0 || pixel.x > kViewport.x || pixel.y > kViewport.y) continue;
+        const glm::vec2 pixel = pixelOf(viewProjection, q);
+        if (!onScreen(pixel)) continue;
         EXPECT_TRUE(inside(rects, pixel)) << "shadowed point " << q.x << " " << q.y << " " << q.z;
+      }
+    }
+  }
+}
+
+// The ground reads the map only where a caster's shadow lands on the floor itself: every such point
+// is kept (read a few centimetres up, as the mesh shader reads it), in far less of the screen than
+// the swept boxes, which also hold the casters and whatever stands above the floor.
+TEST(ShadowRegions, OnTheFloorEveryShadowedPointIsKeptInLessOfTheScreen) {
+  const glm::mat4 viewProjection = gameViewProjection();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const glm::vec3 lights[] = {{-0.4f, -0.8f, 0.6f}, {0.0f, -1.0f, 0.0f}, {0.7f, -0.3f, 0.2f}, {-0.1f, -0.5f, -0.9f}};
+  const float margin = 0.2f, lift = 0.07f;
+  for (const glm::vec3& light : lights) {
+    std::vector<WorldBox> casters = scatteredCasters(random);
+    casters.push_back({{-0.2f, 0.7f, -9.3f}, {0.4f, 1.1f, -8.9f}});  // the player's fist, under the camera
+    const auto floor = engine::shadowRectangles(casters, light, 0.0f, viewProjection, kViewport, margin, 16, true);
+    const auto swept = engine::shadowRectangles(casters, light, 0.0f, viewProjection, kViewport, margin, 16);
+    ASSERT_FALSE(floor.empty());
+    EXPECT_LE(floor.size(), 16u);
+    EXPECT_LT(areaOf(floor), areaOf(swept));
+    const glm::vec3 d = glm::normalize(light);
+    for (const WorldBox& box : casters) {
+      for (int sample = 0; sample < 200; ++sample) {
+        const glm::vec3 p = box.lo + (box.hi - box.lo) * glm::vec3(unit(random), unit(random), unit(random));
+        // The floor point whose lifted read point lies on the light's ray through p.
+        const glm::vec3 read = p + d * ((p.y - lift) / -d.y);
+        const glm::vec2 pixel = pixelOf(viewProjection, read - glm::vec3(0, lift, 0));
+        if (!onScreen(pixel)) continue;
+        EXPECT_TRUE(inside(floor, pixel)) << "shadowed floor point under " << p.x << " " << p.y << " " << p.z;
       }
     }
   }
