@@ -3,15 +3,18 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -140,6 +143,10 @@ struct FrameUniforms {
 struct MeshProgram {
   GLuint program = 0;
   std::uint64_t frameSet = 0;  // the frame whose shared values it holds
+  // The material last sent: draws of one colour in a row (a stickman's parts, a row of crates)
+  // send it once.
+  glm::vec4 sentColor{-1.0f};
+  glm::vec3 sentEmission{-1.0f};
   GLint viewProjection = -1, model = -1, bones = -1, thinWeight = -1, color = -1, emission = -1, dissolve = -1,
         edgeColor = -1, edgeWidth = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
         cameraPosition = -1, patternScale = -1, patternA = -1, patternB = -1, fogColor = -1, fog = -1, lightMatrix = -1,
@@ -188,10 +195,63 @@ struct MeshProgram {
   }
 };
 
+// One variant of the interface shader. The values last sent are kept, so that a run of items
+// alike (the labels of a panel, a row of buttons) sends little more than where each one is.
+struct UiProgram {
+  GLuint program = 0;
+  bool tried = false;  // built, or failed to build (logged once)
+  GLint screen = -1, min = -1, max = -1, color = -1, shape = -1, radius = -1, softness = -1, picture = -1;
+  glm::vec2 sentScreen{-1.0f};
+  glm::vec4 sentColor{-1.0f};
+  int sentShape = -1;
+  float sentRadius = -1.0f, sentSoftness = -1.0f;
+
+  void locate() {
+    auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
+    screen = at("u_screen");
+    min = at("u_min");
+    max = at("u_max");
+    color = at("u_color");
+    shape = at("u_shape");
+    radius = at("u_radius");
+    softness = at("u_softness");
+    picture = at("u_picture");
+    glUseProgram(program);
+    glUniform1i(picture, 0);
+  }
+
+  void set(const UiDraw& item, glm::vec2 viewport) {
+    if (sentScreen != viewport) glUniform2fv(screen, 1, glm::value_ptr(viewport));
+    sentScreen = viewport;
+    glUniform2fv(min, 1, glm::value_ptr(item.min));
+    glUniform2fv(max, 1, glm::value_ptr(item.max));
+    if (sentColor != item.color) glUniform4fv(color, 1, glm::value_ptr(item.color));
+    sentColor = item.color;
+    const int s = static_cast<int>(item.shape);
+    if (sentShape != s) glUniform1i(shape, s);
+    sentShape = s;
+    const float r = item.shape == UiDraw::Shape::Rect ? 0.0f : item.cornerRadius;
+    if (sentRadius != r) glUniform1f(radius, r);
+    sentRadius = r;
+    if (sentSoftness != item.softness) glUniform1f(softness, item.softness);
+    sentSoftness = item.softness;
+  }
+};
+
+// The interface shader's variants: rectangles and pictures (most of every screen), and the icons.
+enum UiVariant : std::size_t { kUiBasic, kUiIcons, kUiVariants };
+
+UiVariant uiVariantOf(UiDraw::Shape shape) {
+  const bool basic =
+      shape == UiDraw::Shape::Rect || shape == UiDraw::Shape::RoundedRect || shape == UiDraw::Shape::Picture;
+  return basic ? kUiBasic : kUiIcons;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint skyProgram = 0, uiProgram = 0;
+  GLuint skyProgram = 0;
+  std::array<UiProgram, kUiVariants> uiPrograms;
   // By MeshFeature bits; a variant that did not build stays with program 0 and draws nothing.
   std::unordered_map<unsigned, MeshProgram> meshPrograms;
   GLuint currentProgram = 0;
@@ -236,9 +296,6 @@ struct GlRenderer::Impl {
   struct SkyUniforms {
     GLint skyColor, horizonColor, hasCamera, inverseViewProjection;
   } su{};
-  struct UiUniforms {
-    GLint screen, min, max, color, shape, radius, softness, picture;
-  } uu{};
 
   ~Impl() {
     for (auto& [id, m] : meshes) release(m);
@@ -251,7 +308,7 @@ struct GlRenderer::Impl {
     releaseMultisample();
     for (auto& [features, p] : meshPrograms) glDeleteProgram(p.program);
     glDeleteProgram(skyProgram);
-    glDeleteProgram(uiProgram);
+    for (UiProgram& p : uiPrograms) glDeleteProgram(p.program);
   }
 
   static void release(GpuMesh& m) {
@@ -265,16 +322,14 @@ struct GlRenderer::Impl {
   bool build(std::string* error) {
     skyProgram = link(shaders::skyVertex, shaders::skyFragment, error);
     if (!skyProgram) return false;
-    uiProgram = link(shaders::uiVertex, shaders::uiFragment, error);
-    if (!uiProgram) return false;
+    // The rectangles' variant now: every screen has some, and a context that cannot build it cannot
+    // draw the interface. The icons' when first drawn.
+    if (!uiProgram(UiDraw::Shape::RoundedRect, error)) return false;
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     su = {at(skyProgram, "u_skyColor"), at(skyProgram, "u_horizonColor"), at(skyProgram, "u_hasCamera"),
           at(skyProgram, "u_inverseViewProjection")};
     for (ShadowMap& map : shadowMaps)
       if (!buildShadowMap(map, error)) return false;
-    uu = {at(uiProgram, "u_screen"),   at(uiProgram, "u_min"),    at(uiProgram, "u_max"),
-          at(uiProgram, "u_color"),    at(uiProgram, "u_shape"),  at(uiProgram, "u_radius"),
-          at(uiProgram, "u_softness"), at(uiProgram, "u_picture")};
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenVertexArrays(1, &emptyVao);
     description = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -305,6 +360,25 @@ struct GlRenderer::Impl {
       it = meshPrograms.emplace(features, p).first;
     }
     return it->second.program ? &it->second : nullptr;
+  }
+
+  // The interface variant for a shape, built on first use; null (logged once) when it does not build.
+  UiProgram* uiProgram(UiDraw::Shape shape, std::string* error = nullptr) {
+    const UiVariant variant = uiVariantOf(shape);
+    UiProgram& p = uiPrograms[variant];
+    if (!p.tried) {
+      p.tried = true;
+      std::string why;
+      p.program = link(shaders::uiVertex, shaders::uiFragment, &why, variant == kUiBasic ? "#define BASIC\n" : "");
+      if (p.program) {
+        p.locate();
+      } else {
+        why = std::string("interface shader (") + (variant == kUiBasic ? "rectangles" : "icons") + "): " + why;
+        if (error) *error = why;
+        log::error("render: " + why);
+      }
+    }
+    return p.program ? &p : nullptr;
   }
 
   MeshProgram* use(unsigned features, const FrameUniforms& shared) {
@@ -546,9 +620,11 @@ struct GlRenderer::Impl {
     }
   }
 
-  static void setMaterial(const MeshProgram& p, const MeshDraw& item, unsigned features) {
-    glUniform4fv(p.color, 1, glm::value_ptr(item.color));
-    glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
+  static void setMaterial(MeshProgram& p, const MeshDraw& item, unsigned features) {
+    if (p.sentColor != item.color) glUniform4fv(p.color, 1, glm::value_ptr(item.color));
+    if (p.sentEmission != item.emission) glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
+    p.sentColor = item.color;
+    p.sentEmission = item.emission;
     if (features & kDissolve) {
       glUniform1f(p.dissolve, item.dissolve);
       glUniform3fv(p.edgeColor, 1, glm::value_ptr(item.dissolveEdgeColor));
@@ -671,6 +747,25 @@ struct GlRenderer::Impl {
     for (ShadowMap& map : shadowMaps) map.drawnAt = 0;
   }
 
+  // Opaque draws near to far, so that the depth test leaves the pixels a nearer solid already
+  // covers unshaded: the shader runs about once a pixel instead of once a layer. The surfaces that
+  // cast nothing (the ground and other planes, which lie under everything and cover most of the
+  // screen) come last, in the list's own order among themselves, so that coplanar ones keep the one
+  // drawn first on top as before. The picture is the same in any order, but for exact ties in depth.
+  static void nearFirst(const DrawList& list, std::vector<const MeshDraw*>& opaque) {
+    auto distance = [&](const MeshDraw* d) {
+      if (!d->castsShadow) return std::numeric_limits<float>::infinity();
+      const glm::vec3 p = d->firstBone >= 0 ? glm::vec3(list.bones[d->firstBone][3]) : glm::vec3(d->model[3]);
+      const glm::vec3 v = p - list.cameraPosition;
+      return glm::dot(v, v);
+    };
+    std::vector<std::pair<float, const MeshDraw*>> keyed;
+    keyed.reserve(opaque.size());
+    for (const MeshDraw* d : opaque) keyed.emplace_back(distance(d), d);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) opaque[i] = keyed[i].second;
+  }
+
   void render(const DrawList& list, glm::ivec2 size) {
     warmUpWhileCovered(list, size);
     ++frame;
@@ -724,21 +819,20 @@ struct GlRenderer::Impl {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, shadowRead ? shadowRead->texture : shadowMaps[0].texture);
       glActiveTexture(GL_TEXTURE0);
-      // Opaque meshes that cast go first and those that do not (the ground) after them, so that
-      // the ground's pixels they hide fail the depth test before they are shaded.
-      std::vector<const MeshDraw*> receivers;
+      // Opaque meshes near to far, and those that cast nothing (the ground) after them, so that the
+      // pixels a nearer solid covers fail the depth test before they are shaded.
+      std::vector<const MeshDraw*> opaque;
       for (const MeshDraw& item : list.meshes) {
         if (item.overlay) {
           overlays.push_back(&item);
-        } else if (item.blend != BlendMode::Opaque) {
-          blended.push_back(&item);
-        } else if (!item.castsShadow) {
-          receivers.push_back(&item);
+        } else if (item.blend == BlendMode::Opaque) {
+          opaque.push_back(&item);
         } else {
-          drawMesh(list, item, shadows);
+          blended.push_back(&item);
         }
       }
-      for (const MeshDraw* item : receivers) drawMesh(list, *item, shadows);
+      nearFirst(list, opaque);
+      for (const MeshDraw* item : opaque) drawMesh(list, *item, shadows);
       glDisable(GL_CULL_FACE);
     }
 
@@ -796,30 +890,33 @@ struct GlRenderer::Impl {
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glUseProgram(uiProgram);
-      glUniform2f(uu.screen, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-      glUniform1i(uu.picture, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(emptyVao);
+      const glm::vec2 screen(viewport);
+      GLuint boundTexture = 0;
       // Shapes sample nothing, yet the texture bound is part of the state a software rasteriser
       // compiles the shader for: with a picture bound from the start, a first frame whose shapes
       // come before its text compiles one shader instead of two.
       for (const UiDraw& item : shownUi) {
         if (item.shape != UiDraw::Shape::Picture || !item.picture || item.picture->empty()) continue;
-        glBindTexture(GL_TEXTURE_2D, texture(item));
+        boundTexture = texture(item);
+        glBindTexture(GL_TEXTURE_2D, boundTexture);
         break;
       }
       for (const UiDraw& item : shownUi) {
+        // Nothing of it would show: an empty picture, a clear colour, no area.
+        if (item.color.a <= 0.0f || item.max.x <= item.min.x || item.max.y <= item.min.y) continue;
         if (item.shape == UiDraw::Shape::Picture) {
           if (!item.picture || item.picture->empty()) continue;
-          glBindTexture(GL_TEXTURE_2D, texture(item));
+          const GLuint t = texture(item);
+          if (t != boundTexture) glBindTexture(GL_TEXTURE_2D, t);
+          boundTexture = t;
         }
-        glUniform2fv(uu.min, 1, glm::value_ptr(item.min));
-        glUniform2fv(uu.max, 1, glm::value_ptr(item.max));
-        glUniform4fv(uu.color, 1, glm::value_ptr(item.color));
-        glUniform1i(uu.shape, static_cast<int>(item.shape));
-        glUniform1f(uu.radius, item.cornerRadius);
-        glUniform1f(uu.softness, item.softness);
+        UiProgram* p = uiProgram(item.shape);
+        if (!p) continue;
+        if (currentProgram != p->program) glUseProgram(p->program);
+        currentProgram = p->program;
+        p->set(item, screen);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       }
     }

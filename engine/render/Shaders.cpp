@@ -232,7 +232,11 @@ void main() {
 }
 )";
 
-// Shapes are signed distances in pixels, so every size stays crisp and anti-aliased.
+// Shapes are signed distances in pixels, so every size stays crisp and anti-aliased. It is built
+// twice: with BASIC defined for what most of the interface is (rectangles, rounded or not, and
+// pictures: panels, buttons, the banner, text), and whole for the icons. A software rasteriser runs
+// every branch of a shader over every pixel, so a panel or a label must not pay for the star's, the
+// triangle's and the hand's distance maths.
 const char* const uiFragment = R"(
 in vec2 v_local;
 in vec2 v_uv;
@@ -249,6 +253,7 @@ float box(vec2 p, vec2 h, float r) {
   vec2 q = abs(p) - h + vec2(r);
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#ifndef BASIC
 float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
   vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
   vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
@@ -277,6 +282,7 @@ float star(vec2 p, float r, float rf) {
   float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
   return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
+#endif
 
 void main() {
   vec2 h = (u_max - u_min) * 0.5;
@@ -287,7 +293,12 @@ void main() {
     vec4 texel = texture(u_picture, v_uv);
     o_color = texel * u_color;
     return;
-  } else if (u_shape == 1) {
+  }
+#ifdef BASIC
+  // A plain rectangle is a rounded one with no radius (the renderer sends 0).
+  d = box(p, h, min(u_radius, s));
+#else
+  if (u_shape == 1) {
     d = box(p, h, min(u_radius, s));
   } else if (u_shape == 2) {
     d = length(p) - s;
@@ -315,6 +326,7 @@ void main() {
   } else {
     d = box(p, h, 0.0);
   }
+#endif
   // A soft shape (a drop shadow) fades from full inside its edge to nothing at the rectangle's rim.
   float coverage = u_softness > 0.0 ? 1.0 - smoothstep(-u_softness, 0.0, d) : clamp(0.5 - d, 0.0, 1.0);
   o_color = vec4(u_color.rgb, u_color.a * coverage);
