@@ -744,7 +744,7 @@ struct GlRenderer::Impl {
     render(warmupFrame(warmedUp++, list), glm::min(size, glm::ivec2(64)));
     warming = false;
     // Its shadow map holds the warm-up's box: no frame of the game reads it.
-    for (ShadowMap& map : shadowMaps) map.drawnAt = 0;
+    for (ShadowMap& map : shadowMaps) map.currentAt = 0;
   }
 
   // Opaque draws near to far, so that the depth test leaves the pixels a nearer solid already

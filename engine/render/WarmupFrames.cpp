@@ -80,10 +80,11 @@ struct Step {
   std::optional<MeshDraw> item;
   bool withoutShadows = false;
   int picture = -1;
+  bool icon = false;  // the interface's icon shapes (circle, star, ...) have a program of their own
 };
 
-const std::array<Step, 17>& steps() {
-  static const std::array<Step, 17> table = {{
+const std::array<Step, 18>& steps() {
+  static const std::array<Step, 18> table = {{
       {std::nullopt, false, 0},
       {lit()},
       {ground(0), true},
@@ -101,6 +102,7 @@ const std::array<Step, 17>& steps() {
       {effect(BlendMode::Additive, false), false, 2},
       {effect(BlendMode::Alpha, true), false, 3},
       {skinned(0.5f)},
+      {std::nullopt, false, -1, true},
   }};
   return table;
 }
@@ -122,6 +124,12 @@ DrawList warmupFrame(std::size_t index, const DrawList& like) {
   frame.meshes.push_back(caster());
   if (step.item) frame.meshes.push_back(*step.item);
   if (step.picture >= 0) frame.ui.push_back(picture(step.picture));
+  if (step.icon) {
+    UiDraw circle;
+    circle.shape = UiDraw::Shape::Circle;
+    circle.max = {4.0f, 4.0f};
+    frame.ui.push_back(circle);
+  }
   return frame;
 }
 
