@@ -115,12 +115,17 @@ void AdInspector::operations(engine::Operations<AdInspector>& ops) {
 
 AdInspector::Shared& AdInspector::shared(engine::Engine& engine) { return engine::stateOf<Shared>(engine); }
 
+const engine::Role<AdInspector> roles::kAdInspector{
+    "the ad inspector", [](engine::Engine& e) { return AdInspector::shared(e).instance.get(); }};
+
 void AdInspectorOpener::operations(engine::Operations<AdInspectorOpener>& ops) {
   ops.add("Open", &AdInspectorOpener::Open);
 }
 
+void AdInspectorOpener::roles(engine::Roles& needs) { needs.mayUse(roles::kAdInspector); }
+
 void AdInspectorOpener::Open() {
-  if (AdInspector* inspector = AdInspector::shared(engine()).instance.get())
+  if (AdInspector* inspector = peerIfAny(roles::kAdInspector))
     inspector->Open();
   else
     engine::log::info("Ad inspector: none in this run");

@@ -23,6 +23,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Roles.h"
 #include "game/tools/AdTraffic.h"
 
 namespace engine {
@@ -96,7 +97,14 @@ class AdInspector : public engine::Component {
 class AdInspectorOpener : public engine::Component {
  public:
   static void operations(engine::Operations<AdInspectorOpener>& ops);
+  // The inspector, when the run has one (none without the plugin object).
+  static void roles(engine::Roles& needs);
   void Open();
 };
+
+namespace roles {
+// The engine's live ad inspector (AdInspector::shared(engine).instance), for its opener.
+extern const engine::Role<AdInspector> kAdInspector;
+}  // namespace roles
 
 }  // namespace game

@@ -66,6 +66,7 @@ void ThreeTierManager::fields(engine::Fields& f) {
 
 void ThreeTierManager::roles(engine::Roles& needs) {
   needs.need(roles::kPlatformServices);
+  needs.need(roles::kAdController);
   needs.mayUse(roles::kAnalytics);
 }
 
@@ -83,7 +84,7 @@ void ThreeTierManager::operations(engine::Operations<ThreeTierManager>& ops) {
   ops.add("DestroyAdmobBannerAd", &ThreeTierManager::DestroyAdmobBannerAd);
 }
 
-services::MobileAds* ThreeTierManager::sdk() { return &peer(roles::kPlatformServices).admob(); }
+services::MobileAds& ThreeTierManager::sdk() { return peer(roles::kPlatformServices).admob(); }
 
 void ThreeTierManager::Awake() {
   engine::Ref<ThreeTierManager>& instance = shared(engine()).Instance;
@@ -96,10 +97,9 @@ void ThreeTierManager::Awake() {
   REWARDED_ID_TIER_2 = AdsIds::AdmobRewardedTier2(engine());
   REWARDED_ID_TIER_3 = AdsIds::AdmobRewardedTier3(engine());
   banner_id = AdsIds::AdmobBannerId(engine());
-  services::MobileAds* ads = sdk();
-  if (!ads) return;
-  ads->setAppPauseOnFullScreenAds(true);
-  ads->setRaiseAdEventsOnMainThread(true);
+  services::MobileAds& ads = sdk();
+  ads.setAppPauseOnFullScreenAds(true);
+  ads.setRaiseAdEventsOnMainThread(true);
   InitializeGoogleMobileAds();
 }
 
@@ -125,10 +125,8 @@ void ThreeTierManager::releaseScreen(FullScreenAd ad) {
 }
 
 void ThreeTierManager::InitializeGoogleMobileAds() {
-  services::MobileAds* ads = sdk();
-  if (!ads) return;
   engine::Ref<ThreeTierManager> self = this;
-  ads->initialize([self](const std::optional<services::InitializationStatus>&) {
+  sdk().initialize([self](const std::optional<services::InitializationStatus>&) {
     if (!self) return;
     self->LoadRewardedAd(true);
     if (self->showBannerOnInilization) self->ShowBannerAd(AdController::BannerAdTypes::BANNER);
@@ -174,26 +172,24 @@ std::shared_ptr<services::InterstitialAd> ThreeTierManager::LoadAdmobInterstitia
   }
   engine::log::info("Loading the admob interstitial ad.");
   isLoadingAdmobInterstitialAd = true;
-  if (services::MobileAds* ads = sdk()) {
-    engine::Ref<ThreeTierManager> self = this;
-    ads->loadInterstitial(GetCurrentaAdmobInterstitialAdID(), CreateAdRequest(),
-                          [self](std::shared_ptr<services::InterstitialAd> ad, std::optional<services::AdError> error) {
-                            if (!self) return;
-                            if (error || !ad) {
-                              engine::log::info("admob interstitial ad failed to load an ad with error : " +
-                                                (error ? error->message : std::string()));
-                              self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
-                              return;
-                            }
-                            const std::optional<services::ResponseInfo> response = ad->responseInfo();
-                            engine::log::info("admob interstitial ad loaded with response : " +
-                                              (response ? response->toString() : std::string()));
-                            self->interstitialAdmobAd = ad;
-                            self->isLoadingAdmobInterstitialAd = false;
-                            self->RegisterAdmobInterstitialEventHandlers(*ad);
-                            self->RegisterAdmobInterstitialReloadHandler(*ad);
-                          });
-  }
+  engine::Ref<ThreeTierManager> self = this;
+  sdk().loadInterstitial(GetCurrentaAdmobInterstitialAdID(), CreateAdRequest(),
+                         [self](std::shared_ptr<services::InterstitialAd> ad, std::optional<services::AdError> error) {
+                           if (!self) return;
+                           if (error || !ad) {
+                             engine::log::info("admob interstitial ad failed to load an ad with error : " +
+                                               (error ? error->message : std::string()));
+                             self->invoke(kLoadAdmobInterstitialAd, kReloadDelaySeconds);
+                             return;
+                           }
+                           const std::optional<services::ResponseInfo> response = ad->responseInfo();
+                           engine::log::info("admob interstitial ad loaded with response : " +
+                                             (response ? response->toString() : std::string()));
+                           self->interstitialAdmobAd = ad;
+                           self->isLoadingAdmobInterstitialAd = false;
+                           self->RegisterAdmobInterstitialEventHandlers(*ad);
+                           self->RegisterAdmobInterstitialReloadHandler(*ad);
+                         });
   return interstitialAdmobAd;
 }
 
@@ -291,10 +287,8 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
   }
   engine::log::info("Loading rewarded interstitial ad.");
   isRewardedAdAdBeingLoaded = true;
-  services::MobileAds* ads = sdk();
-  if (!ads) return;
   engine::Ref<ThreeTierManager> self = this;
-  ads->loadRewarded(
+  sdk().loadRewarded(
       adUnitId, CreateAdRequest(),
       [self](std::shared_ptr<services::RewardedAd> ad, std::optional<services::AdError> error) {
         if (!self) return;
@@ -368,7 +362,7 @@ void ThreeTierManager::Callback_RewardedAdClosed() {
   // mediation advert.
   if (rewardedOutcomeReported_) return;
   rewardedOutcomeReported_ = true;
-  if (AdController* controller = AdController::Instance(engine())) controller->DecideForRewardOnClose();
+  peer(roles::kAdController).DecideForRewardOnClose();
 }
 
 void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&) {
@@ -377,7 +371,7 @@ void ThreeTierManager::Callback_RewardedAdShowingFailed(const services::AdError&
   rewardedOutcomeReported_ = true;
   isRewardedAdAdBeingLoaded = false;
   invoke(kLoadRewardedAd, kReloadDelaySeconds);
-  if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
+  peer(roles::kAdController).NoAdAvailable();
 }
 
 bool ThreeTierManager::isAdmobRWAdAvailable() { return rewardedAd && rewardedAd->canShowAd(); }
@@ -387,11 +381,11 @@ void ThreeTierManager::showRewardedAd() {
     // Another advert on its way or showing keeps the screen: the player hears there is no video now.
     if (!takeScreen(FullScreenAd::AdmobRewarded)) {
       engine::log::info(std::string("Admob rewarded show call cancel: ") + kScreenTaken);
-      if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
+      peer(roles::kAdController).NoAdAvailable();
       return;
     }
     // A decision still waiting for the previous advert's late reward ends now.
-    if (AdController* controller = AdController::Instance(engine())) controller->SettlePendingReward();
+    peer(roles::kAdController).SettlePendingReward();
     AdConstants::of(engine()).sawRewarded = false;
     rewardedOutcomeReported_ = false;
     isRewardedAdAdBeingLoaded = false;
@@ -402,7 +396,7 @@ void ThreeTierManager::showRewardedAd() {
     });
     return;
   }
-  if (AdController* controller = AdController::Instance(engine())) controller->NoAdAvailable();
+  peer(roles::kAdController).NoAdAvailable();
   if (isRewardedAdAdBeingLoaded)
     engine::log::info("Add being loaded");
   else
@@ -413,8 +407,7 @@ void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) 
   // A reward that comes after the close is granted while the controller still waits for it; after
   // that the flow has ended with a cancel.
   if (rewardedOutcomeReported_) {
-    AdController* controller = AdController::Instance(engine());
-    if (controller && controller->GrantLateReward()) {
+    if (peer(roles::kAdController).GrantLateReward()) {
       engine::log::info("Admob Rewarded  gave rewarded : ");
       return;
     }
@@ -423,7 +416,7 @@ void ThreeTierManager::Callback_RewardedAdEarnedReward(const services::Reward&) 
   }
   rewardedOutcomeReported_ = true;
   AdConstants::of(engine()).sawRewarded = true;
-  if (AdController* controller = AdController::Instance(engine())) controller->DecideForReward();
+  peer(roles::kAdController).DecideForReward();
   engine::log::info("Admob Rewarded  gave rewarded : ");
 }
 

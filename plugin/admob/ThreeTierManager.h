@@ -5,9 +5,10 @@
 // request keeps the tier. A rewarded advert ends in the ad controller's reward events
 // (`DecideForReward`, `NoAdAvailable`), so the game hears it as it hears a mediation one.
 //
-//   plugin::ThreeTierManager::shared(engine()).Instance->showAd(plugin::ThreeTierAd::REWARDED);
-//   plugin::ThreeTierManager::shared(engine()).Instance->showAdmobInterstitialAd();
-//   plugin::ThreeTierManager::shared(engine()).Instance->ShowBannerAd(AdController::BannerAdTypes::BANNER);
+//   // a component that needs the role plugin::roles::kAdmobTiers
+//   peer(plugin::roles::kAdmobTiers).showAd(plugin::ThreeTierAd::REWARDED);
+//   peer(plugin::roles::kAdmobTiers).showAdmobInterstitialAd();
+//   peer(plugin::roles::kAdmobTiers).ShowBannerAd(AdController::BannerAdTypes::BANNER);
 //
 // Timing: the SDK starts at creation; load completions and advert events arrive in the services'
 // pump. Reloads run 1 s of scaled game time after a failure or a close, without limit. The ad-unit
@@ -107,9 +108,9 @@ class ThreeTierManager : public engine::Component {
 
   void fields(engine::Fields& f) override;
   static void operations(engine::Operations<ThreeTierManager>& ops);
-  // The platform services (the SDKs), and the analytics manager when there is one: the AdMob tiers
-  // also run alone (a test scene), with no show or paid event counted. The rewarded outcome goes
-  // through the ad controller's decision, asked for by its name (which logs when there is none).
+  // The platform services (the SDKs) and the ad controller, whose decision every rewarded outcome
+  // goes through; the analytics manager when there is one (without it no show or paid event is
+  // counted).
   static void roles(engine::Roles& needs);
 
  private:
@@ -123,8 +124,8 @@ class ThreeTierManager : public engine::Component {
   void RegisterAdmobInterstitialEventHandlers(services::InterstitialAd& ad);
   void RegisterAdmobInterstitialReloadHandler(services::InterstitialAd& ad);
   void RegisterRewardedAdEventHandlers(services::RewardedAd& ad);
-  // The AdMob SDK of this run's platform services (a declared role: never null).
-  services::MobileAds* sdk();
+  // The AdMob SDK of this run's platform services (a declared role, checked when the scene starts).
+  services::MobileAds& sdk();
   // The engine's one full-screen slot for this manager's advert of that format; false when taken.
   bool takeScreen(FullScreenAd ad);
   // Gives the slot back if this manager holds it for that format.

@@ -32,12 +32,11 @@ void ThreeTierManager::RequestBannerAd() {
     bannerView->show();
     return;
   }
-  services::MobileAds* ads = sdk();
-  if (!ads) return;
+  services::MobileAds& ads = sdk();
   engine::log::info("------ REQUESTING BANNER AD -------");
-  Banner_adSize = isAdaptiveBanner ? ads->landscapeAnchoredAdaptiveBannerSize(services::AdSize::FullWidth)
+  Banner_adSize = isAdaptiveBanner ? ads.landscapeAnchoredAdaptiveBannerSize(services::AdSize::FullWidth)
                                    : services::AdSize::banner();
-  bannerView = ads->createBannerView(banner_id, *Banner_adSize, banner_Position);
+  bannerView = ads.createBannerView(banner_id, *Banner_adSize, banner_Position);
   engine::Ref<ThreeTierManager> self = this;
   services::BannerViewEvents& e = bannerView->events;
   e.loaded.subscribe([self] {

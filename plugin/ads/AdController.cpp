@@ -75,7 +75,7 @@ void AdController::operations(engine::Operations<AdController>& ops) {
   ops.add("NativeBannerLoadSuccessful", &AdController::NativeBannerLoadSuccessful);
 }
 
-services::MediationSdk* AdController::sdk() { return &peer(roles::kPlatformServices).mediation(); }
+services::MediationSdk& AdController::sdk() { return peer(roles::kPlatformServices).mediation(); }
 
 AdController::DateTime AdController::now() {
   const double realtime = engine().time().realtimeSinceStartupPrecise();
@@ -105,21 +105,19 @@ void AdController::Awake() {
   AdConstants::of(engine()).packageName = engine().settings().get<std::string>("app.packageName", "");
 
   AdConstants::CountGameSession(engine());
-  services::MediationSdk* mediation = sdk();
-  if (mediation) {
-    mediation->setMetaData("do_not_sell", "false");
-    mediation->setMetaData("is_child_directed", "false");
-    mediation->setPauseGame(true);
-  }
+  services::MediationSdk& mediation = sdk();
+  mediation.setMetaData("do_not_sell", "false");
+  mediation.setMetaData("is_child_directed", "false");
+  mediation.setPauseGame(true);
   if (IsBannerAdReadyToLoad()) {
     engine::log::info("-------- Initializing Banner ad --------");
-    if (mediation) subscribeBannerEvents(*mediation);
+    subscribeBannerEvents(mediation);
     isBannerAdShowing = false;
   }
   engine::log::info("-------- Initializing interstitial Ad --------");
-  if (mediation) subscribeInterstitialEvents(*mediation);
+  subscribeInterstitialEvents(mediation);
   isInterstitialAdisbeingLoaded = false;
-  if (mediation) subscribeRewardedEvents(*mediation);
+  subscribeRewardedEvents(mediation);
   InitializePaidAdEvent();
   listen(AdConstants::of(engine()).bannerRemovalRequested, [this] { DestroyBannerAd(BannerAdTypes::BANNER); });
   listen(VantleAnalysisManager::shared(engine()).remoteValuesApplied,
@@ -139,9 +137,7 @@ void AdController::OnDestroy() {
   if (isLiveInstance_) releaseScreen();
 }
 
-void AdController::OnApplicationPause(bool paused) {
-  if (services::MediationSdk* mediation = sdk()) mediation->onApplicationPause(paused);
-}
+void AdController::OnApplicationPause(bool paused) { sdk().onApplicationPause(paused); }
 
 void AdController::subscribeBannerEvents(services::MediationSdk& mediation) {
   services::MediationEvents& e = mediation.events;
@@ -182,9 +178,7 @@ void AdController::subscribeRewardedEvents(services::MediationSdk& mediation) {
 }
 
 void AdController::InitializePaidAdEvent() {
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) return;
-  listen(mediation->events.impressionDataReady,
+  listen(sdk().events.impressionDataReady,
          [this](const services::MediationImpressionData& data) { ImpressionDataReadyEvent(data); });
 }
 
@@ -193,18 +187,17 @@ void AdController::ImpressionDataReadyEvent(const services::MediationImpressionD
 }
 
 void AdController::StartAdController() {
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) return;
-  listen(mediation->events.initializationCompleted, [this] { SdkInitializationCompletedEvent(); });
-  mediation->setMetaData("is_child_directed", "false");
-  mediation->setConsent(true);
-  mediation->setMetaData("do_not_sell", "false");
+  services::MediationSdk& mediation = sdk();
+  listen(mediation.events.initializationCompleted, [this] { SdkInitializationCompletedEvent(); });
+  mediation.setMetaData("is_child_directed", "false");
+  mediation.setConsent(true);
+  mediation.setMetaData("do_not_sell", "false");
   currentTime_Interstitial = now();
   engine::log::info("-------- Checking the ad integration --------");
-  mediation->validateIntegration();
-  engine::log::info("-------- Ad SDK engine version: " + mediation->engineVersion() + " --------");
+  mediation.validateIntegration();
+  engine::log::info("-------- Ad SDK engine version: " + mediation.engineVersion() + " --------");
   engine::log::info("-------- Starting the ad SDK --------");
-  mediation->init(AdsIds::SDKKey(engine()));
+  mediation.init(AdsIds::SDKKey(engine()));
 }
 
 void AdController::SdkInitializationCompletedEvent() {
@@ -234,10 +227,7 @@ void AdController::LoadAd(AdType type) {
     LoadInterstitial();
 }
 
-bool AdController::IsRewardedAdAvailable() {
-  services::MediationSdk* mediation = sdk();
-  return mediation && mediation->isRewardedVideoAvailable();
-}
+bool AdController::IsRewardedAdAvailable() { return sdk().isRewardedVideoAvailable(); }
 
 void AdController::PromptRateMenu(bool) {
   if (!AdConstants::shouldDisplayRateMenu(engine())) return;

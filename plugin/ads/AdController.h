@@ -3,7 +3,7 @@
 // (banner, interstitial, rewarded video, rating prompt) and through whose per-engine events it learns
 // how a rewarded advert ended:
 //
-//   AdController::shared(engine()).instance->ShowAd(AdController::AdType::REWARDED);
+//   peer(roles::kAdController).ShowAd(AdController::AdType::REWARDED);   // a component that needs the role
 //   AdController::shared(engine()).gaveRewardMethod.subscribe(lifeToken(), [this] { /* grant the reward */ });
 //
 // Timing: everything runs on the main thread. SDK callbacks arrive in the services' pump (after the
@@ -185,8 +185,8 @@ class AdController : public engine::Component {
   static void roles(engine::Roles& needs);
 
  private:
-  // The mediation SDK of this run's platform services (a declared role: never null).
-  services::MediationSdk* sdk();
+  // The mediation SDK of this run's platform services (a declared role, checked when the scene starts).
+  services::MediationSdk& sdk();
   DateTime now();
   // Subscribes for as long as this controller lives.
   template <class... Args, class Handler>

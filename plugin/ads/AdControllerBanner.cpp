@@ -53,7 +53,7 @@ void AdController::ShowBanner() {
   }
   if (isBannerAdShowing) {
     engine::log::info("-------- Showing banner ad --------");
-    if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
+    sdk().displayBanner();
     return;
   }
   LoadBanner();
@@ -65,21 +65,20 @@ void AdController::LoadBanner() {
     engine::log::info("-------- Ads Disabled--------");
     return;
   }
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) return;
+  services::MediationSdk& mediation = sdk();
   services::MediationBannerSize size = services::MediationBannerSize::standard();
   size.respectCutouts = shouldBannerIgnoreNotchArea;
   if (isAdaptiveBanner) {
     engine::log::info("-------- Loading Adaptive ad --------");
-    const float width = mediation->deviceScreenWidth();
+    const float width = mediation.deviceScreenWidth();
     size.containerWidth = width;
-    size.containerHeight = mediation->maximalAdaptiveHeight(width);
+    size.containerHeight = mediation.maximalAdaptiveHeight(width);
     size.adaptive = true;
     size.adaptiveCustomWidth = -1;
-    mediation->loadBanner(size, bannerPosition);
+    mediation.loadBanner(size, bannerPosition);
     return;
   }
-  mediation->loadBanner(size, bannerPosition);
+  mediation.loadBanner(size, bannerPosition);
   engine::log::info("-------- Loading Banner ad --------");
   isBannerAdisbeingLoaded = true;
 }
@@ -87,12 +86,12 @@ void AdController::LoadBanner() {
 void AdController::HideBanner() {
   isBannerAdShowing = false;
   engine::log::info("-------- Hiding Banner ad --------");
-  if (services::MediationSdk* mediation = sdk()) mediation->destroyBanner();
+  sdk().destroyBanner();
 }
 
 void AdController::BannerOnAdLoadedEvent() {
   engine::log::info("-------- Banner ad Loaded ");
-  if (services::MediationSdk* mediation = sdk()) mediation->displayBanner();
+  sdk().displayBanner();
   peer(roles::kAnalytics).AdAnalysis(isAdaptiveBanner ? BannerAdTypes::ADAPTIVE : BannerAdTypes::BANNER);
   canDestoryBanner = false;
   isBannerAdShowing = true;

@@ -43,9 +43,7 @@ FullScreenAdSlot& screenOf(engine::Engine& engine) { return AdConstants::of(engi
 void AdController::LoadInterstitial() {
   if (!AdConstants::shouldDisplayAds(engine())) return;
   if (isInterstitialAdisbeingLoaded) return;
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) return;
-  mediation->loadInterstitial();
+  sdk().loadInterstitial();
   isInterstitialAdisbeingLoaded = true;
   stopRoutine(interstitialLoadWatch_);
   // A scheduled reload can come while the plugin's object is inactive; it then goes unwatched.
@@ -81,9 +79,8 @@ int AdController::interstitialCooldownSeconds() {
 
 void AdController::ShowInterstitial() {
   if (!AdConstants::shouldDisplayAds(engine())) return;
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) return;
-  if (!mediation->isInterstitialReady()) {
+  services::MediationSdk& mediation = sdk();
+  if (!mediation.isInterstitialReady()) {
     engine::log::info("-------- Interstitial Ad is not ready yet --------");
     LoadInterstitial();
     return;
@@ -124,13 +121,8 @@ engine::Routine AdController::showInterstitialAfterDelay() {
     engine::log::info("-------- Interstitial skipped: a full-screen ad is already on its way or showing --------");
     co_return;
   }
-  services::MediationSdk* mediation = sdk();
-  if (!mediation) {
-    screen.release(FullScreenAd::MediationInterstitial);
-    co_return;
-  }
   interstitialShowing_ = true;
-  mediation->showInterstitial();
+  sdk().showInterstitial();
 }
 
 void AdController::ResetInterstitialTime() {
@@ -169,15 +161,15 @@ void AdController::InterstitialOnAdClosedEvent() {
 void AdController::ShowRewardedAd() {
   SettlePendingReward();
   AdConstants::of(engine()).sawRewarded = false;
-  services::MediationSdk* mediation = sdk();
+  services::MediationSdk& mediation = sdk();
   // An advert on its way to the screen or showing keeps it: the player hears there is no video now.
   // Only this controller's interstitial still inside its delay gives way (it is dropped then).
-  if (mediation && mediation->isRewardedVideoAvailable() && !interstitialShowing_ && takeScreenForRewarded()) {
+  if (mediation.isRewardedVideoAvailable() && !interstitialShowing_ && takeScreenForRewarded()) {
     rewardedShowing_ = true;
     peer(roles::kAnalytics).AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::of(engine()).resumeFromAds = true;
-    mediation->showRewardedVideo();
+    mediation.showRewardedVideo();
     return;
   }
   engine::log::info("-------- Rewarded Ad is not ready yet --------");

@@ -66,10 +66,9 @@ void VantleAnalysisManager::AdAnalysis(BannerAdTypes adType) {
 }
 
 void VantleAnalysisManager::AdAnalysis(const std::string& adType) {
-  ServiceHub* services = hub();
-  if (!services) return;
+  ServiceHub& services = hub();
   try {
-    services->analytics().logEvent(adType);
+    services.analytics().logEvent(adType);
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }
@@ -77,17 +76,16 @@ void VantleAnalysisManager::AdAnalysis(const std::string& adType) {
 
 void VantleAnalysisManager::PaidAdAnalytics(const services::MediationImpressionData& impressionData) {
   if (!sendAnalytics || !impressionData.revenue) return;
-  ServiceHub* services = hub();
-  if (!services) return;
+  ServiceHub& services = hub();
   const double revenue = *impressionData.revenue;
   // An analytics failure must not keep the revenue from the attribution service.
   try {
-    services->analytics().logEvent("ad_impression", {{"ad_platform", std::string(kMediationPlatform)},
-                                                     {"ad_source", impressionData.adNetwork},
-                                                     {"ad_unit_name", impressionData.adUnit},
-                                                     {"ad_format", impressionData.instanceName},
-                                                     {"currency", std::string("USD")},
-                                                     {"value", revenue}});
+    services.analytics().logEvent("ad_impression", {{"ad_platform", std::string(kMediationPlatform)},
+                                                    {"ad_source", impressionData.adNetwork},
+                                                    {"ad_unit_name", impressionData.adUnit},
+                                                    {"ad_format", impressionData.instanceName},
+                                                    {"currency", std::string("USD")},
+                                                    {"value", revenue}});
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }
@@ -97,7 +95,7 @@ void VantleAnalysisManager::PaidAdAnalytics(const services::MediationImpressionD
   report.revenue = revenue;
   report.currency = "USD";
   report.additionalParameters = {{"ad_unit_name", impressionData.adUnit}, {"ad_format", impressionData.instanceName}};
-  services->attribution().logAdRevenue(report);
+  services.attribution().logAdRevenue(report);
 }
 
 std::string VantleAnalysisManager::getAdValue(const std::string& adFormat) {
@@ -141,13 +139,12 @@ void VantleAnalysisManager::PaidAdAnalytics(const std::string& adFormat, const s
     setAdValue(adFormat, current->toString());
     return;
   }
-  ServiceHub* services = hub();
-  if (!services) return;
+  ServiceHub& services = hub();
   try {
-    services->analytics().logEvent("ad_impression", {{"value", current->toDouble()},
-                                                     {"currency", adValue->currencyCode},
-                                                     {"precision", std::string(services::toString(adValue->precision))},
-                                                     {"network", responseInfo->mediationAdapterClassName}});
+    services.analytics().logEvent("ad_impression", {{"value", current->toDouble()},
+                                                    {"currency", adValue->currencyCode},
+                                                    {"precision", std::string(services::toString(adValue->precision))},
+                                                    {"network", responseInfo->mediationAdapterClassName}});
     setAdValue(adFormat, "0");
     services::AdRevenueReport report;
     report.monetizationNetwork = responseInfo->mediationAdapterClassName;
@@ -158,7 +155,7 @@ void VantleAnalysisManager::PaidAdAnalytics(const std::string& adFormat, const s
                                        ? responseInfo->loadedAdapterResponseInfo->adSourceInstanceName
                                        : std::string();
     report.additionalParameters = {{"ad_unit_name", adUnitName}, {"ad_format", adFormat}};
-    services->attribution().logAdRevenue(report);
+    services.attribution().logAdRevenue(report);
   } catch (const std::exception& e) {
     engine::log::error(e.what());
   }

@@ -30,15 +30,10 @@ std::string dateTimeText(std::chrono::system_clock::time_point t) {
 void VantleAnalysisManager::FetchFireBase() { FetchDataAsync(); }
 
 void VantleAnalysisManager::FetchDataAsync() {
-  ServiceHub* services = hub();
-  if (!services) {
-    engine::log::error("the remote configuration service is not available");
-    return;
-  }
   // The service's calls may throw its ServiceError (as the real one does when it is not ready).
   try {
     // A cache expiration of zero always asks the server.
-    const services::AsyncPtr<services::Done> task = services->remoteConfig().fetch(0.0);
+    const services::AsyncPtr<services::Done> task = hub().remoteConfig().fetch(0.0);
     task->continueWithOnMainThread(
         [self = engine::Ref<VantleAnalysisManager>(this)](const services::Async<services::Done>& t) {
           if (self) self->FetchComplete(t);
@@ -57,9 +52,7 @@ void VantleAnalysisManager::FetchComplete(const services::Async<services::Done>&
     else if (fetchTask.isCompleted())
       engine::log::info("Fetch completed successfully!");
 
-    ServiceHub* services = hub();
-    if (!services) return;
-    services::RemoteConfig& remote = services->remoteConfig();
+    services::RemoteConfig& remote = hub().remoteConfig();
     const services::ConfigInfo info = remote.info();
     switch (info.lastFetchStatus) {
       case services::LastFetchStatus::Success: {
@@ -98,9 +91,7 @@ void VantleAnalysisManager::FetchComplete(const services::Async<services::Done>&
 void VantleAnalysisManager::OnRemoteDataFetched() {
   std::string failure;
   try {
-    ServiceHub* services = hub();
-    if (!services) return;
-    const services::ConfigValues values = services->remoteConfig().allValues();
+    const services::ConfigValues values = hub().remoteConfig().allValues();
     const RemoteApplyResult result = applyRemoteValues(remote_Data, values, &object());
     if (!result.ok) {
       failure = result.error;

@@ -51,7 +51,7 @@ void VantleAnalysisManager::operations(engine::Operations<VantleAnalysisManager>
   ops.add("FetchFireBase", &VantleAnalysisManager::FetchFireBase);
 }
 
-ServiceHub* VantleAnalysisManager::hub() { return &peer(roles::kPlatformServices); }
+ServiceHub& VantleAnalysisManager::hub() { return peer(roles::kPlatformServices); }
 
 void VantleAnalysisManager::Awake() {
   if (shared(engine()).Instance && shared(engine()).Instance.get() != this) {
@@ -71,32 +71,27 @@ void VantleAnalysisManager::Start() {
 }
 
 engine::Routine VantleAnalysisManager::firebaseAnalysis() {
-  ServiceHub* services = hub();
-  if (!services) {
-    engine::log::error("the analytics services are not available");
-    OnFirebaseInitialized.Invoke(&object(), "OnFirebaseInitialized");
-    co_return;
-  }
+  ServiceHub& services = hub();
   // The services' calls may throw their ServiceError (as the real ones do when they are not ready).
   try {
     using Type = services::AnalyticsConsentType;
     using Status = services::AnalyticsConsentStatus;
-    services->analytics().setConsent({{Type::AdStorage, Status::Granted},
-                                      {Type::AnalyticsStorage, Status::Granted},
-                                      {Type::AdUserData, Status::Granted},
-                                      {Type::AdPersonalization, Status::Granted}});
+    services.analytics().setConsent({{Type::AdStorage, Status::Granted},
+                                     {Type::AnalyticsStorage, Status::Granted},
+                                     {Type::AdUserData, Status::Granted},
+                                     {Type::AdPersonalization, Status::Granted}});
     engine::log::info("Checking Dependencies");
-    const services::AsyncPtr<services::DependencyStatus> check = services->appServices().checkAndFixDependencies();
+    const services::AsyncPtr<services::DependencyStatus> check = services.appServices().checkAndFixDependencies();
     while (!check->isDone()) co_await engine::NextFrame{};
     // The hub lives as long as the engine, which outlives this routine.
-    services->crashReporting().setCrashCollectionEnabled(true);
+    services.crashReporting().setCrashCollectionEnabled(true);
     if (!check->isCompleted()) {
       engine::log::error("Dependency check " + std::string(services::toString(check->state())) +
                          (check->error().empty() ? "" : ": " + check->error()));
     } else if (check->result() != services::DependencyStatus::Available) {
       engine::log::info("=================> Firebase Initialization Failed =================>");
     } else {
-      services->appServices().defaultInstance();
+      services.appServices().defaultInstance();
       sendAnalytics = true;
       AdConstants::DebugGreen("=================> Firebase Initialized Successfully =================>");
     }
@@ -153,9 +148,7 @@ void VantleAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& ent
       "Low End Devices Ads Settings Fetched Sucessfully Data: " + entry.DefaultValue_Json, "Green", true));
 }
 
-void VantleAnalysisManager::OnApplicationPause(bool paused) {
-  if (ServiceHub* services = hub()) services->mediation().onApplicationPause(paused);
-}
+void VantleAnalysisManager::OnApplicationPause(bool paused) { hub().mediation().onApplicationPause(paused); }
 
 namespace roles {
 const engine::Role<VantleAnalysisManager> kAnalytics{

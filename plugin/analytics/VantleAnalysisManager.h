@@ -97,8 +97,8 @@ class VantleAnalysisManager : public engine::Component {
   void AdAnalysis(const std::string& adType);
   std::string getAdValue(const std::string& adFormat);
   void setAdValue(const std::string& adFormat, const std::string& value);
-  // The platform services (a declared role: never null).
-  ServiceHub* hub();
+  // The platform services (a declared role, checked when the scene starts).
+  ServiceHub& hub();
 };
 
 }  // namespace plugin

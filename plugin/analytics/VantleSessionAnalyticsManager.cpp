@@ -14,7 +14,10 @@ namespace plugin {
 
 ENGINE_COMPONENT(VantleSessionAnalyticsManager)
 
-void VantleSessionAnalyticsManager::roles(engine::Roles& needs) { needs.need(roles::kPlatformServices); }
+void VantleSessionAnalyticsManager::roles(engine::Roles& needs) {
+  needs.need(roles::kPlatformServices);
+  needs.mayUse(roles::kAnalytics);
+}
 
 namespace {
 constexpr int kLastSecond = 2400;
@@ -75,6 +78,7 @@ void VantleSessionAnalyticsManager::Start() { startRoutine(countSeconds()); }
 engine::Routine VantleSessionAnalyticsManager::countSeconds() {
   co_await engine::WaitRealSeconds{0.5f};
   currentMinutes = 0;
+  // Asked for by the system's name: its accessor logs the null-instance error when there is none.
   if (!VantleAnalysisManager::instance(engine())) co_return;
   // Each second is waited for up to its due time from the start, so frame rounding never adds up.
   double due = engine().time().realtimeSinceStartupPrecise();
@@ -93,7 +97,7 @@ engine::Routine VantleSessionAnalyticsManager::countSeconds() {
 }
 
 void VantleSessionAnalyticsManager::SendAnalytics(const std::string& eventName) {
-  VantleAnalysisManager* analysis = VantleAnalysisManager::instance(engine());
+  VantleAnalysisManager* analysis = peerIfAny(roles::kAnalytics);
   if (!analysis || !analysis->sendAnalytics) return;
   ServiceHub& hub = peer(roles::kPlatformServices);
   try {

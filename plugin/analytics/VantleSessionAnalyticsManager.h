@@ -84,7 +84,8 @@ class VantleSessionAnalyticsManager : public engine::Component {
   void Start() override;
   void fields(engine::Fields& f) override;
   // The platform services: the session events go to analytics and attribution. The analysis manager
-  // it asks for by name, which logs when there is none: the count then ends.
+  // it may use: the count asks for it once by name (`VantleAnalysisManager::instance`, whose error
+  // line says there is none) and then ends; each event reads it through its role.
   static void roles(engine::Roles& needs);
 
  private:

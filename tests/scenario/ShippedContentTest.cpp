@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/core/App.h"
 #include "engine/core/Content.h"
@@ -14,11 +15,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Roles.h"
 
-TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
+namespace {
+
+// The shipped game, headless, with a store of its own named after the test.
+app::AppOptions shippedGame(const std::string& store) {
   app::AppOptions options;
   options.mode = app::RunMode::Headless;
   options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
-  options.storeDir = ::testing::TempDir() + "shipped-content-store-" + std::to_string(getpid());
+  options.storeDir = ::testing::TempDir() + store + std::to_string(getpid());
+  return options;
+}
+
+}  // namespace
+
+TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
+  app::AppOptions options = shippedGame("shipped-content-store-");
   std::string error;
   auto game = app::App::create(options, error);
   ASSERT_TRUE(game) << error;
@@ -40,10 +51,7 @@ TEST(ShippedContent, EveryTemplateAndSceneLoadsWithItsBindingsResolved) {
 
 // The menu scene started without the start scene's plugin object: each component says what it lacks.
 TEST(ShippedContent, TheMenuWithoutThePluginNamesTheRoleItLacks) {
-  app::AppOptions options;
-  options.mode = app::RunMode::Headless;
-  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
-  options.storeDir = ::testing::TempDir() + "shipped-roles-store-" + std::to_string(getpid());
+  app::AppOptions options = shippedGame("shipped-roles-store-");
   std::string error;
   auto game = app::App::create(options, error);
   ASSERT_TRUE(game) << error;
@@ -61,10 +69,7 @@ TEST(ShippedContent, TheMenuWithoutThePluginNamesTheRoleItLacks) {
 // and the whole game started as shipped lacks nothing in any of its scenes.
 TEST(ShippedContent, StartingAtTheMenuFailsCleanlyAndTheShippedStartLacksNoRole) {
   engine::log::setConsoleEnabled(false);
-  app::AppOptions options;
-  options.mode = app::RunMode::Headless;
-  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
-  options.storeDir = ::testing::TempDir() + "shipped-roles-start-" + std::to_string(getpid());
+  app::AppOptions options = shippedGame("shipped-roles-start-");
   std::string error;
   {
     engine::LogCapture log;
@@ -89,30 +94,39 @@ TEST(ShippedContent, StartingAtTheMenuFailsCleanlyAndTheShippedStartLacksNoRole)
   std::filesystem::remove_all(options.storeDir);
 }
 
-// The start scene with its analysis manager taken off the plugin object: the ad controller names
-// both roles it fills.
-TEST(ShippedContent, ThePluginWithoutItsAnalysisManagerNamesTheRolesTheControllerLacks) {
+// The start scene with one of its peers taken off the plugin object: the components that need it
+// name the role it fills.
+TEST(ShippedContent, ThePluginWithoutOneOfItsPeersNamesTheRolesItsComponentsLack) {
   engine::log::setConsoleEnabled(false);
-  app::AppOptions options;
-  options.mode = app::RunMode::Headless;
-  options.contentDir = std::string(LONGARM_SOURCE_DIR) + "/content";
-  options.storeDir = ::testing::TempDir() + "shipped-roles-plugin-" + std::to_string(getpid());
-  std::string error;
-  auto game = app::App::create(options, error);
-  ASSERT_TRUE(game) << error;
-  std::ifstream file(options.contentDir + "/scenes/Start.json");
-  nlohmann::json doc = nlohmann::json::parse(file);
-  for (auto& object : doc.at("objects")) {
-    if (object.value("name", "") != "Plugin") continue;
-    auto& components = object.at("components");
-    components.erase(std::remove_if(components.begin(), components.end(),
-                                    [](const nlohmann::json& c) { return c.at("type") == "VantleAnalysisManager"; }),
-                     components.end());
+  const struct {
+    const char* removed;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"VantleAnalysisManager",
+       {"AdController on Plugin needs the remote table, and this engine has none",
+        "AdController on Plugin needs the analytics manager, and this engine has none"}},
+      // The AdMob tiers end every rewarded advert in the controller's decision.
+      {"AdController", {"ThreeTierManager on Plugin needs the ad controller, and this engine has none"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.removed);
+    app::AppOptions options = shippedGame("shipped-roles-plugin-");
+    std::string error;
+    auto game = app::App::create(options, error);
+    ASSERT_TRUE(game) << error;
+    std::ifstream file(options.contentDir + "/scenes/Start.json");
+    nlohmann::json doc = nlohmann::json::parse(file);
+    for (auto& object : doc.at("objects")) {
+      if (object.value("name", "") != "Plugin") continue;
+      auto& components = object.at("components");
+      components.erase(
+          std::remove_if(components.begin(), components.end(),
+                         [&](const nlohmann::json& component) { return component.at("type") == c.removed; }),
+          components.end());
+    }
+    ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(doc, "Start", &error)) << error;
+    EXPECT_THAT(engine::missingRoles(game->engine()), testing::IsSupersetOf(c.lines));
+    game.reset();
+    std::filesystem::remove_all(options.storeDir);
   }
-  ASSERT_TRUE(engine::ContentLoader(game->engine()).buildScene(doc, "Start", &error)) << error;
-  EXPECT_THAT(engine::missingRoles(game->engine()),
-              testing::IsSupersetOf({"AdController on Plugin needs the remote table, and this engine has none",
-                                     "AdController on Plugin needs the analytics manager, and this engine has none"}));
-  game.reset();
-  std::filesystem::remove_all(options.storeDir);
 }
