@@ -130,26 +130,42 @@ plot "{ragdolls}" using 1:2 with linespoints lw 2 title "engine", \\
 
 
 WHY_HEAVIEST = (
-    "The heaviest level against the library's own step: the rest of the frame is the standing enemies' "
-    "animation (about 25,000 moved parts in a 12-second play, each placed, posed in the library and read back) "
-    "and the game's scripts; the profile is in `docs/physics.md` (\"The heaviest level against the library's "
-    "own step\").")
+    "The heaviest level against the library's own step: with no take-in and no write-back at all the frame "
+    "would still be about 1.17× the step (callgrind over one play: frames 608 M instructions, the library's "
+    "step 473 M, the game's scripts 43 M, the library's work around its step 11 M, taking in the standing "
+    "enemies' moved parts 43 M); reaching 1.15× needs a standing enemy to be one body until it is struck, "
+    "which changes what the library simulates and every result after the first hit; `docs/physics.md` "
+    "(\"The heaviest level against the library's own step\", \"Taking in less, and a layout for crowds\").")
 WHY_OWN = (
-    "The engine's own work per body from 100 ragdolls on: the instructions per body stay flat, the time grows "
-    "with the memory the passes touch after the library's step; `docs/physics.md` (\"The engine's own work per "
-    "body\").")
+    "The engine's own work per body at the largest crowds: the passes walk contiguous per-body state and skip "
+    "the take-in when only the step moved anything; what is left is reading the poses out of the library "
+    "after its step (scattered, parents first) and the caches the write-back takes from the next step, so "
+    "the figure swings around the target from run to run on a shared machine; `docs/physics.md` (\"Taking "
+    "in less, and a layout for crowds\").")
 WHY_AGAINST_BULLET = (
     "Physics against plain Bullet with many awake ragdolls: the engine's own work per body above, on top of the "
-    "same library step; `docs/physics.md` (\"Where the time goes\").")
+    "same library step, a few per cent that the run-to-run spread of a shared machine is as large as; "
+    "`docs/physics.md` (\"Where the time goes\").")
 WHY_RENDER = (
     "Render: on the software rasteriser the frame is the rasteriser's shading threads (the engine's own code is "
-    "well under 1 %); the shadow pass bins its casters again and shares those threads, and the lit pixel does "
-    "more than the minimal program's; `docs/rendering.md` (\"The frame: where the time goes\").")
+    "well under 1 %); the shadow map is drawn only when a caster or the light changed and the ground reads it "
+    "only under the casters' own shadows, and what the shadows still cost is the four filtered lookups on every "
+    "lit pixel of the casters (one lookup gives stepped edges, a change of look); the lit pixel does more than "
+    "the minimal program's; `docs/rendering.md` (\"The frame: where the time goes\", \"Shadows that cost less\").")
 WHY_STARTUP = (
-    "Start-up, cold: the software rasteriser compiles each program for each state at its first draw; "
-    "`docs/rendering.md` (\"Start-up\").")
-WHY_WEB_FIRST = "Web page, first frame: `docs/web.md` (\"Where the first frame's time goes\")."
-WHY_WEB_FRAME = "Web page, a frame: the browser's software WebGL; `docs/web.md` (\"Where a frame's time goes\")."
+    "Start-up, cold: the software rasteriser compiles each program for each state at its first draw; the game's "
+    "first screen (the consent form) compiles only the interface's, and the rest are built behind it, one a "
+    "frame; what is left over the bare program is the game's own set-up (content, store, services), which "
+    "swings with the machine's load; `docs/rendering.md` (\"Start-up\", \"Programs built while the consent "
+    "form shows\").")
+WHY_WEB_FIRST = (
+    "Web page, first frame: fetching and compiling the code and starting the runtime alone is 140-240 ms, "
+    "about the native game's whole first frame; the templates are built after the first frame and the saved "
+    "game is read during the download; `docs/web.md` (\"Where the first frame's time goes\").")
+WHY_WEB_FRAME = (
+    "Web page, a frame: the browser's software WebGL (SwiftShader) spends four to five times the CPU time "
+    "of Mesa's llvmpipe on the same draws; the page's own main thread is about 1 ms; `docs/web.md` "
+    "(\"Where a frame's time goes\").")
 
 
 def load_of(results):
