@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "NoAdverts.h"
 #include "PlainBulletRagdolls.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
@@ -67,6 +68,7 @@ struct Game {
   Game() {
     engine::log::setConsoleEnabled(false);
     eng.addSystem<engine::Input>(&eng);
+    game::AdLayer::install(eng, &noAdverts);
     engine::installAssetLoaders(eng, kContent);
     engine::ContentReport report = engine::ContentLoader(eng).loadFolder(kContent);
     for (const std::string& e : report.errors) std::fprintf(stderr, "content: %s\n", e.c_str());
@@ -78,6 +80,7 @@ struct Game {
     o.frameRate = 60.0;
     return o;
   }
+  bench::NoAdverts noAdverts;  // declared first: it outlives the engine that uses it
   engine::Engine eng{options()};
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NoAdverts.h"
 #include "app/core/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,22 +23,6 @@
 
 namespace renderbench {
 namespace {
-
-// The level is drawn with no advertising layer behind it: no banner strip over the frame, no advert
-// between the measured frames. Every request does nothing and the remote values are their defaults.
-class NoAdverts final : public game::AdLayer {
- public:
-  void ShowBannerAd() override {}
-  void ShowInterstitial() override {}
-  void ShowRewarded() override {}
-  void PromptRateMenu() override {}
-  void ResetInterstitialTime() override {}
-  void disableAds(engine::Engine&) override {}
-  void showRateDialog() override {}
-  bool remoteBoolean(const plugin::RemoteValue<bool>& value) override { return value.fallback; }
-  int remoteNumber(const plugin::RemoteValue<int>& value) override { return value.fallback; }
-  void subscribe(std::weak_ptr<const void>, Outcomes) override {}
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,7 +82,7 @@ void printHeaviestLevelFrames() {
   int index = 0, enemies = 0;
   std::size_t draws = 0;
   {
-    NoAdverts noAdverts;  // outlives the game that uses it
+    bench::NoAdverts noAdverts;  // outlives the game that uses it
     auto game = offscreenGame(store.string());
     if (!game) return;
     engine::Engine& eng = game->engine();
