@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "OpponentFixture.h"
+#include "engine/core/StoreKey.h"
 #include "engine/platform/Screen.h"
 #include "game/flow/CameraFraming.h"
 #include "game/flow/FrameFit.h"
+#include "plugin/constants/StoreKeys.h"
 
 namespace {
 
@@ -43,7 +45,10 @@ TEST_P(FramedLevels, EnemiesFillThePlayAreaAndTheFistRestsUnderTheThumb) {
   const PixelBox area = pixelsOf(framing->playArea(screen), screen);
   const float shorter = std::min(area.size().x, area.size().y);
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    scene.manager->SetLevel(std::to_string(i + 1));
+    // Straight to catalogue position i: the last level too (SetLevel counts round the catalogue,
+    // and its own number comes round to none).
+    engine::write(eng.store(), plugin::keys::levelNo, static_cast<int>(i));
+    scene.manager->StartNextLevel();
     frames(1);
     engine::Object* level = scene.manager->levelRoot();
     ASSERT_NE(level, nullptr);
