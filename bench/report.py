@@ -154,10 +154,12 @@ WHY_RENDER = (
     "the minimal program's; `docs/rendering.md` (\"The frame: where the time goes\", \"Shadows that cost less\").")
 WHY_STARTUP = (
     "Start-up, cold: the software rasteriser compiles each program for each state at its first draw; the game's "
-    "first screen (the consent form) compiles only the interface's, and the rest are built behind it, one a "
-    "frame; what is left over the bare program is the game's own set-up (content, store, services), which "
-    "swings with the machine's load; `docs/rendering.md` (\"Start-up\", \"Programs built while the consent "
-    "form shows\").")
+    "first screen (the consent form) compiles only the interface's (about 29 ms of its first frame), and the rest "
+    "are built behind the form, one a frame, so the first frame of play compiles nothing (the same 12.7 ms cold "
+    "and warm); what that frame spends over a later one is the new scene's first drawing: its labels' text "
+    "drawn and its meshes and pictures sent (the render system's own 9 ms against the GL passes' 4 ms), and a "
+    "shadow map drawn, which a later frame of a still scene skips; `docs/rendering.md` (\"Start-up\", "
+    "\"Programs built while the consent form shows\").")
 WHY_WEB_FIRST = (
     "Web page, first frame: fetching and compiling the code and starting the runtime alone is 140-240 ms, "
     "about the native game's whole first frame; the templates are built after the first frame and the saved "

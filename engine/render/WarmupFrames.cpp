@@ -80,12 +80,14 @@ struct Step {
   std::optional<MeshDraw> item;
   bool withoutShadows = false;
   int picture = -1;
-  bool icon = false;  // the interface's icon shapes (circle, star, ...) have a program of their own
+  // The interface's icon shapes (circle, star, ...) have a program of their own, built again for
+  // each kind of picture bound when they are drawn (the step's picture, drawn first), or none.
+  bool icon = false;
 };
 
 const std::array<Step, 18>& steps() {
   static const std::array<Step, 18> table = {{
-      {std::nullopt, false, 0},
+      {std::nullopt, false, 0, true},
       {lit()},
       {ground(0), true},
       {ground(0)},
@@ -98,9 +100,9 @@ const std::array<Step, 18>& steps() {
       {ground(3)},
       {ground(4), true},
       {ground(4)},
-      {effect(BlendMode::Alpha, false), false, 1},
-      {effect(BlendMode::Additive, false), false, 2},
-      {effect(BlendMode::Alpha, true), false, 3},
+      {effect(BlendMode::Alpha, false), false, 1, true},
+      {effect(BlendMode::Additive, false), false, 2, true},
+      {effect(BlendMode::Alpha, true), false, 3, true},
       {skinned(0.5f)},
       {std::nullopt, false, -1, true},
   }};
