@@ -69,7 +69,7 @@ done
 # Levels framed for both orientations, a hit in eight frames, the pause menu and settings.
 for orientation in portrait landscape; do
   framed=()
-  for level in 2 5 9 14 19 23; do framed+=("$shots/framing-$orientation-$level.png"); done
+  for level in 2 5 11 12 14 23; do framed+=("$shots/framing-$orientation-$level.png"); done
   height=480
   [ "$orientation" = landscape ] && height=270
   "$pictures" strip "$images/framing-$orientation.png" "$height" "${framed[@]}"

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/level/PlaySession.h"
 #include "game/objects/AltEnemy.h"
+#include "game/objects/KillScript.h"
 #include "game/objects/Weapons.h"
 #include "game/objects/biplane.h"
 #include "game/opponents/OpponentScript.h"
@@ -41,6 +42,7 @@ void CameraFraming::fields(engine::Fields& f) {
   f("sideInsetWide", sideInsetWide);
   f("enemyMargin", enemyMargin);
   f("targetMargin", targetMargin);
+  f("hazardMargin", hazardMargin);
   f("homeBand", homeBand);
   f("leastFill", leastFill);
   f("fistHeight", fistHeight);
@@ -84,30 +86,69 @@ FrameWindow CameraFraming::playArea(glm::ivec2 screen) const {
 
 namespace {
 
-void addColliders(engine::Object& o, float margin, const FrameWindow& area, std::vector<FramePoint>& out,
-                  bool firstOnly) {
+// The middle of every part of `o` (an enemy's limbs: together they outline the body).
+void addColliders(engine::Object& o, float margin, const FrameWindow& area, std::vector<FramePoint>& out) {
+  for (engine::Collider* c : o.getComponentsInChildren<engine::Collider>())
+    if (c->enabled()) out.push_back({c->transform().transformPoint(c->center()), margin, area});
+}
+
+// The eight corners of a box in `t`'s space.
+void addBox(const engine::Transform& t, engine::Vec3 center, engine::Vec3 size, float margin, const FrameWindow& area,
+            std::vector<FramePoint>& out) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+    out.push_back({t.transformPoint(center + sign * size), margin, area});
+  }
+}
+
+// The whole of a prop's collider: the corners of a box, else its centre held clear by its size. A
+// prop is framed by what the player sees of it (a gate's doors, a weight's block), not by its middle.
+void addShape(const engine::Collider& c, float margin, const FrameWindow& area, std::vector<FramePoint>& out) {
+  const engine::ColliderDef def = c.shape();
+  const engine::Transform& t = c.transform();
+  if (def.shape == engine::ColliderShape::Box) {
+    addBox(t, c.center(), def.size, margin, area, out);
+    return;
+  }
+  if (def.shape == engine::ColliderShape::Floor) return;  // the ground is no prop
+  const engine::Vec3 scale = glm::abs(t.lossyScale());
+  const float reach = def.shape == engine::ColliderShape::Capsule ? 0.5f * def.height : def.radius;
+  out.push_back({t.transformPoint(c.center()), margin + reach * std::max({scale.x, scale.y, scale.z}), area});
+}
+
+// The first collider of `o` that takes part: the prop's own body (a gate door, not its posts).
+void addFirstShape(engine::Object& o, float margin, const FrameWindow& area, std::vector<FramePoint>& out) {
   for (engine::Collider* c : o.getComponentsInChildren<engine::Collider>()) {
     if (!c->enabled()) continue;
-    out.push_back({c->transform().transformPoint(c->center()), margin, area});
-    if (firstOnly) return;
+    addShape(*c, margin, area, out);
+    return;
   }
 }
 
 }  // namespace
 
 std::vector<FramePoint> CameraFraming::framedPoints(engine::Object& level, const FrameWindow& area) const {
+  std::vector<FramePoint> points = subjectPoints(level, area);
+  if (!hasFrameBox(level)) addHazards(level, area, points);
+  return points;
+}
+
+bool CameraFraming::hasFrameBox(const engine::Object& level) {
+  const CameraFrame* box = level.getComponent<CameraFrame>();
+  return box && glm::length(box->size) > 0.0f;
+}
+
+std::vector<FramePoint> CameraFraming::subjectPoints(engine::Object& level, const FrameWindow& area) const {
   std::vector<FramePoint> points;
-  if (const CameraFrame* box = level.getComponent<CameraFrame>(); box && glm::length(box->size) > 0.0f) {
-    for (int corner = 0; corner < 8; ++corner) {
-      const engine::Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
-      points.push_back({level.transform().transformPoint(box->center + sign * box->size), 0.0f, area});
-    }
+  if (hasFrameBox(level)) {
+    const CameraFrame& box = *level.getComponent<CameraFrame>();
+    addBox(level.transform(), box.center, box.size, 0.0f, area, points);
     return points;
   }
   for (OpponentScript* enemy : level.getComponentsInChildren<OpponentScript>()) {
     if (enemy->isDead || !enemy->object().activeInHierarchy()) continue;
     const std::size_t before = points.size();
-    addColliders(enemy->object(), enemyMargin, area, points, false);
+    addColliders(enemy->object(), enemyMargin, area, points);
     if (points.size() == before)
       points.push_back({enemy->transform().transformPoint(engine::Vec3(0.0f, 1.0f, 0.0f)), 1.0f, area});
   }
@@ -115,12 +156,19 @@ std::vector<FramePoint> CameraFraming::framedPoints(engine::Object& level, const
     if (auto* alt = dynamic_cast<AltEnemy*>(thing); alt && alt->isDead) continue;
     if (!thing->object().activeInHierarchy()) continue;
     const std::size_t before = points.size();
-    addColliders(thing->object(), targetMargin, area, points, true);
+    addFirstShape(thing->object(), targetMargin, area, points);
     if (points.size() == before) points.push_back({thing->transform().position(), targetMargin, area});
   }
   for (biplane* plane : level.getComponentsInChildren<biplane>())
     points.push_back({plane->transform().position(), targetMargin, area});
   return points;
+}
+
+void CameraFraming::addHazards(engine::Object& level, const FrameWindow& area, std::vector<FramePoint>& points) const {
+  // The hazards the level is built round (a weight over the group, spikes at their feet, a saw on
+  // its track): the player must see what will strike.
+  for (KillScript* hazard : level.getComponentsInChildren<KillScript>())
+    if (hazard->object().activeInHierarchy()) addFirstShape(hazard->object(), hazardMargin, area, points);
 }
 
 namespace {
@@ -164,7 +212,11 @@ void CameraFraming::frame(engine::Object& level, const engine::Object* fist) {
   engine::Camera* camera = object().getComponent<engine::Camera>();
   if (!camera) return;
   const FrameWindow area = playArea(screen);
-  std::vector<FramePoint> points = framedPoints(level, area);
+  // How large the level looks is judged by its enemies and targets: a tall hazard over a small
+  // group (level 12's falling gate) must not pass for a level that fills the screen.
+  const std::vector<FramePoint> subjects = subjectPoints(level, area);
+  std::vector<FramePoint> points = subjects;
+  if (!hasFrameBox(level)) addHazards(level, area, points);
   if (points.empty()) return;
   FrameLens lens;
   lens.rotation = transform().rotation();
@@ -178,7 +230,7 @@ void CameraFraming::frame(engine::Object& level, const engine::Object* fist) {
     low.top = area.bottom + (area.top - area.bottom) * homeBand;
     withFist.push_back({weaponHome_ + fistOffset_, 0.3f, low});
     const std::optional<engine::Vec3> at = fitFrame(withFist, lens);
-    if (at && fill(points, lens, *at, area, screen) >= leastFill) {
+    if (at && !subjects.empty() && fill(subjects, lens, *at, area, screen) >= leastFill) {
       transform().setPosition(*at);
       weapon->transform().setPosition(weaponHome_);
       return;
@@ -197,7 +249,7 @@ void CameraFraming::placeWeapon(engine::Object& weapon, const std::vector<FrameP
   const engine::Quat toLocal = glm::inverse(lens.rotation);
   float closest = std::numeric_limits<float>::infinity();
   for (const FramePoint& p : points) closest = std::min(closest, (toLocal * (p.position - transform().position())).z);
-  // The weapon moves along the thumb's line of sight to where that line meets its height: far
+  // The fist moves along the thumb's line of sight to where that line meets its height: far
   // enough in front to look like a hand, and well short of what it is to strike. Where that is too
   // near, it stays on the line and comes down a little, no more than `fistDrop` (the arm's reach
   // over walls and into pits is built for its height).
@@ -205,7 +257,8 @@ void CameraFraming::placeWeapon(engine::Object& weapon, const std::vector<FrameP
   const float y = area.bottom + (area.top - area.bottom) * fistHeight;
   const engine::Vec3 sight = lens.rotation * engine::Vec3(x * lens.tanX, y * lens.tanY, 1.0f);
   const engine::Vec3 eye = transform().position();
-  const float height = weaponHome_.y;
+  // It is the fist that sits on that line, not the weapon's root (the arm holds it off to a side).
+  const float height = weaponHome_.y + fistOffset_.y;
   float depth = std::abs(sight.y) > 1e-4f ? (height - eye.y) / sight.y : fistDistance;
   if (depth <= 0.0f) depth = fistDistance;
   depth = std::clamp(depth, nearest + 0.5f, std::max(nearest + 0.5f, std::min(fistDistance, closest * fistDepth)));
@@ -218,7 +271,7 @@ void CameraFraming::placeWeapon(engine::Object& weapon, const std::vector<FrameP
   const engine::Vec3 edge =
       eye + lens.rotation * engine::Vec3(x * lens.tanX * alongSight, lowest * lens.tanY * alongSight, alongSight);
   at.y = std::max(at.y, edge.y);
-  weapon.transform().setPosition(at);
+  weapon.transform().setPosition(at - fistOffset_);
 }
 
 }  // namespace game

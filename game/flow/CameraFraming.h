@@ -43,7 +43,8 @@ class CameraFraming : public engine::Component {
   // Landscape: the label above, the banner below; the buttons take the corners.
   float topInsetWide = 230.0f, bottomInsetWide = 190.0f, sideInsetWide = 330.0f;
   float enemyMargin = 0.3f;   // metres around each part of an enemy
-  float targetMargin = 0.5f;  // around each level object worth a punch
+  float targetMargin = 0.2f;  // around the box of each level object worth a punch
+  float hazardMargin = 0.1f;  // around the box of each hazard (a weight, spikes, a saw)
   // The weapon stays where the game put it when the level, framed with the fist at rest in the
   // lower `homeBand` of the play area, still fills `leastFill` of the area's shorter side.
   float homeBand = 0.45f;
@@ -70,10 +71,16 @@ class CameraFraming : public engine::Component {
 
   // The play area on a screen of `screen` pixels, as a window of the screen (-1..1 both ways).
   FrameWindow playArea(glm::ivec2 screen) const;
-  // What the rule frames in `level`: its CameraFrame box, else its enemies' parts and its targets.
+  // What the rule frames in `level`: its CameraFrame box, else its enemies' parts, its targets and
+  // its hazards.
   std::vector<FramePoint> framedPoints(engine::Object& level, const FrameWindow& area) const;
 
  private:
+  // A CameraFrame that names a box: it alone is framed.
+  static bool hasFrameBox(const engine::Object& level);
+  // The level's enemies and targets (or its CameraFrame box), and then the hazards it is built round.
+  std::vector<FramePoint> subjectPoints(engine::Object& level, const FrameWindow& area) const;
+  void addHazards(engine::Object& level, const FrameWindow& area, std::vector<FramePoint>& points) const;
   void placeWeapon(engine::Object& weapon, const std::vector<FramePoint>& points, const FrameWindow& area,
                    const FrameLens& lens);
 

@@ -1,6 +1,7 @@
 // Every shipped level framed for portrait and landscape phones: seen from the framed camera, each
 // level's enemies lie inside the play area (between the top bar and the bottom buttons) and are big
-// enough to read, and the fist at rest sits in the lower middle of that area.
+// enough to read, the props the level is built round (gates, hatches, weights, spikes) are whole
+// inside that area too, and the fist at rest sits in the lower middle of it.
 #include <algorithm>
 
 #include "OpponentFixture.h"
@@ -8,6 +9,8 @@
 #include "engine/platform/Screen.h"
 #include "game/flow/CameraFraming.h"
 #include "game/flow/FrameFit.h"
+#include "game/objects/KillScript.h"
+#include "game/objects/Weapons.h"
 #include "plugin/constants/StoreKeys.h"
 
 namespace {
@@ -85,6 +88,30 @@ TEST_P(FramedLevels, EnemiesFillThePlayAreaAndTheFistRestsUnderTheThumb) {
     std::printf("%s: enemies %.0f x %.0f px, with the targets %.0f x %.0f, in a play area of %.0f x %.0f\n",
                 levels[i].c_str(), enemies.size().x, enemies.size().y, framed.size().x, framed.size().y, area.size().x,
                 area.size().y);
+
+    // The props the level is built round, whole: a target's box (a gate's doors, a hatch) and a
+    // hazard's (a weight, spikes, a saw), clear of the top bar and the bottom buttons.
+    if (!level->getComponent<game::CameraFrame>()) {
+      std::vector<engine::Object*> props;
+      for (game::Weapons* thing : level->getComponentsInChildren<game::Weapons>()) props.push_back(&thing->object());
+      for (game::KillScript* hazard : level->getComponentsInChildren<game::KillScript>())
+        props.push_back(&hazard->object());
+      for (engine::Object* prop : props) {
+        if (!prop->activeInHierarchy()) continue;
+        const std::vector<engine::Collider*> colliders = prop->getComponentsInChildren<engine::Collider>();
+        if (colliders.empty() || colliders.front()->shape().shape != engine::ColliderShape::Box) continue;
+        const engine::Collider& c = *colliders.front();
+        for (int corner = 0; corner < 8; ++corner) {
+          const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+          const glm::vec3 at =
+              camera.worldToScreenPoint(c.transform().transformPoint(c.center() + sign * c.shape().size));
+          EXPECT_TRUE(at.z > 0.0f && at.x >= area.low.x - 1.0f && at.x <= area.high.x + 1.0f &&
+                      at.y >= area.low.y - 1.0f && at.y <= area.high.y + 1.0f)
+              << levels[i] << ": " << prop->name() << " reaches " << at.x << ", " << at.y << " outside the play area "
+              << area.low.x << ".." << area.high.x << " x " << area.low.y << ".." << area.high.y;
+        }
+      }
+    }
 
     const glm::vec3 fist = camera.worldToScreenPoint(scene.manager->lookTarget->transform().position());
     EXPECT_GT(fist.z, 0.0f) << levels[i];
