@@ -133,7 +133,7 @@ WHY_HEAVIEST = (
     "The heaviest level against the library's own step: with no take-in and no write-back at all the frame "
     "would still be about 1.17× the step (callgrind over one play: frames 608 M instructions, the library's "
     "step 473 M, the game's scripts 43 M, the library's work around its step 11 M, taking in the standing "
-    "enemies' moved parts 43 M); reaching 1.15× needs a standing enemy to be one body until it is struck, "
+    "enemies' moving bodies 43 M); reaching 1.15× needs a standing enemy to be one body until it is struck, "
     "which changes what the library simulates and every result after the first hit; `docs/physics.md` "
     "(\"The heaviest level against the library's own step\", \"Taking in less, and a layout for crowds\").")
 WHY_OWN = (
