@@ -22,7 +22,8 @@ std::string missingLine(const std::string& reader, const AnyRole& role) {
   return fmt::format("{} needs {}, and this engine has none", reader, role.name());
 }
 
-bool declares(const std::vector<const AnyRole*>& roles, const AnyRole& role) {
+// Read only by the assert below: unused in a build without asserts (the page's).
+[[maybe_unused]] bool declares(const std::vector<const AnyRole*>& roles, const AnyRole& role) {
   return std::find(roles.begin(), roles.end(), &role) != roles.end();
 }
 
